@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("Tessarine: the desktop program is not built yet.");
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "platform/fake/FakePlatform.h"
+
+namespace tessarine {
+
+FakePlatform::FakePlatform() = default;
+
+}  // namespace tessarine
