@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Clock.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
+
 #include <memory>
 
 namespace tessarine {
@@ -7,6 +11,9 @@ namespace tessarine {
 // Every desktop service the core and the app use, built once by main (X11)
 // or by a test fixture (fake) and passed down by reference.
 struct Platform {
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<Clock> clock;
 };
 
 }  // namespace tessarine
