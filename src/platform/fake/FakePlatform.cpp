@@ -2,6 +2,17 @@
 
 namespace tessarine {
 
-FakePlatform::FakePlatform() = default;
+FakePlatform::FakePlatform()
+{
+    auto pasteboard = std::make_unique<FakePasteboard>();
+    m_pasteboard = pasteboard.get();
+    m_platform.pasteboard = std::move(pasteboard);
+    auto workspace = std::make_unique<FakeWorkspace>();
+    m_workspace = workspace.get();
+    m_platform.workspace = std::move(workspace);
+    auto clock = std::make_unique<FakeClock>();
+    m_clock = clock.get();
+    m_platform.clock = std::move(clock);
+}
 
 }  // namespace tessarine

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeWorkspace.h"
 
 namespace tessarine {
 
@@ -8,6 +11,19 @@ namespace tessarine {
 class FakePlatform final {
 public:
     FakePlatform();
+
+    /// The view the code under test takes by reference.
+    Platform& platform() { return m_platform; }
+
+    FakePasteboard& pasteboard() { return *m_pasteboard; }
+    FakeWorkspace& workspace() { return *m_workspace; }
+    FakeClock& clock() { return *m_clock; }
+
+private:
+    Platform m_platform;
+    FakePasteboard* m_pasteboard = nullptr;
+    FakeWorkspace* m_workspace = nullptr;
+    FakeClock* m_clock = nullptr;
 };
 
 }  // namespace tessarine

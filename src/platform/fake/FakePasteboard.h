@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+namespace tessarine {
+
+/// In-memory clipboard with test controls.
+class FakePasteboard final : public Pasteboard {
+public:
+    FakePasteboard() = default;
+
+    int changeCount() const override;
+    int itemCount() const override;
+    QStringList types(int index) const override;
+    std::optional<QByteArray> data(int index, const QString& type) const override;
+    std::optional<QString> string(const QString& type) const override;
+    bool contentsUnreadable() const override;
+    PasteboardAccessBehavior accessBehavior() const override;
+    void clearContents() override;
+    bool writeItems(const QList<PasteboardRepresentations>& items) override;
+    bool writeString(const QString& text) override;
+
+    /// A copy made by another application: replaces the contents, advances the count.
+    void simulateCopy(const QList<PasteboardRepresentations>& items);
+    /// Marks the current contents as unreadable, as a stalled owner would leave them.
+    void setContentsUnreadable(bool unreadable);
+    void setAccessBehavior(PasteboardAccessBehavior behavior);
+    /// Makes the next writes fail as a refusing system would.
+    void setRefusesWrites(bool refuses);
+    /// What is on the clipboard now.
+    const QList<PasteboardRepresentations>& items() const;
+    /// Number of data() calls so far, to see whether the contents were read at all.
+    int dataReads() const;
+
+private:
+    QList<PasteboardRepresentations> m_items;
+    int m_changeCount = 0;
+    bool m_unreadable = false;
+    bool m_refusesWrites = false;
+    PasteboardAccessBehavior m_accessBehavior = PasteboardAccessBehavior::defaultBehavior;
+    mutable int m_dataReads = 0;
+};
+
+}  // namespace tessarine
