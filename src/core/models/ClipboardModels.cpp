@@ -1,0 +1,464 @@
+#include "core/models/ClipboardModels.h"
+
+#include "core/storage/StorageError.h"
+
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QTextBoundaryFinder>
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace tessarine {
+
+// ---------------------------------------------------------------------------------------------
+// ClipboardItemKind
+
+QString rawValue(ClipboardItemKind kind)
+{
+    switch (kind) {
+    case ClipboardItemKind::text: return QStringLiteral("text");
+    case ClipboardItemKind::code: return QStringLiteral("code");
+    case ClipboardItemKind::link: return QStringLiteral("link");
+    case ClipboardItemKind::image: return QStringLiteral("image");
+    case ClipboardItemKind::file: return QStringLiteral("file");
+    case ClipboardItemKind::color: return QStringLiteral("color");
+    case ClipboardItemKind::other: return QStringLiteral("other");
+    }
+    return QString();
+}
+
+QString displayName(ClipboardItemKind kind)
+{
+    switch (kind) {
+    case ClipboardItemKind::text: return QStringLiteral("文本");
+    case ClipboardItemKind::code: return QStringLiteral("代码");
+    case ClipboardItemKind::link: return QStringLiteral("链接");
+    case ClipboardItemKind::image: return QStringLiteral("图片");
+    case ClipboardItemKind::file: return QStringLiteral("文件");
+    case ClipboardItemKind::color: return QStringLiteral("颜色");
+    case ClipboardItemKind::other: return QStringLiteral("其他");
+    }
+    return QString();
+}
+
+std::optional<ClipboardItemKind> clipboardItemKindFromRawValue(QStringView raw)
+{
+    for (ClipboardItemKind kind : allClipboardItemKinds) {
+        if (raw == rawValue(kind))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ClipboardItemRecord derived values
+
+namespace {
+
+bool isTitleSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= 0x09 && u <= 0x0D) || u == 0x85)
+        return true;
+    switch (c.category()) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// Spaces and tabs only: a first line of other invisible characters still counts as text.
+bool isInlineSpace(QChar c)
+{
+    return c.unicode() == 0x09 || c.category() == QChar::Separator_Space;
+}
+
+QString firstNonEmptyLine(const QString& text)
+{
+    qsizetype start = 0;
+    const qsizetype length = text.size();
+    while (start < length) {
+        qsizetype end = start;
+        while (end < length && !isLineBreak(text.at(end)))
+            ++end;
+        if (end > start)
+            return text.mid(start, end - start);
+        start = end + 1;
+    }
+    return QString();
+}
+
+QString trimmedOfInlineSpace(const QString& line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && isInlineSpace(line.at(begin)))
+        ++begin;
+    while (end > begin && isInlineSpace(line.at(end - 1)))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+QString leadingGraphemes(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype position = 0;
+    for (int i = 0; i < count; ++i) {
+        position = finder.toNextBoundary();
+        if (position < 0)
+            return text;
+    }
+    return text.left(position);
+}
+
+// The last component of a file-system path; trailing slashes do not count.
+QString lastPathComponent(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == u'/')
+        --end;
+    if (end == 1 && path.at(0) == u'/')
+        return QStringLiteral("/");
+    const QString trimmed = path.left(end);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return slash < 0 ? trimmed : trimmed.mid(slash + 1);
+}
+
+QString kindFallbackTitle(ClipboardItemKind kind)
+{
+    switch (kind) {
+    case ClipboardItemKind::code: return QStringLiteral("代码");
+    case ClipboardItemKind::other: return QStringLiteral("其他");
+    default: return QStringLiteral("文本");
+    }
+}
+
+constexpr quint64 powerOfTen(int exponent)
+{
+    quint64 value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
+
+// Decimal units like the platform's file-style byte formatter: KB without decimals, MB with one,
+// GB and above with two, rounded half up, trailing zeros dropped.
+QString formatByteCount(qint64 count)
+{
+    if (count == 0)
+        return QStringLiteral("Zero KB");
+    const bool negative = count < 0;
+    const quint64 magnitude = negative ? quint64(-(count + 1)) + 1 : quint64(count);
+    QString body;
+    if (magnitude == 1) {
+        body = QStringLiteral("1 byte");
+    } else if (magnitude < 1000) {
+        body = QString::number(magnitude) + QStringLiteral(" bytes");
+    } else {
+        static constexpr const char* units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+        constexpr int lastUnit = 5;
+        int unit = 0;
+        quint64 divisor = 1000;
+        for (;;) {
+            const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
+            const quint64 step = divisor / powerOfTen(decimals);
+            const quint64 remainder = magnitude % step;
+            const quint64 scaled = magnitude / step + (remainder >= step - remainder ? 1 : 0);
+            // 999,999 bytes round to 1,000 KB: show them as the next unit instead.
+            if (scaled >= 1000 * powerOfTen(decimals) && unit < lastUnit) {
+                ++unit;
+                divisor *= 1000;
+                continue;
+            }
+            const quint64 scale = powerOfTen(decimals);
+            body = QString::number(scaled / scale);
+            if (decimals > 0) {
+                QString fraction = QStringLiteral("%1").arg(scaled % scale, decimals, 10, QChar(u'0'));
+                while (fraction.endsWith(u'0'))
+                    fraction.chop(1);
+                if (!fraction.isEmpty())
+                    body += u'.' + fraction;
+            }
+            body += u' ' + QLatin1StringView(units[unit]);
+            break;
+        }
+    }
+    return negative ? u'-' + body : body;
+}
+
+} // namespace
+
+QString ClipboardItemRecord::summaryTitle() const
+{
+    if (title) {
+        for (QChar c : *title) {
+            if (!isTitleSpace(c))
+                return *title;
+        }
+    }
+    switch (kind) {
+    case ClipboardItemKind::link:
+        return urlString.value_or(textPreview);
+    case ClipboardItemKind::color:
+        return colorHex.value_or(textPreview);
+    case ClipboardItemKind::image:
+        if (imageWidth && imageHeight)
+            return QStringLiteral("图片 (%1×%2)").arg(*imageWidth).arg(*imageHeight);
+        return QStringLiteral("剪贴板图片");
+    case ClipboardItemKind::file: {
+        const QStringList paths = filePaths();
+        if (paths.isEmpty())
+            return QStringLiteral("文件");
+        QString result = lastPathComponent(paths.first());
+        if (paths.size() >= 2)
+            result += QStringLiteral(" 等 %1 个文件").arg(paths.size());
+        return result;
+    }
+    case ClipboardItemKind::text:
+    case ClipboardItemKind::code:
+    case ClipboardItemKind::other:
+        break;
+    }
+    const QString line = trimmedOfInlineSpace(firstNonEmptyLine(textPreview));
+    if (line.isEmpty())
+        return kindFallbackTitle(kind);
+    return leadingGraphemes(line, 100);
+}
+
+QString ClipboardItemRecord::formattedByteSize() const
+{
+    return formatByteCount(byteCount);
+}
+
+QStringList ClipboardItemRecord::filePaths() const
+{
+    if (!filePathsJSON)
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(filePathsJSON->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return {};
+    QStringList paths;
+    const QJsonArray array = document.array();
+    paths.reserve(array.size());
+    for (const QJsonValue& value : array) {
+        if (!value.isString())
+            return {};
+        paths.append(value.toString());
+    }
+    return paths;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property-list form of a payload
+
+namespace {
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+const char* const kItemsKey = "items";
+const char* const kRepresentationsKey = "representations";
+const char* const kPlainTextFallbackKey = "plainTextFallback";
+const char* const kFileURLStringsKey = "fileURLStrings";
+
+plist_t newStringNode(const QString& text)
+{
+    return plist_new_string(text.toUtf8().constData());
+}
+
+[[noreturn]] void failDecoding(const char* reason)
+{
+    throw DecodingError(std::string("Unreadable stored payload: ") + reason);
+}
+
+QString stringValue(plist_t node, const char* what)
+{
+    if (plist_get_node_type(node) != PLIST_STRING)
+        failDecoding(what);
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text)
+        failDecoding(what);
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+// Visits every key/value pair of a dictionary node.
+template <typename Visit>
+void forEachDictEntry(plist_t dict, Visit&& visit)
+{
+    plist_dict_iter rawIter = nullptr;
+    plist_dict_new_iter(dict, &rawIter);
+    std::unique_ptr<void, FreeDeleter> iter(rawIter);
+    for (;;) {
+        char* rawKey = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, rawIter, &rawKey, &value);
+        std::unique_ptr<char, FreeDeleter> key(rawKey);
+        if (!value)
+            break;
+        if (!rawKey)
+            failDecoding("dictionary key missing");
+        visit(QString::fromUtf8(rawKey), value);
+    }
+}
+
+StoredPasteboardItem decodeItem(plist_t node)
+{
+    if (plist_get_node_type(node) != PLIST_DICT)
+        failDecoding("\"items\" holds a value that is not a dictionary");
+    plist_t representations = plist_dict_get_item(node, kRepresentationsKey);
+    if (!representations)
+        failDecoding("an item lacks \"representations\"");
+    if (plist_get_node_type(representations) != PLIST_DICT)
+        failDecoding("\"representations\" is not a dictionary");
+    StoredPasteboardItem item;
+    forEachDictEntry(representations, [&](const QString& type, plist_t value) {
+        if (plist_get_node_type(value) != PLIST_DATA)
+            failDecoding("a representation is not data");
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(value, &length);
+        if (length > uint64_t(std::numeric_limits<qsizetype>::max()))
+            failDecoding("a representation is too large");
+        item.representations.insert(type, QByteArray(bytes ? bytes : "", qsizetype(length)));
+    });
+    return item;
+}
+
+} // namespace
+
+QByteArray StoredPasteboardPayload::encodePropertyList() const
+{
+    PlistPtr root(plist_new_dict());
+    plist_t itemArray = plist_new_array();
+    for (const StoredPasteboardItem& item : items) {
+        plist_t representations = plist_new_dict();
+        for (auto it = item.representations.cbegin(); it != item.representations.cend(); ++it) {
+            plist_dict_set_item(representations, it.key().toUtf8().constData(),
+                                plist_new_data(it.value().constData(), uint64_t(it.value().size())));
+        }
+        plist_t itemDict = plist_new_dict();
+        plist_dict_set_item(itemDict, kRepresentationsKey, representations);
+        plist_array_append_item(itemArray, itemDict);
+    }
+    plist_dict_set_item(root.get(), kItemsKey, itemArray);
+    if (plainTextFallback)
+        plist_dict_set_item(root.get(), kPlainTextFallbackKey, newStringNode(*plainTextFallback));
+    plist_t urlArray = plist_new_array();
+    for (const QString& url : fileURLStrings)
+        plist_array_append_item(urlArray, newStringNode(url));
+    plist_dict_set_item(root.get(), kFileURLStringsKey, urlArray);
+
+    char* buffer = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &buffer, &length);
+    std::unique_ptr<char, FreeDeleter> owned(buffer);
+    if (!buffer)
+        throw StorageError("The payload could not be encoded as a property list");
+    return QByteArray(buffer, qsizetype(length));
+}
+
+StoredPasteboardPayload StoredPasteboardPayload::decodePropertyList(const QByteArray& bytes)
+{
+    if (bytes.size() < 8 || !bytes.startsWith("bplist00"))
+        failDecoding("not a binary property list");
+    if (quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
+        failDecoding("too large");
+    plist_t rawRoot = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &rawRoot);
+    PlistPtr root(rawRoot);
+    if (!root)
+        failDecoding("not a binary property list");
+    if (plist_get_node_type(root.get()) != PLIST_DICT)
+        failDecoding("the top object is not a dictionary");
+
+    StoredPasteboardPayload payload;
+    plist_t itemArray = plist_dict_get_item(root.get(), kItemsKey);
+    if (!itemArray)
+        failDecoding("\"items\" is missing");
+    if (plist_get_node_type(itemArray) != PLIST_ARRAY)
+        failDecoding("\"items\" is not an array");
+    const uint32_t itemCount = plist_array_get_size(itemArray);
+    payload.items.reserve(itemCount);
+    for (uint32_t i = 0; i < itemCount; ++i)
+        payload.items.append(decodeItem(plist_array_get_item(itemArray, i)));
+
+    if (plist_t fallback = plist_dict_get_item(root.get(), kPlainTextFallbackKey))
+        payload.plainTextFallback = stringValue(fallback, "\"plainTextFallback\" is not a string");
+
+    plist_t urlArray = plist_dict_get_item(root.get(), kFileURLStringsKey);
+    if (!urlArray)
+        failDecoding("\"fileURLStrings\" is missing");
+    if (plist_get_node_type(urlArray) != PLIST_ARRAY)
+        failDecoding("\"fileURLStrings\" is not an array");
+    const uint32_t urlCount = plist_array_get_size(urlArray);
+    payload.fileURLStrings.reserve(urlCount);
+    for (uint32_t i = 0; i < urlCount; ++i) {
+        payload.fileURLStrings.append(
+            stringValue(plist_array_get_item(urlArray, i), "\"fileURLStrings\" holds a non-string"));
+    }
+    return payload;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hashing
+
+namespace {
+
+template <typename T>
+size_t hashOptional(const std::optional<T>& value, size_t seed)
+{
+    return value ? qHashMulti(seed, true, *value) : ::qHash(false, seed);
+}
+
+} // namespace
+
+size_t qHash(const ClipboardItemRecord& r, size_t seed) noexcept
+{
+    size_t h = qHashMulti(seed, r.id, r.checksum, int(r.kind), r.textPreview, r.characterCount,
+                          r.lineCount, r.byteCount, r.isPinned, r.isSensitive, r.createdAt,
+                          r.lastUsedAt, r.useCount);
+    h = hashOptional(r.title, h);
+    h = hashOptional(r.ocrText, h);
+    h = hashOptional(r.urlString, h);
+    h = hashOptional(r.colorHex, h);
+    h = hashOptional(r.filePathsJSON, h);
+    h = hashOptional(r.imageWidth, h);
+    h = hashOptional(r.imageHeight, h);
+    h = hashOptional(r.sourceBundleID, h);
+    h = hashOptional(r.sourceAppName, h);
+    h = hashOptional(r.pinboardID, h);
+    h = hashOptional(r.inlinePayload, h);
+    h = hashOptional(r.externalBlobKey, h);
+    h = hashOptional(r.thumbnailPNG, h);
+    return h;
+}
+
+size_t qHash(const PinboardRecord& r, size_t seed) noexcept
+{
+    return qHashMulti(seed, r.id, r.name, r.colorHex, r.sortOrder, r.createdAt);
+}
+
+} // namespace tessarine

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+namespace tessarine {
+
+/// The kind of a history item; stored and coded by its raw string.
+enum class ClipboardItemKind { text, code, link, image, file, color, other };
+
+/// Every kind in declaration order.
+inline constexpr std::array<ClipboardItemKind, 7> allClipboardItemKinds{
+    ClipboardItemKind::text, ClipboardItemKind::code,  ClipboardItemKind::link,
+    ClipboardItemKind::image, ClipboardItemKind::file, ClipboardItemKind::color,
+    ClipboardItemKind::other,
+};
+
+/// "text", "code", "link", "image", "file", "color" or "other".
+QString rawValue(ClipboardItemKind kind);
+/// The Chinese label shown by filter chips, rows, the inspector and cards.
+QString displayName(ClipboardItemKind kind);
+/// Exactly the seven lower-case raw strings; anything else gives no kind.
+std::optional<ClipboardItemKind> clipboardItemKindFromRawValue(QStringView raw);
+
+/// One history item: one row of "clipboard_items", field for field and in column order.
+/// Construct with designated initialisers; the optional fields may be left out.
+struct ClipboardItemRecord {
+    QString id;
+    QString checksum;
+    ClipboardItemKind kind = ClipboardItemKind::text;
+    std::optional<QString> title;
+    QString textPreview;
+    std::optional<QString> ocrText;
+    std::optional<QString> urlString;
+    std::optional<QString> colorHex;
+    std::optional<QString> filePathsJSON;
+    std::optional<qint64> imageWidth;
+    std::optional<qint64> imageHeight;
+    qint64 characterCount = 0;
+    qint64 lineCount = 0;
+    qint64 byteCount = 0;
+    std::optional<QString> sourceBundleID;
+    std::optional<QString> sourceAppName;
+    std::optional<QString> pinboardID;
+    bool isPinned = false;
+    std::optional<QByteArray> inlinePayload;
+    std::optional<QString> externalBlobKey;
+    std::optional<QByteArray> thumbnailPNG;
+    bool isSensitive = false;
+    QDateTime createdAt;
+    QDateTime lastUsedAt;
+    qint64 useCount = 0;
+
+    /// The one-line title of rows, cards and the paste-stack overlay.
+    QString summaryTitle() const;
+    /// byteCount in decimal units: "Zero KB", "1 byte", "1 KB", "1.5 MB", "1.23 GB".
+    QString formattedByteSize() const;
+    /// filePathsJSON decoded; empty for an absent or undecodable value.
+    QStringList filePaths() const;
+
+    bool operator==(const ClipboardItemRecord&) const = default;
+};
+
+/// One pinboard: one row of "pinboards".
+struct PinboardRecord {
+    /// The id of the built-in "账号密码" pinboard that detected credentials are filed into.
+    static inline const QString credentialsPinboardID = QStringLiteral("builtin-credentials");
+
+    QString id;
+    QString name;
+    QString colorHex;
+    qint64 sortOrder = 0;
+    QDateTime createdAt;
+
+    bool operator==(const PinboardRecord&) const = default;
+};
+
+/// One pasteboard item as captured: its data keyed by type identifier.
+struct StoredPasteboardItem {
+    QMap<QString, QByteArray> representations;
+
+    bool operator==(const StoredPasteboardItem&) const = default;
+};
+
+/// The full pasteboard contents of an item, enough to write it back.
+/// Stored as a binary property list (bplist00): inline in the row or in a blob file.
+struct StoredPasteboardPayload {
+    QList<StoredPasteboardItem> items;
+    std::optional<QString> plainTextFallback;
+    QStringList fileURLStrings;
+
+    /// The bplist00 form: {"items": [{"representations": {type: data}}], "fileURLStrings": [...],
+    /// "plainTextFallback": text (only when present)}.
+    QByteArray encodePropertyList() const;
+    /// Reads the bplist00 form; unknown keys are ignored.
+    /// Throws DecodingError for bytes that are no property list or lack a required key.
+    static StoredPasteboardPayload decodePropertyList(const QByteArray& bytes);
+
+    bool operator==(const StoredPasteboardPayload&) const = default;
+};
+
+/// What one capture yields; built once by the extractor and then only read.
+struct ExtractedClipboardPackage {
+    ClipboardItemRecord record;
+    /// The payload's property-list form when too large to keep inline; written to the
+    /// blob store under record.externalBlobKey before the row is stored.
+    std::optional<QByteArray> externalBlobData;
+    /// Raw image bytes of an image capture, for text recognition.
+    std::optional<QByteArray> rawImageDataForOCR;
+
+    bool operator==(const ExtractedClipboardPackage&) const = default;
+};
+
+size_t qHash(const ClipboardItemRecord& record, size_t seed = 0) noexcept;
+size_t qHash(const PinboardRecord& record, size_t seed = 0) noexcept;
+
+} // namespace tessarine
