@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/ApplicationIconProvider.h"
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -14,6 +16,8 @@ struct Platform {
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<Clock> clock;
+    std::unique_ptr<SoundPlayer> sounds;
+    std::unique_ptr<ApplicationIconProvider> appIcons;
 };
 
 }  // namespace tessarine

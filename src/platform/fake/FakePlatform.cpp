@@ -13,6 +13,12 @@ FakePlatform::FakePlatform()
     auto clock = std::make_unique<FakeClock>();
     m_clock = clock.get();
     m_platform.clock = std::move(clock);
+    auto sounds = std::make_unique<FakeSoundPlayer>();
+    m_sounds = sounds.get();
+    m_platform.sounds = std::move(sounds);
+    auto appIcons = std::make_unique<FakeApplicationIconProvider>();
+    m_appIcons = appIcons.get();
+    m_platform.appIcons = std::move(appIcons);
 }
 
 }  // namespace tessarine

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/fake/FakeApplicationIconProvider.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeSoundPlayer.h"
 #include "platform/fake/FakeWorkspace.h"
 
 namespace tessarine {
@@ -18,12 +20,16 @@ public:
     FakePasteboard& pasteboard() { return *m_pasteboard; }
     FakeWorkspace& workspace() { return *m_workspace; }
     FakeClock& clock() { return *m_clock; }
+    FakeSoundPlayer& sounds() { return *m_sounds; }
+    FakeApplicationIconProvider& appIcons() { return *m_appIcons; }
 
 private:
     Platform m_platform;
     FakePasteboard* m_pasteboard = nullptr;
     FakeWorkspace* m_workspace = nullptr;
     FakeClock* m_clock = nullptr;
+    FakeSoundPlayer* m_sounds = nullptr;
+    FakeApplicationIconProvider* m_appIcons = nullptr;
 };
 
 }  // namespace tessarine
