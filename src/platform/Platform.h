@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
 #include "platform/SoundPlayer.h"
+#include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ struct Platform {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<SoundPlayer> sounds;
     std::unique_ptr<ApplicationIconProvider> appIcons;
+    std::unique_ptr<UserDefaults> userDefaults;
 };
 
 }  // namespace tessarine

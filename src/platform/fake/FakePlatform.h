@@ -6,6 +6,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeSoundPlayer.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "platform/fake/InMemoryUserDefaults.h"
 
 namespace tessarine {
 
@@ -22,6 +23,7 @@ public:
     FakeClock& clock() { return *m_clock; }
     FakeSoundPlayer& sounds() { return *m_sounds; }
     FakeApplicationIconProvider& appIcons() { return *m_appIcons; }
+    InMemoryUserDefaults& userDefaults() { return *m_userDefaults; }
 
 private:
     Platform m_platform;
@@ -30,6 +32,7 @@ private:
     FakeClock* m_clock = nullptr;
     FakeSoundPlayer* m_sounds = nullptr;
     FakeApplicationIconProvider* m_appIcons = nullptr;
+    InMemoryUserDefaults* m_userDefaults = nullptr;
 };
 
 }  // namespace tessarine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringView>
+
+namespace tessarine {
+
+/// Small Unicode helpers shared by the text rules: trimming by the character
+/// classes the rules name, and lengths in user-perceived characters.
+class UnicodeText final {
+public:
+    UnicodeText() = delete;
+
+    /// White space and line breaks: general category Z, U+0009 to U+000D, U+0085.
+    static bool isWhiteSpaceOrLineBreak(QChar c) { return c.isSpace(); }
+    /// Spaces and tabs only: general category Zs and U+0009.
+    static bool isSpaceOrTab(QChar c)
+    {
+        return c == u'\t' || c.category() == QChar::Separator_Space;
+    }
+    /// U+000A to U+000D, U+0085, U+2028, U+2029.
+    static bool isLineBreak(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    }
+
+    /// Trims white space and line breaks at both ends.
+    static QStringView trimmed(QStringView text);
+    /// Trims spaces and tabs at both ends.
+    static QStringView trimmedSpacesAndTabs(QStringView text);
+    static bool containsWhiteSpace(QStringView text);
+
+    /// Number of extended grapheme clusters, counted no further than cap + 1,
+    /// so a caller testing an upper bound pays for cap characters, not for the text.
+    static qsizetype graphemeCount(QStringView text, qsizetype cap);
+    /// Exact number of extended grapheme clusters.
+    static qsizetype graphemeCount(QStringView text);
+};
+
+}  // namespace tessarine

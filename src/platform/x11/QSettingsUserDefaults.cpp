@@ -1,0 +1,121 @@
+#include "platform/x11/QSettingsUserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace tessarine {
+
+QSettingsUserDefaults::QSettingsUserDefaults() : QSettingsUserDefaults(defaultFilePath()) {}
+
+QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
+QSettingsUserDefaults::~QSettingsUserDefaults()
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+}
+
+QString QSettingsUserDefaults::defaultFilePath()
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty() || !QDir::isAbsolutePath(configHome))
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return configHome + QStringLiteral("/tessarine/tessarine.conf");
+}
+
+QString QSettingsUserDefaults::filePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->fileName();
+}
+
+bool QSettingsUserDefaults::contains(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->contains(key);
+}
+
+std::optional<QByteArray> QSettingsUserDefaults::data(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QVariant value = m_settings->value(key);
+    // The INI format tags byte arrays, so a text or number never reads as data.
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+void QSettingsUserDefaults::setData(const QString& key, const QByteArray& value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->setValue(key, value);
+}
+
+bool QSettingsUserDefaults::boolValue(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QVariant value = m_settings->value(key);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::QString: {
+        // The INI format keeps Booleans and numbers as text.
+        const QString text = value.toString().trimmed().toLower();
+        if (text == u"true" || text == u"yes")
+            return true;
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok);
+        return ok && number != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+void QSettingsUserDefaults::setBool(const QString& key, bool value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->setValue(key, value);
+}
+
+qint64 QSettingsUserDefaults::integer(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QVariant value = m_settings->value(key);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? number : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void QSettingsUserDefaults::setInteger(const QString& key, qint64 value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->setValue(key, value);
+}
+
+void QSettingsUserDefaults::remove(const QString& key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->remove(key);
+}
+
+}  // namespace tessarine

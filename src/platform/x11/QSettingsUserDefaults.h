@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <QMutex>
+#include <QSettings>
+#include <memory>
+
+namespace tessarine {
+
+/// User defaults in an INI file of our own, by default
+/// $XDG_CONFIG_HOME/tessarine/tessarine.conf (~/.config when the variable is
+/// unset or not absolute). Data values keep their bytes exactly; QSettings
+/// writes the file in its own time and when the store is destroyed.
+class QSettingsUserDefaults final : public UserDefaults {
+public:
+    QSettingsUserDefaults();
+    explicit QSettingsUserDefaults(const QString& filePath);
+    ~QSettingsUserDefaults() override;
+
+    /// The file the default constructor uses, from the current environment.
+    static QString defaultFilePath();
+    QString filePath() const;
+
+    bool contains(const QString& key) const override;
+    std::optional<QByteArray> data(const QString& key) const override;
+    void setData(const QString& key, const QByteArray& value) override;
+    bool boolValue(const QString& key) const override;
+    void setBool(const QString& key, bool value) override;
+    qint64 integer(const QString& key) const override;
+    void setInteger(const QString& key, qint64 value) override;
+    void remove(const QString& key) override;
+
+private:
+    mutable QMutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+}  // namespace tessarine
