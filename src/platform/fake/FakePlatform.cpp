@@ -22,6 +22,18 @@ FakePlatform::FakePlatform()
     auto userDefaults = std::make_unique<InMemoryUserDefaults>();
     m_userDefaults = userDefaults.get();
     m_platform.userDefaults = std::move(userDefaults);
+    auto keys = std::make_unique<FakeKeySynthesizer>();
+    m_keys = keys.get();
+    m_platform.keys = std::move(keys);
+    auto hotKeys = std::make_unique<FakeHotKeyBackend>();
+    m_hotKeys = hotKeys.get();
+    m_platform.hotKeys = std::move(hotKeys);
+    auto loginItem = std::make_unique<FakeLoginItem>();
+    m_loginItem = loginItem.get();
+    m_platform.loginItem = std::move(loginItem);
+    auto textRecognizer = std::make_unique<FakeTextRecognizer>();
+    m_textRecognizer = textRecognizer.get();
+    m_platform.textRecognizer = std::move(textRecognizer);
 }
 
 }  // namespace tessarine

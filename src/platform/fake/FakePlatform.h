@@ -3,8 +3,12 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeApplicationIconProvider.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeHotKeyBackend.h"
+#include "platform/fake/FakeKeySynthesizer.h"
+#include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeSoundPlayer.h"
+#include "platform/fake/FakeTextRecognizer.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/fake/InMemoryUserDefaults.h"
 
@@ -24,6 +28,10 @@ public:
     FakeSoundPlayer& sounds() { return *m_sounds; }
     FakeApplicationIconProvider& appIcons() { return *m_appIcons; }
     InMemoryUserDefaults& userDefaults() { return *m_userDefaults; }
+    FakeKeySynthesizer& keys() { return *m_keys; }
+    FakeHotKeyBackend& hotKeys() { return *m_hotKeys; }
+    FakeLoginItem& loginItem() { return *m_loginItem; }
+    FakeTextRecognizer& textRecognizer() { return *m_textRecognizer; }
 
 private:
     Platform m_platform;
@@ -33,6 +41,10 @@ private:
     FakeSoundPlayer* m_sounds = nullptr;
     FakeApplicationIconProvider* m_appIcons = nullptr;
     InMemoryUserDefaults* m_userDefaults = nullptr;
+    FakeKeySynthesizer* m_keys = nullptr;
+    FakeHotKeyBackend* m_hotKeys = nullptr;
+    FakeLoginItem* m_loginItem = nullptr;
+    FakeTextRecognizer* m_textRecognizer = nullptr;
 };
 
 }  // namespace tessarine

@@ -3,6 +3,10 @@
 #include "platform/x11/X11ApplicationIconProvider.h"
 #include "platform/x11/QSettingsUserDefaults.h"
 #include "platform/x11/X11SoundPlayer.h"
+#include "platform/x11/TesseractTextRecognizer.h"
+#include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/XdgAutostartLoginItem.h"
 
 namespace tessarine {
 
@@ -11,6 +15,10 @@ Platform makeX11Platform()
     Platform platform;
     platform.sounds = std::make_unique<X11SoundPlayer>();
     platform.appIcons = std::make_unique<X11ApplicationIconProvider>();
+    platform.keys = std::make_unique<X11KeySynthesizer>();
+    platform.hotKeys = std::make_unique<X11HotKeyBackend>();
+    platform.loginItem = std::make_unique<XdgAutostartLoginItem>();
+    platform.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     platform.userDefaults = std::make_unique<QSettingsUserDefaults>();
     return platform;
 }

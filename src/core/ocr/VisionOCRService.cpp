@@ -1,0 +1,25 @@
+#include "core/ocr/VisionOCRService.h"
+
+namespace tessarine {
+
+void VisionOCRService::recognizeText(TextRecognizer& recognizer, const QByteArray& imageData,
+                                     QObject* context, Completion completion)
+{
+    recognizer.recognizeLines(imageData, context,
+                              [completion = std::move(completion)](std::optional<QStringList> lines) {
+                                  if (completion)
+                                      completion(joinedText(lines));
+                              });
+}
+
+std::optional<QString> VisionOCRService::joinedText(const std::optional<QStringList>& lines)
+{
+    if (!lines)
+        return std::nullopt;
+    const QString text = lines->join(u'\n').trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+}  // namespace tessarine

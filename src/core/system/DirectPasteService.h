@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/models/ClipboardModels.h"
+#include "core/system/LazyPasteboardItemWriter.h"
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tessarine {
+
+/// How a paste ended.
+enum class PasteExecutionOutcome {
+    /// The clipboard was written and the paste shortcut was posted.
+    pastedDirectly,
+    /// The clipboard was written; the paste shortcut could not be posted (no XTest, or
+    /// posting failed), so the item is only on the clipboard.
+    copiedOnlyNeedsAccessibility,
+    /// The clipboard was written; the caller asked for a copy only or direct paste is off.
+    copiedOnlyByPreference,
+    /// Nothing could be written; the clipboard kept what it had (unless the system
+    /// refused a write already begun).
+    failedToRestorePayload,
+};
+
+/// Brings a stored item back: writes it to the clipboard with the program's source marker
+/// and, when allowed, activates the application the user was working in and posts the
+/// paste shortcut. Main thread.
+class DirectPasteService final {
+public:
+    using Completion = std::function<void(PasteExecutionOutcome)>;
+
+    DirectPasteService() = delete;
+
+    /// The source marker when the caller has no identifier of its own.
+    static inline const QString fallbackBundleID = QStringLiteral("com.tessarine.app");
+    /// Pause between activating the target and posting the paste shortcut.
+    static constexpr int pasteDelayMs = 25;
+    /// How long to wait for the window manager to report the target active.
+    static constexpr int activationTimeoutMs = 200;
+    static constexpr int activationPollMs = 10;
+    /// Kept for the settings links; opening it does nothing on X11.
+    static inline const QString accessibilitySettingsURL = QStringLiteral(
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+
+    /// The writers for `item`: one per stored item of `payload` (rich), or one plain-text
+    /// writer (the payload's plain-text fallback, else the item's text preview). Empty
+    /// when there is nothing to write.
+    static QList<LazyPasteboardItemWriter> writersFor(const ClipboardItemRecord& item,
+                                                      const std::optional<StoredPasteboardPayload>& payload,
+                                                      bool asPlainText, const QString& selfBundleID);
+
+    /// Writes `item` to `pasteboard`. With nothing to write the clipboard is left as it
+    /// was and the answer is false; otherwise it is replaced and the answer is whether
+    /// the system took the items.
+    static bool writeToPasteboard(const ClipboardItemRecord& item,
+                                  const std::optional<StoredPasteboardPayload>& payload,
+                                  bool asPlainText, Pasteboard& pasteboard,
+                                  const QString& selfBundleID);
+
+    /// Writes `item` to the clipboard, then calls `dismissPanelBeforePaste`, then, when
+    /// direct paste is wanted and possible, activates `targetApplication` (unless it quit
+    /// or is this program), waits up to activationTimeoutMs until it is in front, waits
+    /// pasteDelayMs and posts the paste shortcut. Returns at once; the waits run on the
+    /// event loop and `completion` receives the outcome later, always from the event
+    /// loop. Nothing more happens once `context` is destroyed. `selfBundleID` empty:
+    /// fallbackBundleID. `platform` must outlive the paste.
+    static void performPaste(Platform& platform, const ClipboardItemRecord& item,
+                             const std::optional<StoredPasteboardPayload>& payload,
+                             bool asPlainText, bool copyOnly, bool enableDirectPaste,
+                             const std::optional<RunningApplication>& targetApplication,
+                             const std::function<void()>& dismissPanelBeforePaste,
+                             QObject* context, Completion completion,
+                             const QString& selfBundleID = fallbackBundleID);
+
+    /// Whether the paste shortcut can be posted. X11 has no prompt.
+    static bool isAccessibilityTrusted(KeySynthesizer& keys, bool promptIfNeeded);
+    /// Opens the accessibility settings where the system has them; nothing on X11.
+    static void openAccessibilitySettings(KeySynthesizer& keys);
+    /// Posts the paste shortcut; false when it could not be posted.
+    static bool synthesizeCommandV(KeySynthesizer& keys);
+};
+
+}  // namespace tessarine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace tessarine {
+
+/// Synthetic key presses for the direct paste. All calls on the main thread.
+class KeySynthesizer {
+public:
+    KeySynthesizer() = default;
+    virtual ~KeySynthesizer() = default;
+    KeySynthesizer(const KeySynthesizer&) = delete;
+    KeySynthesizer& operator=(const KeySynthesizer&) = delete;
+
+    /// Whether synthetic key presses can be posted (the XTest extension on X11).
+    /// `promptIfNeeded` lets the system ask the user where it has such a prompt; X11 has none.
+    virtual bool isTrusted(bool promptIfNeeded) = 0;
+
+    /// Releases modifier keys the user still holds, then posts a press and release of the
+    /// paste shortcut to the focused window: Control+V, or Control+Shift+V into a terminal
+    /// emulator. False when the keys could not be posted.
+    virtual bool postPasteShortcut() = 0;
+
+    /// Opens a system settings location by URL; does nothing where none exists (X11).
+    virtual void openSettingsLocation(const QString& url) = 0;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,55 @@
+#include "platform/fake/FakeKeySynthesizer.h"
+
+namespace tessarine {
+
+bool FakeKeySynthesizer::isTrusted(bool promptIfNeeded)
+{
+    if (promptIfNeeded)
+        ++m_promptCount;
+    return m_trusted;
+}
+
+bool FakeKeySynthesizer::postPasteShortcut()
+{
+    ++m_postCount;
+    if (m_onPost)
+        m_onPost();
+    return m_trusted && !m_postFails;
+}
+
+void FakeKeySynthesizer::openSettingsLocation(const QString& url)
+{
+    m_openedLocations.append(url);
+}
+
+void FakeKeySynthesizer::setTrusted(bool trusted)
+{
+    m_trusted = trusted;
+}
+
+void FakeKeySynthesizer::setPostFails(bool fails)
+{
+    m_postFails = fails;
+}
+
+void FakeKeySynthesizer::setOnPost(std::function<void()> onPost)
+{
+    m_onPost = std::move(onPost);
+}
+
+int FakeKeySynthesizer::postCount() const
+{
+    return m_postCount;
+}
+
+int FakeKeySynthesizer::promptCount() const
+{
+    return m_promptCount;
+}
+
+const QStringList& FakeKeySynthesizer::openedLocations() const
+{
+    return m_openedLocations;
+}
+
+}  // namespace tessarine

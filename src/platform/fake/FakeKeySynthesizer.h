@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/KeySynthesizer.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace tessarine {
+
+/// Records paste shortcuts instead of posting them.
+class FakeKeySynthesizer final : public KeySynthesizer {
+public:
+    FakeKeySynthesizer() = default;
+
+    bool isTrusted(bool promptIfNeeded) override;
+    bool postPasteShortcut() override;
+    void openSettingsLocation(const QString& url) override;
+
+    /// Trusted unless told otherwise.
+    void setTrusted(bool trusted);
+    /// Makes postPasteShortcut() fail, as a failed XTest event would.
+    void setPostFails(bool fails);
+    /// Runs inside postPasteShortcut(), to see what the desktop looked like then.
+    void setOnPost(std::function<void()> onPost);
+
+    /// Successful and failed postPasteShortcut() calls.
+    int postCount() const;
+    /// isTrusted() calls that asked for a prompt.
+    int promptCount() const;
+    const QStringList& openedLocations() const;
+
+private:
+    bool m_trusted = true;
+    bool m_postFails = false;
+    int m_postCount = 0;
+    int m_promptCount = 0;
+    QStringList m_openedLocations;
+    std::function<void()> m_onPost;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/TextRecognizer.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace tessarine {
+
+/// Text recognition with Tesseract on one worker thread of its own. The engine is set up
+/// on the first request and kept; requests run one after the other.
+class TesseractTextRecognizer final : public TextRecognizer {
+public:
+    /// "chi_sim+chi_tra+eng": simplified Chinese, traditional Chinese, English, in this order.
+    static const QString defaultLanguages;
+
+    /// `dataPath` empty: Tesseract's own tessdata folder.
+    explicit TesseractTextRecognizer(QString languages = defaultLanguages, QString dataPath = {});
+    /// Waits for a running recognition to end; pending requests are dropped unanswered.
+    ~TesseractTextRecognizer() override;
+
+    void recognizeLines(const QByteArray& imageBytes, QObject* context,
+                        Completion completion) override;
+
+    /// Decodes `imageBytes`, refusing an image whose header announces more than
+    /// `maxImageSide` pixels on a side or `maxImagePixels` in all before anything is
+    /// decoded. Null for no image or a refused one. Any thread.
+    static QImage decodeImage(const QByteArray& imageBytes);
+
+    static constexpr int maxImageSide = 32768;
+    static constexpr qint64 maxImagePixels = 80'000'000;
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+}  // namespace tessarine

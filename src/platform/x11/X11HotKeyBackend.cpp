@@ -1,0 +1,216 @@
+#include "platform/x11/X11HotKeyBackend.h"
+
+#include "platform/x11/KeyCodeTable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tessarine {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// The modifiers a hot key may use; lock keys and pointer buttons in an event's state
+// are ignored when a press is matched.
+constexpr quint16 kComboModifierMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL
+                                       | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+Display* asDisplay(void* p) { return static_cast<Display*>(p); }
+xcb_connection_t* asConnection(void* p) { return static_cast<xcb_connection_t*>(p); }
+
+}  // namespace
+
+X11HotKeyBackend::X11HotKeyBackend()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display() || !x11->connection())
+        return;
+    m_display = x11->display();
+    m_connection = x11->connection();
+    m_root = static_cast<quint32>(DefaultRootWindow(asDisplay(m_display)));
+
+    // NumLock sits on whichever modifier the server's map gives it (usually Mod2).
+    const KeyCode numLock = XKeysymToKeycode(asDisplay(m_display), XK_Num_Lock);
+    if (XModifierKeymap* map = XGetModifierMapping(asDisplay(m_display))) {
+        for (int mod = 0; mod < 8 && numLock != 0; ++mod) {
+            for (int k = 0; k < map->max_keypermod; ++k) {
+                if (map->modifiermap[mod * map->max_keypermod + k] == numLock)
+                    m_numLockMask = static_cast<quint16>(1u << mod);
+            }
+        }
+        XFreeModifiermap(map);
+    }
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11HotKeyBackend::~X11HotKeyBackend()
+{
+    if (!m_connection)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    const auto ids = m_registrations.keys();
+    for (quint32 id : ids)
+        unregisterHotKey(id);
+    xcb_flush(asConnection(m_connection));
+}
+
+std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::grabFor(const HotKeyCombo& combo) const
+{
+    if (!m_display)
+        return std::nullopt;
+    const auto keysym = KeyCodeTable::keysymForKeyCode(combo.keyCode);
+    if (!keysym)
+        return std::nullopt;
+    const KeyCode keycode = XKeysymToKeycode(asDisplay(m_display), *keysym);
+    if (keycode == 0)
+        return std::nullopt;
+    quint16 modifiers = 0;
+    if (combo.carbonModifiers & HotKeyCombo::commandModifier)
+        modifiers |= XCB_MOD_MASK_4;
+    if (combo.carbonModifiers & HotKeyCombo::shiftModifier)
+        modifiers |= XCB_MOD_MASK_SHIFT;
+    if (combo.carbonModifiers & HotKeyCombo::optionModifier)
+        modifiers |= XCB_MOD_MASK_1;
+    if (combo.carbonModifiers & HotKeyCombo::controlModifier)
+        modifiers |= XCB_MOD_MASK_CONTROL;
+    return Grab{static_cast<quint8>(keycode), modifiers};
+}
+
+QList<quint16> X11HotKeyBackend::lockVariants() const
+{
+    QList<quint16> variants{0, XCB_MOD_MASK_LOCK};
+    if (m_numLockMask != 0) {
+        variants.append(m_numLockMask);
+        variants.append(static_cast<quint16>(m_numLockMask | XCB_MOD_MASK_LOCK));
+    }
+    return variants;
+}
+
+bool X11HotKeyBackend::grabAllVariants(const Grab& grab)
+{
+    auto* conn = asConnection(m_connection);
+    QList<quint16> taken;
+    for (quint16 variant : lockVariants()) {
+        const auto cookie = xcb_grab_key_checked(conn, 0, m_root, grab.modifiers | variant,
+                                                 grab.keycode, XCB_GRAB_MODE_ASYNC,
+                                                 XCB_GRAB_MODE_ASYNC);
+        // A checked request reports BadAccess here, not through Qt's error output.
+        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(conn, cookie));
+        if (error) {
+            for (quint16 done : taken)
+                xcb_ungrab_key(conn, grab.keycode, m_root, grab.modifiers | done);
+            xcb_flush(conn);
+            return false;
+        }
+        taken.append(variant);
+    }
+    return true;
+}
+
+void X11HotKeyBackend::ungrabAllVariants(const Grab& grab)
+{
+    auto* conn = asConnection(m_connection);
+    for (quint16 variant : lockVariants())
+        xcb_ungrab_key(conn, grab.keycode, m_root, grab.modifiers | variant);
+    xcb_flush(conn);
+}
+
+bool X11HotKeyBackend::isOwnGrab(const Grab& grab) const
+{
+    for (const Grab& own : m_registrations) {
+        if (own == grab)
+            return true;
+    }
+    return false;
+}
+
+bool X11HotKeyBackend::registerHotKey(quint32 id, const HotKeyCombo& combo)
+{
+    const auto grab = grabFor(combo);
+    if (!grab)
+        return false;
+    if (m_registrations.contains(id))
+        unregisterHotKey(id);
+    // One combination, one registration: a second press target would be ambiguous.
+    if (isOwnGrab(*grab) || !grabAllVariants(*grab))
+        return false;
+    m_registrations.insert(id, *grab);
+    return true;
+}
+
+void X11HotKeyBackend::unregisterHotKey(quint32 id)
+{
+    const auto it = m_registrations.constFind(id);
+    if (it == m_registrations.cend())
+        return;
+    const Grab grab = *it;
+    m_registrations.erase(it);
+    ungrabAllVariants(grab);
+}
+
+void X11HotKeyBackend::setPressHandler(PressHandler handler)
+{
+    m_pressHandler = std::move(handler);
+}
+
+bool X11HotKeyBackend::isTaken(const HotKeyCombo& combo)
+{
+    const auto grab = grabFor(combo);
+    if (!grab || isOwnGrab(*grab))
+        return false;
+    if (!grabAllVariants(*grab))
+        return true;
+    ungrabAllVariants(*grab);
+    return false;
+}
+
+std::optional<quint32> X11HotKeyBackend::keyCodeForNativeKey(quint32 nativeKey) const
+{
+    if (!m_display || nativeKey == 0)
+        return std::nullopt;
+    for (const auto& entry : KeyCodeTable::entries()) {
+        if (XKeysymToKeycode(asDisplay(m_display), entry.keysym) == nativeKey)
+            return entry.keyCode;
+    }
+    return std::nullopt;
+}
+
+bool X11HotKeyBackend::handleKeyPress(quint32 keycode, quint32 state)
+{
+    const Grab pressed{static_cast<quint8>(keycode), static_cast<quint16>(state & kComboModifierMask)};
+    for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it) {
+        if (it.value() == pressed) {
+            if (m_pressHandler)
+                m_pressHandler(it.key());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
+        return false;
+    const auto* press = static_cast<const xcb_key_press_event_t*>(message);
+    if (press->event != m_root)
+        return false;
+    return handleKeyPress(press->detail, press->state);
+}
+
+}  // namespace tessarine

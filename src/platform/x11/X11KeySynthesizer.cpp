@@ -1,0 +1,200 @@
+#include "platform/x11/X11KeySynthesizer.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <memory>
+
+namespace tessarine {
+
+namespace {
+
+struct XFreeDeleter {
+    void operator()(void* p) const
+    {
+        if (p)
+            XFree(p);
+    }
+};
+
+Display* asDisplay(void* p) { return static_cast<Display*>(p); }
+
+// Lower-case WM_CLASS names of terminal emulators, which take Control+Shift+V.
+constexpr std::array<QLatin1StringView, 33> kTerminalClasses{
+    QLatin1StringView("xterm"),
+    QLatin1StringView("uxterm"),
+    QLatin1StringView("urxvt"),
+    QLatin1StringView("rxvt"),
+    QLatin1StringView("gnome-terminal"),
+    QLatin1StringView("gnome-terminal-server"),
+    QLatin1StringView("org.gnome.terminal"),
+    QLatin1StringView("org.gnome.console"),
+    QLatin1StringView("kgx"),
+    QLatin1StringView("org.gnome.ptyxis"),
+    QLatin1StringView("ptyxis"),
+    QLatin1StringView("konsole"),
+    QLatin1StringView("org.kde.konsole"),
+    QLatin1StringView("yakuake"),
+    QLatin1StringView("xfce4-terminal"),
+    QLatin1StringView("mate-terminal"),
+    QLatin1StringView("lxterminal"),
+    QLatin1StringView("qterminal"),
+    QLatin1StringView("terminator"),
+    QLatin1StringView("tilix"),
+    QLatin1StringView("com.gexperts.tilix"),
+    QLatin1StringView("guake"),
+    QLatin1StringView("tilda"),
+    QLatin1StringView("sakura"),
+    QLatin1StringView("terminology"),
+    QLatin1StringView("alacritty"),
+    QLatin1StringView("kitty"),
+    QLatin1StringView("wezterm"),
+    QLatin1StringView("org.wezfurlong.wezterm"),
+    QLatin1StringView("foot"),
+    QLatin1StringView("st-256color"),
+    QLatin1StringView("io.elementary.terminal"),
+    QLatin1StringView("deepin-terminal"),
+};
+
+}  // namespace
+
+X11KeySynthesizer::X11KeySynthesizer()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11)
+        m_display = x11->display();
+}
+
+bool X11KeySynthesizer::isTrusted(bool)
+{
+    if (!m_display)
+        return false;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XTestQueryExtension(asDisplay(m_display), &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+bool X11KeySynthesizer::isTerminalWindowClass(QStringView windowClass)
+{
+    const QString lower = windowClass.toString().toLower();
+    for (const auto& name : kTerminalClasses) {
+        if (lower == name)
+            return true;
+    }
+    return false;
+}
+
+QStringList X11KeySynthesizer::activeWindowClasses() const
+{
+    Display* dpy = asDisplay(m_display);
+    Window window = 0;
+
+    const Atom activeAtom = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", True);
+    if (activeAtom != 0) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* raw = nullptr;
+        if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), activeAtom, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &raw)
+                == Success) {
+            std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+            if (data && type == XA_WINDOW && format == 32 && count == 1)
+                window = *reinterpret_cast<Window*>(data.get());
+        }
+    }
+    if (window == 0) {
+        int revert = 0;
+        XGetInputFocus(dpy, &window, &revert);
+        if (window == PointerRoot)
+            window = 0;
+    }
+
+    // The focus may sit on a child of the client window; WM_CLASS lives on the top-level.
+    for (int depth = 0; window != 0 && depth < 16; ++depth) {
+        XClassHint hint{};
+        if (XGetClassHint(dpy, window, &hint) != 0) {
+            QStringList classes;
+            if (hint.res_class)
+                classes.append(QString::fromLocal8Bit(hint.res_class));
+            if (hint.res_name)
+                classes.append(QString::fromLocal8Bit(hint.res_name));
+            XFree(hint.res_class);
+            XFree(hint.res_name);
+            return classes;
+        }
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (XQueryTree(dpy, window, &root, &parent, &children, &childCount) == 0)
+            break;
+        XFree(children);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    return {};
+}
+
+void X11KeySynthesizer::releaseHeldModifiers()
+{
+    Display* dpy = asDisplay(m_display);
+    std::array<char, 32> keys{};
+    XQueryKeymap(dpy, keys.data());
+    XModifierKeymap* map = XGetModifierMapping(dpy);
+    if (!map)
+        return;
+    for (int i = 0; i < 8 * map->max_keypermod; ++i) {
+        const KeyCode code = map->modifiermap[i];
+        if (code != 0 && (keys[code / 8] & (1 << (code % 8))))
+            XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    }
+    XFreeModifiermap(map);
+}
+
+bool X11KeySynthesizer::postPasteShortcut()
+{
+    if (!isTrusted(false))
+        return false;
+    Display* dpy = asDisplay(m_display);
+    const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+    const KeyCode v = XKeysymToKeycode(dpy, XK_v);
+    if (control == 0 || v == 0)
+        return false;
+
+    bool terminal = false;
+    for (const QString& name : activeWindowClasses())
+        terminal = terminal || isTerminalWindowClass(name);
+    if (terminal && shift == 0)
+        return false;
+
+    // A hot key or Shift/Option from the panel may still be down; it would turn
+    // Control+V into another shortcut.
+    releaseHeldModifiers();
+
+    bool posted = XTestFakeKeyEvent(dpy, control, True, CurrentTime) != 0;
+    if (terminal)
+        posted = XTestFakeKeyEvent(dpy, shift, True, CurrentTime) != 0 && posted;
+    posted = XTestFakeKeyEvent(dpy, v, True, CurrentTime) != 0 && posted;
+    posted = XTestFakeKeyEvent(dpy, v, False, CurrentTime) != 0 && posted;
+    if (terminal)
+        posted = XTestFakeKeyEvent(dpy, shift, False, CurrentTime) != 0 && posted;
+    posted = XTestFakeKeyEvent(dpy, control, False, CurrentTime) != 0 && posted;
+    XSync(dpy, False);
+    return posted;
+}
+
+void X11KeySynthesizer::openSettingsLocation(const QString&)
+{
+    // X11 has no settings pane that grants synthetic input.
+}
+
+}  // namespace tessarine

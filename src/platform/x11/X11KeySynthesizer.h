@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/KeySynthesizer.h"
+
+#include <QStringView>
+
+namespace tessarine {
+
+/// The direct paste through XTest on Qt's X connection. ⌘ becomes Control here.
+class X11KeySynthesizer final : public KeySynthesizer {
+public:
+    /// Needs a QGuiApplication on the xcb platform; without one nothing is trusted.
+    X11KeySynthesizer();
+
+    bool isTrusted(bool promptIfNeeded) override;
+    bool postPasteShortcut() override;
+    void openSettingsLocation(const QString& url) override;
+
+    /// Whether a window of this WM_CLASS class or instance is a terminal emulator,
+    /// which pastes with Control+Shift+V.
+    static bool isTerminalWindowClass(QStringView windowClass);
+
+private:
+    /// WM_CLASS class and instance of the active window (or the focused one), empty when unknown.
+    QStringList activeWindowClasses() const;
+    void releaseHeldModifiers();
+
+    void* m_display = nullptr;
+};
+
+}  // namespace tessarine
