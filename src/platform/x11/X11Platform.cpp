@@ -1,6 +1,9 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/x11/SystemClock.h"
 #include "platform/x11/X11ApplicationIconProvider.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11Workspace.h"
 #include "platform/x11/QSettingsUserDefaults.h"
 #include "platform/x11/X11SoundPlayer.h"
 #include "platform/x11/TesseractTextRecognizer.h"
@@ -8,11 +11,16 @@
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/XdgAutostartLoginItem.h"
 
+#include <QGuiApplication>
+
 namespace tessarine {
 
 Platform makeX11Platform()
 {
     Platform platform;
+    platform.pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+    platform.workspace = std::make_unique<X11Workspace>();
+    platform.clock = std::make_unique<SystemClock>();
     platform.sounds = std::make_unique<X11SoundPlayer>();
     platform.appIcons = std::make_unique<X11ApplicationIconProvider>();
     platform.keys = std::make_unique<X11KeySynthesizer>();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tessarine::CaptureText {
+
+/// Strict UTF-8 decoding: none for any malformed sequence.
+std::optional<QString> decodeUtf8(const QByteArray& bytes);
+
+/// Every CR LF pair becomes one LF; a lone CR stays.
+QString normalizeLineEndings(const QString& text);
+
+struct Measure {
+    /// The first `prefixLength` user-perceived characters.
+    QString prefix;
+    /// User-perceived characters (grapheme clusters) of the whole text.
+    qint64 characterCount = 0;
+};
+
+/// Counts grapheme clusters and cuts a prefix of `prefixLength` of them, in one pass.
+Measure measure(const QString& text, qsizetype prefixLength);
+
+/// Pieces between newline characters (LF, VT, FF, CR, CR LF, NEL, LS, PS), empty pieces
+/// kept; at least 1.
+qint64 lineCount(const QString& text);
+
+/// The text split at newline characters, empty lines dropped; whitespace inside kept.
+QStringList splitLines(const QString& text);
+
+/// The text without spaces and tabs at either end.
+QString trimSpacesAndTabs(const QString& text);
+
+}  // namespace tessarine::CaptureText

@@ -1,0 +1,193 @@
+#include "core/capture/ClipboardMonitor.h"
+
+#include "core/capture/PasteboardExtractor.h"
+#include "core/capture/PasteboardFilter.h"
+#include "platform/Clock.h"
+#include "platform/Pasteboard.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tessarine {
+
+ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
+                                   const BlobStore& blobStore, UserDefaults& defaults,
+                                   const Clock& clock, QString selfBundleID,
+                                   std::function<AppSettings()> settingsProvider, QObject* parent)
+    : QObject(parent)
+    , settingsProvider(std::move(settingsProvider))
+    , m_pasteboard(pasteboard)
+    , m_workspace(workspace)
+    , m_blobStore(blobStore)
+    , m_defaults(defaults)
+    , m_clock(clock)
+    , m_selfBundleID(std::move(selfBundleID))
+    , m_lastObservedChangeCount(pasteboard.changeCount())
+{
+    if (!m_defaults.contains(changeCountKey))
+        m_defaults.setInteger(changeCountKey, m_lastObservedChangeCount);
+}
+
+ClipboardMonitor::~ClipboardMonitor() = default;
+
+void ClipboardMonitor::start()
+{
+    stop();
+    m_lastObservedChangeCount = m_pasteboard.changeCount();
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(pollIntervalMs);
+    m_pollTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_pollTimer, &QTimer::timeout, this, &ClipboardMonitor::pollStep);
+    m_pollTimer->start();
+}
+
+void ClipboardMonitor::stop()
+{
+    delete m_pollTimer;
+    m_pollTimer = nullptr;
+    delete m_debounceTimer;
+    m_debounceTimer = nullptr;
+}
+
+bool ClipboardMonitor::isRunning() const
+{
+    return m_pollTimer != nullptr;
+}
+
+bool ClipboardMonitor::isCurrentlyPaused()
+{
+    if (m_isManuallyPaused)
+        return true;
+    if (!m_pausedUntilDate)
+        return false;
+    if (m_clock.now() < *m_pausedUntilDate)
+        return true;
+    m_pausedUntilDate.reset();
+    return false;
+}
+
+void ClipboardMonitor::pauseForMinutes(int minutes)
+{
+    m_isManuallyPaused = false;
+    m_pausedUntilDate = m_clock.now().addSecs(qint64(minutes) * 60);
+}
+
+void ClipboardMonitor::pauseIndefinitely()
+{
+    m_pausedUntilDate.reset();
+    m_isManuallyPaused = true;
+}
+
+void ClipboardMonitor::resume()
+{
+    m_isManuallyPaused = false;
+    m_pausedUntilDate.reset();
+    m_lastObservedChangeCount = m_pasteboard.changeCount();
+}
+
+PasteboardPermissionStatus ClipboardMonitor::currentPermissionStatus() const
+{
+    switch (m_pasteboard.accessBehavior()) {
+    case PasteboardAccessBehavior::ask:
+        return PasteboardPermissionStatus::askEveryTime;
+    case PasteboardAccessBehavior::alwaysDeny:
+        return PasteboardPermissionStatus::denied;
+    case PasteboardAccessBehavior::defaultBehavior:
+    case PasteboardAccessBehavior::alwaysAllow:
+        break;
+    }
+    return PasteboardPermissionStatus::granted;
+}
+
+void ClipboardMonitor::openPasteboardPrivacySettings()
+{
+}
+
+void ClipboardMonitor::pollStep()
+{
+    const int changeCount = m_pasteboard.changeCount();
+    if (changeCount == m_lastObservedChangeCount)
+        return;
+    m_lastObservedChangeCount = changeCount;
+    m_defaults.setInteger(changeCountKey, changeCount);
+    if (isCurrentlyPaused())
+        return;
+
+    if (!m_debounceTimer) {
+        m_debounceTimer = new QTimer(this);
+        m_debounceTimer->setSingleShot(true);
+        m_debounceTimer->setInterval(debounceIntervalMs);
+        m_debounceTimer->setTimerType(Qt::CoarseTimer);
+        connect(m_debounceTimer, &QTimer::timeout, this, &ClipboardMonitor::capturePass);
+    }
+    m_debounceTimer->start();
+}
+
+bool ClipboardMonitor::isCapturePending() const
+{
+    return m_debounceTimer && m_debounceTimer->isActive();
+}
+
+void ClipboardMonitor::capturePass()
+{
+    if (m_isManuallyPaused)
+        return;
+    if (m_pausedUntilDate) {
+        if (m_clock.now() < *m_pausedUntilDate)
+            return;
+        m_pausedUntilDate.reset();
+    }
+
+    const PasteboardPermissionStatus status = currentPermissionStatus();
+    if (onPermissionStatusChanged)
+        onPermissionStatusChanged(status);
+    if (status == PasteboardPermissionStatus::denied)
+        return;
+
+    const AppSettings settings = settingsProvider ? settingsProvider() : AppSettings{};
+    const std::optional<RunningApplication> frontApp = m_workspace.frontApplication();
+
+    QList<QStringList> itemTypes;
+    const int itemCount = m_pasteboard.itemCount();
+    for (int i = 0; i < itemCount; ++i)
+        itemTypes.append(m_pasteboard.types(i));
+
+    const QString& sourceType = PasteboardFilter::sourceType();
+    const bool hasSourceMarker = std::any_of(itemTypes.cbegin(), itemTypes.cend(),
+                                             [&](const QStringList& types) {
+                                                 return types.contains(sourceType);
+                                             });
+    if (hasSourceMarker && m_pasteboard.string(sourceType) == m_selfBundleID)
+        return;
+
+    if (frontApp && !frontApp->bundleID.isEmpty()
+        && settings.excludedBundleIDs.contains(frontApp->bundleID))
+        return;
+
+    const bool dropConcealed = settings.skipDetectedSecrets || !settings.autoCollectCredentials;
+    for (const QStringList& types : std::as_const(itemTypes)) {
+        for (const QString& type : types) {
+            if (PasteboardFilter::transientUTIs().contains(type))
+                return;
+            if (dropConcealed && PasteboardFilter::concealedUTIs().contains(type))
+                return;
+            if (settings.ignoreRemoteUniversalClipboard && type == PasteboardFilter::remoteClipboardType())
+                return;
+        }
+    }
+
+    const std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::extract(
+        m_pasteboard, frontApp, m_blobStore, PasteboardExtractor::inlinePayloadThresholdBytes,
+        settings.autoCollectCredentials, m_clock.now());
+    if (!package)
+        return;
+    if (settings.skipDetectedSecrets && package->record.isSensitive)
+        return;
+    if (onPackageCaptured)
+        onPackageCaptured(*package);
+}
+
+}  // namespace tessarine

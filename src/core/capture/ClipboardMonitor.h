@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/models/AppSettings.h"
+#include "core/models/ClipboardModels.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+namespace tessarine {
+
+class BlobStore;
+class Clock;
+class Pasteboard;
+class UserDefaults;
+class Workspace;
+
+/// Whether the program may read the clipboard.
+enum class PasteboardPermissionStatus { granted, askEveryTime, denied };
+
+/// Watches the clipboard's change count, waits until a burst of changes settles, applies
+/// the pause, permission, own-echo, exclusion and marker rules and hands each accepted
+/// capture to its owner. Main thread only.
+class ClipboardMonitor final : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString changeCountKey = QStringLiteral("com.tessarine.pasteboard.changeCount");
+    static inline const QString pasteboardPrivacySettingsURL = QStringLiteral(
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Pasteboard");
+    static constexpr int pollIntervalMs = 250;
+    static constexpr int debounceIntervalMs = 300;
+
+    ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, const BlobStore& blobStore,
+                     UserDefaults& defaults, const Clock& clock, QString selfBundleID,
+                     std::function<AppSettings()> settingsProvider, QObject* parent = nullptr);
+    ~ClipboardMonitor() override;
+
+    /// Receives each accepted package, on the main thread.
+    std::function<void(const ExtractedClipboardPackage&)> onPackageCaptured;
+    /// Receives the access status on every capture pass that no pause stopped.
+    std::function<void(PasteboardPermissionStatus)> onPermissionStatusChanged;
+    /// Asked for the current settings at every capture pass.
+    std::function<AppSettings()> settingsProvider;
+
+    const QString& selfBundleID() const { return m_selfBundleID; }
+
+    /// Starts polling; what the clipboard holds now is never captured.
+    void start();
+    /// Stops polling and drops any pending capture pass.
+    void stop();
+    bool isRunning() const;
+
+    /// True while paused; a timed pause that has run out is cleared here.
+    bool isCurrentlyPaused();
+    bool isManuallyPaused() const { return m_isManuallyPaused; }
+    std::optional<QDateTime> pausedUntilDate() const { return m_pausedUntilDate; }
+    void pauseForMinutes(int minutes);
+    void pauseIndefinitely();
+    /// Ends any pause; nothing copied during it is captured afterwards.
+    void resume();
+
+    PasteboardPermissionStatus currentPermissionStatus() const;
+
+    /// The system has no pane for clipboard access here: nothing to open.
+    static void openPasteboardPrivacySettings();
+
+    /// One poll tick. The poll timer calls it; tests may too.
+    void pollStep();
+    /// One capture pass. The debounce timer calls it; tests may too.
+    void capturePass();
+    /// Whether a capture pass is waiting for the burst to settle.
+    bool isCapturePending() const;
+
+private:
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
+    const BlobStore& m_blobStore;
+    UserDefaults& m_defaults;
+    const Clock& m_clock;
+    QString m_selfBundleID;
+    QTimer* m_pollTimer = nullptr;
+    QTimer* m_debounceTimer = nullptr;
+    int m_lastObservedChangeCount = 0;
+    bool m_isManuallyPaused = false;
+    std::optional<QDateTime> m_pausedUntilDate;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,463 @@
+#include "core/capture/PasteboardExtractor.h"
+
+#include "core/capture/CaptureText.h"
+#include "core/capture/CredentialDetector.h"
+#include "core/capture/ImageFileReader.h"
+#include "core/capture/PasteboardFilter.h"
+#include "core/models/ColorParser.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QUuid>
+#include <QtEndian>
+
+#include <algorithm>
+#include <exception>
+
+namespace tessarine {
+
+namespace {
+
+const QStringList& imageFileExtensions()
+{
+    static const QStringList extensions{
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("gif"),
+        QStringLiteral("tiff"), QStringLiteral("bmp"),
+    };
+    return extensions;
+}
+
+const QString& dynamicTypePrefix()
+{
+    static const QString prefix = QStringLiteral("dyn.");
+    return prefix;
+}
+
+void addLengthPrefixed(QCryptographicHash& hash, QByteArrayView bytes)
+{
+    const quint64 length = qToBigEndian(quint64(bytes.size()));
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+    hash.addData(bytes);
+}
+
+QString kindTag(ClipboardItemKind kind)
+{
+    return rawValue(kind);
+}
+
+// A file URL from the clipboard's text, standardised; none for anything else.
+std::optional<QUrl> parseFileURL(const QByteArray& bytes)
+{
+    const auto text = CaptureText::decodeUtf8(bytes);
+    if (!text)
+        return std::nullopt;
+    const QUrl url(text->trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QStringLiteral("file"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return url.adjusted(QUrl::NormalizePathSegments);
+}
+
+}  // namespace
+
+std::optional<ExtractedClipboardPackage> PasteboardExtractor::extract(
+    const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp,
+    const BlobStore& /*blobStore*/, qint64 inlineThreshold, bool autoAssignCredentials,
+    const QDateTime& now)
+{
+    const int itemCount = pasteboard.itemCount();
+    if (itemCount <= 0)
+        return std::nullopt;
+
+    QList<QStringList> itemTypeStrings;
+    itemTypeStrings.reserve(itemCount);
+    for (int i = 0; i < itemCount; ++i)
+        itemTypeStrings.append(pasteboard.types(i));
+
+    QList<StoredPasteboardItem> storedItems;
+    qint64 totalRawBytes = 0;
+    QList<QUrl> fileURLs;
+    std::optional<QString> plainText;
+    std::optional<QByteArray> imageData;
+
+    for (int i = 0; i < itemCount; ++i) {
+        const QStringList& types = itemTypeStrings[i];
+        StoredPasteboardItem stored;
+        for (const QString& type : types) {
+            if (type == PasteboardFilter::sourceType())
+                continue;
+            if (type.startsWith(dynamicTypePrefix()) && types.size() > 1)
+                continue;
+            const std::optional<QByteArray> bytes = pasteboard.data(i, type);
+            if (!bytes || bytes->isEmpty())
+                continue;
+            if (totalRawBytes + bytes->size() > maxCapturePayloadBytes)
+                return std::nullopt;
+            totalRawBytes += bytes->size();
+            stored.representations.insert(type, *bytes);
+
+            if (type == PasteboardType::fileURL) {
+                if (auto url = parseFileURL(*bytes))
+                    fileURLs.append(*url);
+            }
+            if (!plainText && type == PasteboardType::utf8PlainText)
+                plainText = CaptureText::decodeUtf8(*bytes);
+            if (!imageData && isImageUTI(type))
+                imageData = *bytes;
+        }
+        if (!stored.representations.isEmpty())
+            storedItems.append(stored);
+    }
+    if (storedItems.isEmpty())
+        return std::nullopt;
+    if (!plainText)
+        plainText = pasteboard.string(PasteboardType::utf8PlainText);
+    // A stalled or vanished owner leaves some types unread: keep nothing half-read.
+    if (pasteboard.contentsUnreadable())
+        return std::nullopt;
+
+    std::optional<QString> sourceBundleID;
+    std::optional<QString> sourceAppName;
+    if (frontmostApp) {
+        if (!frontmostApp->bundleID.isEmpty())
+            sourceBundleID = frontmostApp->bundleID;
+        if (!frontmostApp->localizedName.isEmpty())
+            sourceAppName = frontmostApp->localizedName;
+    }
+    return buildPackage(storedItems, totalRawBytes, fileURLs, plainText, imageData,
+                        sourceBundleID, sourceAppName, inlineThreshold, itemTypeStrings,
+                        autoAssignCredentials, now);
+}
+
+std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
+    const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
+    const QList<QUrl>& fileURLs, const std::optional<QString>& plainText,
+    const std::optional<QByteArray>& imageData, const std::optional<QString>& sourceBundleID,
+    const std::optional<QString>& sourceAppName, qint64 inlineThreshold,
+    const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials, const QDateTime& now)
+{
+    if (storedItems.isEmpty())
+        return std::nullopt;
+
+    std::optional<QString> normalizedText;
+    std::optional<QString> displayText;
+    if (plainText) {
+        normalizedText = CaptureText::normalizeLineEndings(*plainText);
+        displayText = normalizedText->trimmed();
+    }
+
+    ClipboardItemRecord record;
+    ExtractedClipboardPackage package;
+    QString previewSource;
+    std::optional<ImageThumbnail> thumbnail;
+
+    if (!fileURLs.isEmpty()) {
+        record.kind = ClipboardItemKind::file;
+        QStringList paths;
+        for (const QUrl& url : fileURLs)
+            paths.append(filePath(url));
+        previewSource = paths.join(QLatin1Char('\n'));
+        if (fileURLs.size() == 1
+            && imageFileExtensions().contains(QFileInfo(paths.first()).suffix().toLower())) {
+            if (auto bytes = ImageFileReader::readRegularFile(paths.first(), maxThumbnailFileBytes))
+                thumbnail = makeThumbnailAndSize(*bytes, thumbnailPixelSize);
+        }
+    } else if (imageData) {
+        record.kind = ClipboardItemKind::image;
+        thumbnail = makeThumbnailAndSize(*imageData, thumbnailPixelSize);
+        if (thumbnail) {
+            previewSource = displayText && !displayText->isEmpty()
+                                ? *displayText
+                                : QStringLiteral("图片 %1 × %2").arg(thumbnail->width).arg(thumbnail->height);
+        } else {
+            previewSource = displayText ? *displayText : QStringLiteral("图片");
+        }
+        package.rawImageDataForOCR = *imageData;
+    } else {
+        previewSource = normalizedText.value_or(QString());
+        if (!displayText || displayText->isEmpty()) {
+            record.kind = ClipboardItemKind::other;
+        } else if (auto color = ColorParser::parse(*displayText)) {
+            record.kind = ClipboardItemKind::color;
+            record.colorHex = color->hex;
+        } else if (auto url = detectSingleWebURL(*displayText)) {
+            record.kind = ClipboardItemKind::link;
+            record.urlString = *displayText;
+        } else if (looksLikeCode(*displayText)) {
+            record.kind = ClipboardItemKind::code;
+        } else {
+            record.kind = ClipboardItemKind::text;
+        }
+    }
+
+    record.checksum = computeChecksum(record.kind, normalizedText, fileURLs, imageData, storedItems);
+
+    const CaptureText::Measure measure = CaptureText::measure(previewSource, previewLength);
+    record.textPreview = measure.prefix;
+    record.characterCount = normalizedText ? CaptureText::measure(*normalizedText, 0).characterCount
+                                           : measure.characterCount;
+    record.lineCount = CaptureText::lineCount(previewSource);
+
+    const bool credentialKind = record.kind == ClipboardItemKind::text
+                                || record.kind == ClipboardItemKind::code
+                                || record.kind == ClipboardItemKind::link;
+    const bool isCredential = credentialKind && normalizedText
+                              && CredentialDetector::isCredential(normalizedText, itemTypeStrings,
+                                                                  sourceBundleID);
+    if (isCredential) {
+        record.isSensitive = true;
+        if (autoAssignCredentials) {
+            record.pinboardID = PinboardRecord::credentialsPinboardID;
+            record.isPinned = true;
+        }
+    } else {
+        record.isSensitive = normalizedText && PasteboardFilter::looksLikeSensitiveSecret(*normalizedText);
+    }
+
+    StoredPasteboardPayload payload;
+    payload.items = storedItems;
+    payload.plainTextFallback = normalizedText;
+    if (!fileURLs.isEmpty()) {
+        QStringList paths;
+        for (const QUrl& url : fileURLs) {
+            paths.append(filePath(url));
+            payload.fileURLStrings.append(url.toString(QUrl::FullyEncoded));
+        }
+        record.filePathsJSON = encodeFilePathsJSON(paths);
+    }
+    QByteArray encoded;
+    try {
+        encoded = payload.encodePropertyList();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (encoded.isEmpty())
+        return std::nullopt;
+
+    if (encoded.size() > inlineThreshold) {
+        record.externalBlobKey = record.checksum;
+        package.externalBlobData = encoded;
+    } else {
+        record.inlinePayload = encoded;
+    }
+    record.byteCount = std::max<qint64>(totalRawBytes, encoded.size());
+
+    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (thumbnail) {
+        record.thumbnailPNG = thumbnail->pngData;
+        record.imageWidth = thumbnail->width;
+        record.imageHeight = thumbnail->height;
+    }
+    record.sourceBundleID = sourceBundleID;
+    record.sourceAppName = sourceAppName;
+    record.createdAt = now;
+    record.lastUsedAt = now;
+    record.useCount = 0;
+
+    package.record = std::move(record);
+    return package;
+}
+
+QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind,
+                                             const std::optional<QString>& plainText,
+                                             const QList<QUrl>& fileURLs,
+                                             const std::optional<QByteArray>& imageData,
+                                             const QList<StoredPasteboardItem>& storedItems)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(kindTag(kind).toUtf8());
+    switch (kind) {
+    case ClipboardItemKind::text:
+    case ClipboardItemKind::code:
+    case ClipboardItemKind::link:
+    case ClipboardItemKind::color:
+        if (plainText)
+            hash.addData(plainText->toUtf8());
+        break;
+    case ClipboardItemKind::image:
+        if (imageData)
+            hash.addData(*imageData);
+        break;
+    case ClipboardItemKind::file:
+        // The NUL keeps "/a" + "/b" apart from "/a/b"; paths never contain one.
+        for (const QUrl& url : fileURLs) {
+            hash.addData(filePath(url).toUtf8());
+            hash.addData(QByteArrayView("\0", 1));
+        }
+        break;
+    case ClipboardItemKind::other:
+        // Length prefixes keep type "ab" + data "c" apart from type "a" + data "bc".
+        for (const StoredPasteboardItem& item : storedItems) {
+            for (auto it = item.representations.cbegin(); it != item.representations.cend(); ++it) {
+                addLengthPrefixed(hash, it.key().toUtf8());
+                addLengthPrefixed(hash, it.value());
+            }
+        }
+        break;
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool PasteboardExtractor::looksLikeCode(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (CaptureText::measure(trimmed, 0).characterCount < 12)
+        return false;
+    if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}'))
+        && trimmed.contains(QLatin1Char(':')))
+        return true;
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))
+        && trimmed.contains(QLatin1Char('{')))
+        return true;
+
+    static const QStringList prefixes{
+        QStringLiteral("import "),       QStringLiteral("package "),  QStringLiteral("func "),
+        QStringLiteral("struct "),       QStringLiteral("class "),    QStringLiteral("enum "),
+        QStringLiteral("protocol "),     QStringLiteral("public "),   QStringLiteral("private "),
+        QStringLiteral("const "),        QStringLiteral("let "),      QStringLiteral("var "),
+        QStringLiteral("def "),          QStringLiteral("async "),    QStringLiteral("export "),
+        QStringLiteral("#include "),     QStringLiteral("SELECT "),   QStringLiteral("INSERT INTO "),
+        QStringLiteral("CREATE TABLE "), QStringLiteral("<!DOCTYPE"), QStringLiteral("<html"),
+        QStringLiteral("```"),
+    };
+    for (const QString& prefix : prefixes) {
+        if (trimmed.startsWith(prefix))
+            return true;
+    }
+
+    const QStringList lines = CaptureText::splitLines(trimmed);
+    if (lines.size() <= 1)
+        return false;
+
+    int score = 0;
+    if (trimmed.contains(QLatin1Char('{')) && trimmed.contains(QLatin1Char('}')))
+        score += 2;
+    if (trimmed.contains(QStringLiteral("->")) || trimmed.contains(QStringLiteral("=>")))
+        score += 2;
+    else if (trimmed.contains(QStringLiteral(":=")))
+        score += 2;
+    int semicolonLines = 0;
+    int indentedLines = 0;
+    for (const QString& line : lines) {
+        if (CaptureText::trimSpacesAndTabs(line).endsWith(QLatin1Char(';')))
+            ++semicolonLines;
+        if (line.startsWith(QLatin1Char('\t')) || line.startsWith(QStringLiteral("  ")))
+            ++indentedLines;
+    }
+    if (semicolonLines > 1)
+        score += 2;
+    if (indentedLines > 1)
+        score += 1;
+    return score > 2;
+}
+
+std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QByteArray& bytes,
+                                                                        int maxPixelSize)
+{
+    if (bytes.isEmpty() || maxPixelSize <= 0)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+
+    // The header's size decides the decode; an image that will not say is refused,
+    // and so is one whose size would take minutes or gigabytes to decode.
+    const QSize fullSize = reader.size();
+    if (!fullSize.isValid() || fullSize.isEmpty())
+        return std::nullopt;
+    if (qint64(fullSize.width()) * fullSize.height() > maxDecodedPixelCount)
+        return std::nullopt;
+
+    QSize target = fullSize;
+    if (std::max(fullSize.width(), fullSize.height()) > maxPixelSize) {
+        target = fullSize.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
+        target = target.expandedTo(QSize(1, 1));
+        reader.setScaledSize(target);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    // Some decoders ignore the scaled size.
+    if (std::max(image.width(), image.height()) > maxPixelSize)
+        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG"))
+        return std::nullopt;
+    return ImageThumbnail{png, std::max<qint64>(fullSize.width(), image.width()),
+                          std::max<qint64>(fullSize.height(), image.height())};
+}
+
+std::optional<QUrl> PasteboardExtractor::detectSingleWebURL(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            return std::nullopt;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
+        return std::nullopt;
+    if (url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+bool PasteboardExtractor::isImageUTI(const QString& type)
+{
+    return type == PasteboardType::png || type == PasteboardType::tiff
+           || type == PasteboardType::jpeg || type == PasteboardType::gif
+           || type == PasteboardType::webp || type == PasteboardType::heic;
+}
+
+QString PasteboardExtractor::encodeFilePathsJSON(const QStringList& paths)
+{
+    QString json;
+    json += QLatin1Char('[');
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (i > 0)
+            json += QLatin1Char(',');
+        json += QLatin1Char('"');
+        for (const QChar c : paths[i]) {
+            switch (c.unicode()) {
+            case '"': json += QStringLiteral("\\\""); break;
+            case '\\': json += QStringLiteral("\\\\"); break;
+            case '/': json += QStringLiteral("\\/"); break;
+            case '\b': json += QStringLiteral("\\b"); break;
+            case '\f': json += QStringLiteral("\\f"); break;
+            case '\n': json += QStringLiteral("\\n"); break;
+            case '\r': json += QStringLiteral("\\r"); break;
+            case '\t': json += QStringLiteral("\\t"); break;
+            default:
+                if (c.unicode() < 0x20)
+                    json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    json += c;
+            }
+        }
+        json += QLatin1Char('"');
+    }
+    json += QLatin1Char(']');
+    return json;
+}
+
+QString PasteboardExtractor::filePath(const QUrl& fileURL)
+{
+    QString path = fileURL.path(QUrl::FullyDecoded);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace tessarine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tessarine {
+
+/// Installed applications by their desktop files, to name a window's application.
+class DesktopEntryIndex final {
+public:
+    struct Entry {
+        /// Desktop-file id: the path below applications/ with "/" as "-", without ".desktop".
+        QString id;
+        QString name;
+        QString startupWMClass;
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    /// Reads every applications/ folder of XDG_DATA_HOME and XDG_DATA_DIRS; an id found in
+    /// an earlier folder hides the same id further on.
+    static DesktopEntryIndex fromStandardLocations();
+    /// Reads the given applications folders, earlier ones first.
+    static DesktopEntryIndex fromFolders(const QStringList& applicationFolders);
+
+    /// The entry for a window's WM_CLASS: StartupWMClass equal to the class (then the
+    /// instance), else an id equal to the class or instance (case ignored), else an id whose
+    /// last dot-separated part equals one of them (case ignored).
+    std::optional<Entry> match(const QString& wmClassInstance, const QString& wmClassClass) const;
+
+    qsizetype size() const { return m_entries.size(); }
+
+private:
+    QList<Entry> m_entries;
+};
+
+}  // namespace tessarine

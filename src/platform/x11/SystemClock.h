@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace tessarine {
+
+/// The system's wall clock.
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+#include "platform/x11/X11ClipboardMapping.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+class QClipboard;
+
+namespace tessarine {
+
+class X11SelectionReader;
+
+/// The X11 CLIPBOARD selection. Writes go through QClipboard; reads of another client's
+/// selection go through a connection of our own with a time budget per change, so a
+/// stalled owner costs at most readBudgetMs and leaves the contents marked unreadable.
+class X11Pasteboard final : public Pasteboard {
+public:
+    /// Time one change's contents may take to read, all targets together.
+    static constexpr int readBudgetMs = 3000;
+
+    explicit X11Pasteboard(QClipboard& clipboard);
+    ~X11Pasteboard() override;
+
+    int changeCount() const override;
+    int itemCount() const override;
+    QStringList types(int index) const override;
+    std::optional<QByteArray> data(int index, const QString& type) const override;
+    std::optional<QString> string(const QString& type) const override;
+    bool contentsUnreadable() const override;
+    PasteboardAccessBehavior accessBehavior() const override;
+    void clearContents() override;
+    bool writeItems(const QList<PasteboardRepresentations>& items) override;
+    bool writeString(const QString& text) override;
+
+private:
+    struct Snapshot {
+        int changeCount = -1;
+        bool local = false;
+        bool failed = false;
+        QDeadlineTimer budget;
+        QList<X11ClipboardMapping::PlannedItem> items;
+        QHash<QString, std::optional<QByteArray>> fetched;
+    };
+
+    const Snapshot& snapshot() const;
+    std::optional<QByteArray> fetch(const QString& target) const;
+
+    QClipboard& m_clipboard;
+    QObject m_context;
+    int m_changeCount = 0;
+    mutable std::unique_ptr<X11SelectionReader> m_reader;
+    mutable Snapshot m_snapshot;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,279 @@
+#include "platform/x11/X11SelectionReader.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace tessarine {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// Distinct property names per request, so a late answer to an abandoned request
+// cannot be taken for the answer to a new one.
+constexpr int propertyRing = 16;
+// Property reads in chunks of this many 32-bit units.
+constexpr quint32 propertyChunkUnits = 1 << 20;
+
+}  // namespace
+
+X11SelectionReader::X11SelectionReader()
+{
+    int screenNumber = 0;
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (!m_connection || xcb_connection_has_error(m_connection)) {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    m_window = xcb_generate_id(m_connection);
+    const uint32_t mask = XCB_CW_EVENT_MASK;
+    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, it.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, mask, values);
+    m_clipboard = atom(QStringLiteral("CLIPBOARD"));
+    m_incr = atom(QStringLiteral("INCR"));
+    xcb_flush(m_connection);
+}
+
+X11SelectionReader::~X11SelectionReader()
+{
+    if (m_connection) {
+        xcb_destroy_window(m_connection, m_window);
+        xcb_disconnect(m_connection);
+    }
+}
+
+bool X11SelectionReader::isValid() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection);
+}
+
+bool X11SelectionReader::hasOwner()
+{
+    if (!isValid())
+        return false;
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
+quint32 X11SelectionReader::atom(const QString& name)
+{
+    if (auto it = m_atoms.constFind(name); it != m_atoms.constEnd())
+        return *it;
+    if (!isValid())
+        return XCB_NONE;
+    const QByteArray latin = name.toLatin1();
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(latin.size()), latin.constData()),
+        nullptr));
+    const quint32 value = reply ? reply->atom : quint32(XCB_NONE);
+    if (value != XCB_NONE) {
+        m_atoms.insert(name, value);
+        m_names.insert(value, name);
+    }
+    return value;
+}
+
+QString X11SelectionReader::atomName(quint32 value)
+{
+    if (auto it = m_names.constFind(value); it != m_names.constEnd())
+        return *it;
+    XcbReply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, value), nullptr));
+    if (!reply)
+        return {};
+    const QString name = QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                             xcb_get_atom_name_name_length(reply.get()));
+    m_names.insert(value, name);
+    m_atoms.insert(name, value);
+    return name;
+}
+
+quint32 X11SelectionReader::nextProperty()
+{
+    m_propertyIndex = (m_propertyIndex + 1) % propertyRing;
+    return atom(QStringLiteral("TESSARINE_SELECTION_%1").arg(m_propertyIndex));
+}
+
+std::optional<QStringList> X11SelectionReader::targets(const QDeadlineTimer& deadline)
+{
+    // Answers to requests abandoned for an earlier clipboard content are of no use now.
+    if (isValid()) {
+        while (XcbReply<xcb_generic_event_t> stale{xcb_poll_for_event(m_connection)}) {
+        }
+    }
+    const Result result = convert(QStringLiteral("TARGETS"), deadline, 1 << 20);
+    if (result.status == Status::noData)
+        return QStringList();
+    if (result.status != Status::ok)
+        return std::nullopt;
+    const qsizetype count = result.bytes.size() / qsizetype(sizeof(quint32));
+    const auto* atoms = reinterpret_cast<const quint32*>(result.bytes.constData());
+    // Ask for every unknown name first, then collect: one round trip instead of one per atom.
+    QList<std::pair<quint32, xcb_get_atom_name_cookie_t>> pending;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (atoms[i] != XCB_NONE && !m_names.contains(atoms[i]))
+            pending.append({atoms[i], xcb_get_atom_name(m_connection, atoms[i])});
+    }
+    for (const auto& [value, cookie] : pending) {
+        XcbReply<xcb_get_atom_name_reply_t> reply(
+            xcb_get_atom_name_reply(m_connection, cookie, nullptr));
+        if (!reply)
+            continue;
+        const QString name = QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                                 xcb_get_atom_name_name_length(reply.get()));
+        m_names.insert(value, name);
+        m_atoms.insert(name, value);
+    }
+    QStringList names;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString name = m_names.value(atoms[i]);
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+X11SelectionReader::Result X11SelectionReader::convert(const QString& target,
+                                                       const QDeadlineTimer& deadline,
+                                                       qint64 maxBytes)
+{
+    if (!isValid())
+        return {};
+    const quint32 targetAtom = atom(target);
+    const quint32 property = nextProperty();
+    if (targetAtom == XCB_NONE || property == XCB_NONE)
+        return {};
+    xcb_delete_property(m_connection, m_window, property);
+    m_currentTarget = targetAtom;
+    xcb_convert_selection(m_connection, m_window, m_clipboard, targetAtom, property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    return waitAndRead(property, deadline, maxBytes);
+}
+
+X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
+                                                           const QDeadlineTimer& deadline,
+                                                           qint64 maxBytes)
+{
+    quint32 notifiedProperty = XCB_NONE;
+    if (!waitForEvent(deadline, XCB_SELECTION_NOTIFY, property, &notifiedProperty))
+        return {};
+    if (notifiedProperty == XCB_NONE)
+        return {Status::noData, {}};
+
+    quint32 type = XCB_NONE;
+    std::optional<QByteArray> bytes = readProperty(property, &type, maxBytes);
+    if (!bytes)
+        return {};
+    if (type != m_incr)
+        return {Status::ok, *bytes};
+
+    // Incremental transfer: each chunk arrives as a new value of the property,
+    // which we delete to ask for the next; an empty chunk ends it.
+    QByteArray whole;
+    for (;;) {
+        if (!waitForEvent(deadline, XCB_PROPERTY_NOTIFY, property, nullptr))
+            return {};
+        std::optional<QByteArray> chunk = readProperty(property, &type, maxBytes - whole.size());
+        if (!chunk)
+            return {};
+        if (chunk->isEmpty())
+            break;
+        whole += *chunk;
+        if (whole.size() > maxBytes)
+            return {};
+    }
+    return {Status::ok, whole};
+}
+
+bool X11SelectionReader::waitForEvent(const QDeadlineTimer& deadline, quint8 responseType,
+                                      quint32 property, quint32* notified)
+{
+    const int fd = xcb_get_file_descriptor(m_connection);
+    for (;;) {
+        XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection));
+        if (!event) {
+            if (xcb_connection_has_error(m_connection))
+                return false;
+            const qint64 remaining = deadline.remainingTime();
+            if (remaining == 0)
+                return false;
+            pollfd pfd{fd, POLLIN, 0};
+            ::poll(&pfd, 1, remaining < 0 ? -1 : int(std::min<qint64>(remaining, 1000)));
+            continue;
+        }
+        const quint8 type = event->response_type & 0x7f;
+        if (type != responseType)
+            continue;
+        if (type == XCB_SELECTION_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+            if (notify->requestor != m_window || notify->target != m_currentTarget)
+                continue;
+            // The owner answers with our property, or with None when it refuses.
+            if (notify->property != property && notify->property != XCB_NONE)
+                continue;
+            if (notified)
+                *notified = notify->property;
+            return true;
+        }
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if (notify->window == m_window && notify->atom == property
+                && notify->state == XCB_PROPERTY_NEW_VALUE)
+                return true;
+        }
+    }
+}
+
+std::optional<QByteArray> X11SelectionReader::readProperty(quint32 property, quint32* type,
+                                                           qint64 maxBytes)
+{
+    QByteArray bytes;
+    quint32 offset = 0;
+    for (;;) {
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY,
+                             offset, propertyChunkUnits),
+            nullptr));
+        if (!reply)
+            return std::nullopt;
+        *type = reply->type;
+        const int length = xcb_get_property_value_length(reply.get());
+        bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+        if (bytes.size() > maxBytes)
+            return std::nullopt;
+        if (reply->bytes_after == 0)
+            break;
+        offset += quint32(length / 4);
+    }
+    // Deleting the property tells an incremental sender to go on.
+    xcb_delete_property(m_connection, m_window, property);
+    xcb_flush(m_connection);
+    return bytes;
+}
+
+}  // namespace tessarine
