@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tessarine {
 
@@ -325,6 +326,146 @@ void forEachDictEntry(plist_t dict, Visit&& visit)
     }
 }
 
+// libplist reads whatever the bytes describe: a dictionary key holding a NUL character trips
+// an assertion (abort), very deep nesting overflows the stack, and shared references expand
+// without bound. A corrupted payload must only fail to decode, so the object graph is walked
+// here first, without recursion, and such bytes are refused.
+class BinaryPlistGuard final {
+public:
+    explicit BinaryPlistGuard(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    bool isSafe()
+    {
+        constexpr qsizetype trailerSize = 32;
+        if (m_bytes.size() < 8 + trailerSize)
+            return false;
+        const qsizetype trailer = m_bytes.size() - trailerSize;
+        m_offsetSize = byteAt(trailer + 6);
+        m_refSize = byteAt(trailer + 7);
+        quint64 objectCount = 0, topObject = 0, tableOffset = 0;
+        if (!readUnsigned(trailer + 8, 8, objectCount) || !readUnsigned(trailer + 16, 8, topObject)
+            || !readUnsigned(trailer + 24, 8, tableOffset))
+            return false;
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            return false;
+        if (tableOffset < 8 || tableOffset > quint64(trailer) || topObject >= objectCount
+            || objectCount > (quint64(trailer) - tableOffset) / quint64(m_offsetSize))
+            return false;
+        m_objectCount = objectCount;
+        m_tableOffset = qsizetype(tableOffset);
+
+        struct Pending {
+            quint64 object;
+            int depth;
+        };
+        std::vector<Pending> stack{{topObject, 1}};
+        qsizetype visits = 0;
+        while (!stack.empty()) {
+            const Pending next = stack.back();
+            stack.pop_back();
+            if (++visits > kMaxVisits || next.depth > kMaxDepth)
+                return false;
+            qsizetype position = 0;
+            if (!objectOffset(next.object, position))
+                return false;
+            const int type = byteAt(position) >> 4;
+            if (type != 0xA && type != 0xC && type != 0xD)
+                continue;
+            quint64 count = 0;
+            qsizetype refs = 0;
+            if (!containerCount(position, count, refs))
+                return false;
+            const quint64 refCount = type == 0xD ? count * 2 : count;
+            if (count > quint64(m_tableOffset) || quint64(m_tableOffset - refs) / quint64(m_refSize) < refCount)
+                return false;
+            for (quint64 i = 0; i < refCount; ++i) {
+                quint64 child = 0;
+                if (!readUnsigned(refs + qsizetype(i) * m_refSize, m_refSize, child) || child >= m_objectCount)
+                    return false;
+                if (type == 0xD && i < count) {
+                    if (!isKeyWithoutNul(child))
+                        return false;
+                    continue;
+                }
+                stack.push_back({child, next.depth + 1});
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+    static constexpr qsizetype kMaxVisits = 1'000'000;
+
+    int byteAt(qsizetype position) const { return static_cast<unsigned char>(m_bytes.at(position)); }
+
+    bool readUnsigned(qsizetype position, int width, quint64& value) const
+    {
+        if (position < 0 || position + width > m_bytes.size())
+            return false;
+        value = 0;
+        for (int i = 0; i < width; ++i)
+            value = (value << 8) | quint64(byteAt(position + i));
+        return true;
+    }
+
+    bool objectOffset(quint64 object, qsizetype& position) const
+    {
+        quint64 offset = 0;
+        if (!readUnsigned(m_tableOffset + qsizetype(object) * m_offsetSize, m_offsetSize, offset))
+            return false;
+        if (offset < 8 || offset >= quint64(m_tableOffset))
+            return false;
+        position = qsizetype(offset);
+        return true;
+    }
+
+    // Length nibble of a marker, or the integer object that follows it when the nibble is 0xF.
+    bool containerCount(qsizetype position, quint64& count, qsizetype& contentStart) const
+    {
+        count = quint64(byteAt(position) & 0x0F);
+        contentStart = position + 1;
+        if (count != 0x0F)
+            return true;
+        if (contentStart >= m_tableOffset || (byteAt(contentStart) >> 4) != 0x1)
+            return false;
+        const int width = 1 << (byteAt(contentStart) & 0x0F);
+        if (width > 8 || !readUnsigned(contentStart + 1, width, count))
+            return false;
+        contentStart += 1 + width;
+        return true;
+    }
+
+    bool isKeyWithoutNul(quint64 object) const
+    {
+        qsizetype position = 0;
+        if (!objectOffset(object, position))
+            return false;
+        const int type = byteAt(position) >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        quint64 length = 0;
+        qsizetype start = 0;
+        if (!containerCount(position, length, start))
+            return false;
+        const quint64 unitSize = type == 0x6 ? 2 : 1;
+        if (start > m_tableOffset || length > quint64(m_tableOffset - start) / unitSize)
+            return false;
+        for (quint64 i = 0; i < length; ++i) {
+            const qsizetype at = start + qsizetype(i * unitSize);
+            if (type == 0x5 ? byteAt(at) == 0 : (byteAt(at) == 0 && byteAt(at + 1) == 0))
+                return false;
+        }
+        return true;
+    }
+
+    const QByteArray& m_bytes;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+    quint64 m_objectCount = 0;
+    qsizetype m_tableOffset = 0;
+};
+
 StoredPasteboardItem decodeItem(plist_t node)
 {
     if (plist_get_node_type(node) != PLIST_DICT)
@@ -386,6 +527,8 @@ StoredPasteboardPayload StoredPasteboardPayload::decodePropertyList(const QByteA
         failDecoding("not a binary property list");
     if (quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
         failDecoding("too large");
+    if (!BinaryPlistGuard(bytes).isSafe())
+        failDecoding("malformed binary property list");
     plist_t rawRoot = nullptr;
     plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &rawRoot);
     PlistPtr root(rawRoot);

@@ -33,30 +33,30 @@ std::optional<ClipboardItemKind> clipboardItemKindFromRawValue(QStringView raw);
 /// One history item: one row of "clipboard_items", field for field and in column order.
 /// Construct with designated initialisers; the optional fields may be left out.
 struct ClipboardItemRecord {
-    QString id;
-    QString checksum;
+    QString id{};
+    QString checksum{};
     ClipboardItemKind kind = ClipboardItemKind::text;
-    std::optional<QString> title;
-    QString textPreview;
-    std::optional<QString> ocrText;
-    std::optional<QString> urlString;
-    std::optional<QString> colorHex;
-    std::optional<QString> filePathsJSON;
-    std::optional<qint64> imageWidth;
-    std::optional<qint64> imageHeight;
+    std::optional<QString> title{};
+    QString textPreview{};
+    std::optional<QString> ocrText{};
+    std::optional<QString> urlString{};
+    std::optional<QString> colorHex{};
+    std::optional<QString> filePathsJSON{};
+    std::optional<qint64> imageWidth{};
+    std::optional<qint64> imageHeight{};
     qint64 characterCount = 0;
     qint64 lineCount = 0;
     qint64 byteCount = 0;
-    std::optional<QString> sourceBundleID;
-    std::optional<QString> sourceAppName;
-    std::optional<QString> pinboardID;
+    std::optional<QString> sourceBundleID{};
+    std::optional<QString> sourceAppName{};
+    std::optional<QString> pinboardID{};
     bool isPinned = false;
-    std::optional<QByteArray> inlinePayload;
-    std::optional<QString> externalBlobKey;
-    std::optional<QByteArray> thumbnailPNG;
+    std::optional<QByteArray> inlinePayload{};
+    std::optional<QString> externalBlobKey{};
+    std::optional<QByteArray> thumbnailPNG{};
     bool isSensitive = false;
-    QDateTime createdAt;
-    QDateTime lastUsedAt;
+    QDateTime createdAt{};
+    QDateTime lastUsedAt{};
     qint64 useCount = 0;
 
     /// The one-line title of rows, cards and the paste-stack overlay.
@@ -74,18 +74,18 @@ struct PinboardRecord {
     /// The id of the built-in "账号密码" pinboard that detected credentials are filed into.
     static inline const QString credentialsPinboardID = QStringLiteral("builtin-credentials");
 
-    QString id;
-    QString name;
-    QString colorHex;
+    QString id{};
+    QString name{};
+    QString colorHex{};
     qint64 sortOrder = 0;
-    QDateTime createdAt;
+    QDateTime createdAt{};
 
     bool operator==(const PinboardRecord&) const = default;
 };
 
 /// One pasteboard item as captured: its data keyed by type identifier.
 struct StoredPasteboardItem {
-    QMap<QString, QByteArray> representations;
+    QMap<QString, QByteArray> representations{};
 
     bool operator==(const StoredPasteboardItem&) const = default;
 };
@@ -93,9 +93,9 @@ struct StoredPasteboardItem {
 /// The full pasteboard contents of an item, enough to write it back.
 /// Stored as a binary property list (bplist00): inline in the row or in a blob file.
 struct StoredPasteboardPayload {
-    QList<StoredPasteboardItem> items;
-    std::optional<QString> plainTextFallback;
-    QStringList fileURLStrings;
+    QList<StoredPasteboardItem> items{};
+    std::optional<QString> plainTextFallback{};
+    QStringList fileURLStrings{};
 
     /// The bplist00 form: {"items": [{"representations": {type: data}}], "fileURLStrings": [...],
     /// "plainTextFallback": text (only when present)}.
@@ -109,12 +109,12 @@ struct StoredPasteboardPayload {
 
 /// What one capture yields; built once by the extractor and then only read.
 struct ExtractedClipboardPackage {
-    ClipboardItemRecord record;
+    ClipboardItemRecord record{};
     /// The payload's property-list form when too large to keep inline; written to the
     /// blob store under record.externalBlobKey before the row is stored.
-    std::optional<QByteArray> externalBlobData;
+    std::optional<QByteArray> externalBlobData{};
     /// Raw image bytes of an image capture, for text recognition.
-    std::optional<QByteArray> rawImageDataForOCR;
+    std::optional<QByteArray> rawImageDataForOCR{};
 
     bool operator==(const ExtractedClipboardPackage&) const = default;
 };
