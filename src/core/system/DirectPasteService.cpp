@@ -154,7 +154,7 @@ void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRec
         // reports the window active, without blocking the event loop.
         run->target = targetApplication;
         run->activationDeadline = QDeadlineTimer(activationTimeoutMs);
-        PasteRun::awaitActivation(run);
+        PasteRun::later(run, 0, &PasteRun::awaitActivation);
         return;
     }
     PasteRun::later(run, pasteDelayMs, &PasteRun::postShortcut);

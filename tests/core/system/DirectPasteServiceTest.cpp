@@ -1,0 +1,407 @@
+#include "core/system/DirectPasteService.h"
+
+#include "platform/fake/FakePlatform.h"
+#include "support/RecordPrinters.h"
+#include "support/WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tessarine {
+
+inline void PrintTo(PasteExecutionOutcome outcome, std::ostream* os)
+{
+    switch (outcome) {
+    case PasteExecutionOutcome::pastedDirectly: *os << "pastedDirectly"; return;
+    case PasteExecutionOutcome::copiedOnlyNeedsAccessibility: *os << "copiedOnlyNeedsAccessibility"; return;
+    case PasteExecutionOutcome::copiedOnlyByPreference: *os << "copiedOnlyByPreference"; return;
+    case PasteExecutionOutcome::failedToRestorePayload: *os << "failedToRestorePayload"; return;
+    }
+}
+
+namespace {
+
+const QString kSelf = QStringLiteral("com.tessarine.app");
+const QString kPlain = PasteboardType::utf8PlainText;
+const QString kRtf = PasteboardType::rtf;
+const QString kMarker = PasteboardType::source;
+
+ClipboardItemRecord textItem(const QString& preview)
+{
+    ClipboardItemRecord item;
+    item.id = QStringLiteral("00000000-0000-0000-0000-000000000001");
+    item.kind = ClipboardItemKind::text;
+    item.textPreview = preview;
+    return item;
+}
+
+StoredPasteboardPayload richPayload()
+{
+    StoredPasteboardPayload payload;
+    payload.items.append(StoredPasteboardItem{{{kPlain, "hello"}, {kRtf, "{\\rtf1 hello}"}}});
+    payload.plainTextFallback = QStringLiteral("hello, the whole text");
+    return payload;
+}
+
+RunningApplication editor()
+{
+    return RunningApplication{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), 1001, 0x400001};
+}
+
+RunningApplication terminal()
+{
+    return RunningApplication{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 1002, 0x500001};
+}
+
+class DirectPaste : public ::testing::Test {
+protected:
+    struct Result {
+        std::optional<PasteExecutionOutcome> outcome;
+        int dismissals = 0;
+        bool completionOnMainThread = false;
+    };
+
+    // Starts a paste; the result fills in as the event loop runs.
+    std::shared_ptr<Result> start(const ClipboardItemRecord& item,
+                                  const std::optional<StoredPasteboardPayload>& payload,
+                                  bool asPlainText, bool copyOnly, bool enableDirectPaste,
+                                  const std::optional<RunningApplication>& target,
+                                  QObject* context = nullptr, const QString& selfID = kSelf)
+    {
+        auto result = std::make_shared<Result>();
+        DirectPasteService::performPaste(
+            fake.platform(), item, payload, asPlainText, copyOnly, enableDirectPaste, target,
+            [result] { ++result->dismissals; }, context,
+            [result](PasteExecutionOutcome outcome) {
+                result->outcome = outcome;
+                result->completionOnMainThread = QThread::currentThread() == qApp->thread();
+            },
+            selfID);
+        return result;
+    }
+
+    std::shared_ptr<Result> paste(const ClipboardItemRecord& item,
+                                  const std::optional<StoredPasteboardPayload>& payload,
+                                  bool asPlainText = false, bool copyOnly = false,
+                                  bool enableDirectPaste = true,
+                                  const std::optional<RunningApplication>& target = std::nullopt)
+    {
+        auto result = start(item, payload, asPlainText, copyOnly, enableDirectPaste, target);
+        EXPECT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+        return result;
+    }
+
+    FakePlatform fake;
+};
+
+TEST_F(DirectPaste, RichPasteWritesEveryRepresentationSortedWithTheMarkerLast)
+{
+    const auto result = paste(textItem("hello"), richPayload());
+    ASSERT_EQ(fake.pasteboard().items().size(), 1);
+    const PasteboardRepresentations expected{
+        {kRtf, "{\\rtf1 hello}"}, {kPlain, "hello"}, {kMarker, "com.tessarine.app"}};
+    EXPECT_EQ(fake.pasteboard().items().first(), expected);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+}
+
+TEST_F(DirectPaste, EveryPayloadItemBecomesOneClipboardItemInOrder)
+{
+    StoredPasteboardPayload payload;
+    payload.items.append(StoredPasteboardItem{{{PasteboardType::fileURL, "file:///tmp/a"}}});
+    payload.items.append(StoredPasteboardItem{{{PasteboardType::fileURL, "file:///tmp/b"}}});
+    paste(textItem("a b"), payload);
+    const auto& items = fake.pasteboard().items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].first().second, QByteArray("file:///tmp/a"));
+    EXPECT_EQ(items[1].first().second, QByteArray("file:///tmp/b"));
+    for (const auto& item : items)
+        EXPECT_EQ(item.last(), (std::pair<QString, QByteArray>{kMarker, "com.tessarine.app"}));
+}
+
+TEST_F(DirectPaste, PlainTextPasteWritesTheWholeFallbackTextAndTheMarkerOnly)
+{
+    paste(textItem("hello"), richPayload(), /*asPlainText=*/true);
+    ASSERT_EQ(fake.pasteboard().items().size(), 1);
+    const PasteboardRepresentations expected{{kPlain, "hello, the whole text"},
+                                             {kMarker, "com.tessarine.app"}};
+    EXPECT_EQ(fake.pasteboard().items().first(), expected);
+}
+
+TEST_F(DirectPaste, PlainTextPasteWithoutPayloadWritesThePreview)
+{
+    paste(textItem("preview only"), std::nullopt, /*asPlainText=*/true);
+    ASSERT_EQ(fake.pasteboard().items().size(), 1);
+    EXPECT_EQ(fake.pasteboard().items().first().first(),
+              (std::pair<QString, QByteArray>{kPlain, "preview only"}));
+}
+
+TEST_F(DirectPaste, ImagePastedAsPlainTextGivesItsPreviewText)
+{
+    ClipboardItemRecord image = textItem(QStringLiteral("图片 640×480"));
+    image.kind = ClipboardItemKind::image;
+    StoredPasteboardPayload payload;
+    payload.items.append(StoredPasteboardItem{{{PasteboardType::png, QByteArray("\x89PNG", 4)}}});
+    paste(image, payload, /*asPlainText=*/true);
+    ASSERT_EQ(fake.pasteboard().items().size(), 1);
+    EXPECT_EQ(fake.pasteboard().items().first().first().second, QStringLiteral("图片 640×480").toUtf8());
+}
+
+TEST_F(DirectPaste, RichPasteWithoutPayloadFallsBackToThePreview)
+{
+    paste(textItem("just text"), std::nullopt);
+    ASSERT_EQ(fake.pasteboard().items().size(), 1);
+    EXPECT_EQ(fake.pasteboard().items().first().first(),
+              (std::pair<QString, QByteArray>{kPlain, "just text"}));
+}
+
+TEST_F(DirectPaste, PayloadItemsWithoutRepresentationsAreSkipped)
+{
+    StoredPasteboardPayload hollow;
+    hollow.items.append(StoredPasteboardItem{});
+    paste(textItem("fallback"), hollow);
+    ASSERT_EQ(fake.pasteboard().items().size(), 1);
+    EXPECT_EQ(fake.pasteboard().items().first().first(),
+              (std::pair<QString, QByteArray>{kPlain, "fallback"}));
+}
+
+struct NothingCase {
+    const char* name;
+    std::optional<StoredPasteboardPayload> payload;
+    bool asPlainText;
+};
+
+class DirectPasteNothingToWrite : public DirectPaste, public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(DirectPasteNothingToWrite, FailsAndKeepsWhatTheClipboardHad)
+{
+    const PasteboardRepresentations before{{kPlain, "the user's own copy"}};
+    fake.pasteboard().simulateCopy({before});
+    const int changeCount = fake.pasteboard().changeCount();
+
+    const auto result = paste(textItem(QString()), GetParam().payload, GetParam().asPlainText);
+
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::failedToRestorePayload);
+    EXPECT_EQ(fake.pasteboard().items(), QList<PasteboardRepresentations>{before});
+    EXPECT_EQ(fake.pasteboard().changeCount(), changeCount);
+    EXPECT_EQ(result->dismissals, 0);
+    EXPECT_EQ(fake.keys().postCount(), 0);
+}
+
+StoredPasteboardPayload emptyFallbackPayload()
+{
+    StoredPasteboardPayload payload = richPayload();
+    payload.plainTextFallback = QString();
+    return payload;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DirectPasteNothingToWrite,
+    ::testing::Values(NothingCase{"noPayloadRich", std::nullopt, false},
+                      NothingCase{"noPayloadPlain", std::nullopt, true},
+                      NothingCase{"payloadWithoutItems", StoredPasteboardPayload{}, false},
+                      NothingCase{"hollowItems", StoredPasteboardPayload{{StoredPasteboardItem{}}, {}, {}}, false},
+                      NothingCase{"emptyFallbackPlain", emptyFallbackPayload(), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectPaste, RefusedWriteFailsWithoutDismissingThePanel)
+{
+    fake.pasteboard().setRefusesWrites(true);
+    const auto result = paste(textItem("hello"), richPayload());
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::failedToRestorePayload);
+    EXPECT_EQ(result->dismissals, 0);
+    EXPECT_EQ(fake.keys().postCount(), 0);
+}
+
+struct OutcomeCase {
+    const char* name;
+    bool copyOnly;
+    bool enableDirectPaste;
+    bool trusted;
+    bool postFails;
+    PasteExecutionOutcome outcome;
+    int posts;
+    int activations;
+};
+
+class DirectPasteOutcome : public DirectPaste, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(DirectPasteOutcome, WritesDismissesAndPastesOnlyWhenAllowed)
+{
+    const OutcomeCase& c = GetParam();
+    fake.workspace().setFrontApplication(terminal());
+    fake.workspace().setFrontApplication(editor());
+    fake.keys().setTrusted(c.trusted);
+    fake.keys().setPostFails(c.postFails);
+
+    const auto result = paste(textItem("hello"), richPayload(), false, c.copyOnly,
+                              c.enableDirectPaste, terminal());
+
+    EXPECT_EQ(result->outcome, c.outcome);
+    EXPECT_EQ(result->dismissals, 1);
+    EXPECT_EQ(fake.pasteboard().itemCount(), 1);
+    EXPECT_EQ(fake.keys().postCount(), c.posts);
+    EXPECT_EQ(fake.workspace().activations().size(), c.activations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DirectPasteOutcome,
+    ::testing::Values(
+        OutcomeCase{"direct", false, true, true, false, PasteExecutionOutcome::pastedDirectly, 1, 1},
+        OutcomeCase{"copyOnly", true, true, true, false, PasteExecutionOutcome::copiedOnlyByPreference, 0, 0},
+        OutcomeCase{"directPasteOff", false, false, true, false, PasteExecutionOutcome::copiedOnlyByPreference, 0, 0},
+        OutcomeCase{"copyOnlyUntrusted", true, true, false, false, PasteExecutionOutcome::copiedOnlyByPreference, 0, 0},
+        OutcomeCase{"untrusted", false, true, false, false, PasteExecutionOutcome::copiedOnlyNeedsAccessibility, 0, 0},
+        OutcomeCase{"postFails", false, true, true, true, PasteExecutionOutcome::copiedOnlyNeedsAccessibility, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectPaste, DismissesThePanelBeforeAnyWait)
+{
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, std::nullopt);
+    EXPECT_EQ(result->dismissals, 1);
+    EXPECT_FALSE(result->outcome.has_value());
+    EXPECT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+}
+
+TEST_F(DirectPaste, ReturnsBeforeTheShortcutIsPostedAndTheEventLoopRunsMeanwhile)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, std::nullopt);
+    EXPECT_EQ(fake.keys().postCount(), 0);
+    bool otherWorkRan = false;
+    QTimer::singleShot(0, [&] { otherWorkRan = true; });
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+    EXPECT_TRUE(otherWorkRan);
+    EXPECT_GE(clock.elapsed(), DirectPasteService::pasteDelayMs - 1);
+    EXPECT_EQ(fake.keys().postCount(), 1);
+}
+
+TEST_F(DirectPaste, CompletionNeverRunsInsideTheCall)
+{
+    fake.pasteboard().setRefusesWrites(true);
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, std::nullopt);
+    EXPECT_FALSE(result->outcome.has_value());
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+    EXPECT_TRUE(result->completionOnMainThread);
+}
+
+TEST_F(DirectPaste, ActivatesTheTargetAndPostsOnceItIsInFront)
+{
+    fake.workspace().setFrontApplication(editor());
+    fake.workspace().setFrontApplication(terminal());
+    std::optional<RunningApplication> frontAtPost;
+    fake.keys().setOnPost([&] { frontAtPost = fake.workspace().frontApplication(); });
+
+    const auto result = paste(textItem("hello"), std::nullopt, false, false, true, editor());
+
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.workspace().activations(), QList<RunningApplication>{editor()});
+    EXPECT_EQ(frontAtPost, editor());
+}
+
+TEST_F(DirectPaste, TargetThatQuitIsNotActivatedButThePasteGoesOn)
+{
+    fake.workspace().setFrontApplication(editor());
+    fake.workspace().terminate(editor());
+    const auto result = paste(textItem("hello"), std::nullopt, false, false, true, editor());
+    EXPECT_TRUE(fake.workspace().activations().isEmpty());
+    EXPECT_EQ(fake.keys().postCount(), 1);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+}
+
+TEST_F(DirectPaste, ThisProgramIsNeverActivatedAsTheTarget)
+{
+    const RunningApplication self{kSelf, QStringLiteral("Tessarine"), 4242, 0x600001};
+    fake.workspace().setFrontApplication(self);
+    const auto result = paste(textItem("hello"), std::nullopt, false, false, true, self);
+    EXPECT_TRUE(fake.workspace().activations().isEmpty());
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+}
+
+TEST_F(DirectPaste, WithoutTargetPostsToWhateverIsInFront)
+{
+    const auto result = paste(textItem("hello"), std::nullopt, false, false, true, std::nullopt);
+    EXPECT_TRUE(fake.workspace().activations().isEmpty());
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+}
+
+TEST_F(DirectPaste, ActivationTheWindowManagerNeverConfirmsEndsAfterTheBoundedWait)
+{
+    fake.workspace().setFrontApplication(terminal());
+    fake.workspace().setFrontApplication(editor());
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, terminal());
+    // The window manager keeps the editor in front.
+    fake.workspace().setFrontApplication(editor());
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+    EXPECT_GE(clock.elapsed(), DirectPasteService::activationTimeoutMs + DirectPasteService::pasteDelayMs - 1);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.keys().postCount(), 1);
+}
+
+TEST_F(DirectPaste, FailedActivationRequestStillPastes)
+{
+    fake.workspace().setFrontApplication(terminal());
+    fake.workspace().setFrontApplication(editor());
+    fake.workspace().setActivationFails(true);
+    const auto result = paste(textItem("hello"), std::nullopt, false, false, true, terminal());
+    EXPECT_EQ(fake.workspace().activations().size(), 1);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+}
+
+TEST_F(DirectPaste, NothingHappensAfterTheContextIsDestroyed)
+{
+    auto context = std::make_unique<QObject>();
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, std::nullopt,
+                              context.get());
+    EXPECT_EQ(result->dismissals, 1);
+    context.reset();
+    spinEventLoop(DirectPasteService::pasteDelayMs * 4);
+    EXPECT_FALSE(result->outcome.has_value());
+    EXPECT_EQ(fake.keys().postCount(), 0);
+}
+
+TEST_F(DirectPaste, MarkerCarriesTheGivenIdentifierOrTheFallback)
+{
+    struct Case {
+        const char* name;
+        QString selfID;
+        QByteArray marker;
+    };
+    for (const Case& c : {Case{"given", QStringLiteral("org.example.tessarine"), "org.example.tessarine"},
+                          Case{"empty", QString(), "com.tessarine.app"}}) {
+        SCOPED_TRACE(c.name);
+        const auto result = start(textItem("hello"), std::nullopt, false, true, true, std::nullopt,
+                                  nullptr, c.selfID);
+        ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+        ASSERT_EQ(fake.pasteboard().items().size(), 1);
+        EXPECT_EQ(fake.pasteboard().items().first().last(),
+                  (std::pair<QString, QByteArray>{kMarker, c.marker}));
+    }
+}
+
+TEST_F(DirectPaste, TrustQueryAsksTheKeySynthesizerWithThePromptChoice)
+{
+    fake.keys().setTrusted(false);
+    EXPECT_FALSE(DirectPasteService::isAccessibilityTrusted(fake.keys(), false));
+    EXPECT_EQ(fake.keys().promptCount(), 0);
+    fake.keys().setTrusted(true);
+    EXPECT_TRUE(DirectPasteService::isAccessibilityTrusted(fake.keys(), true));
+    EXPECT_EQ(fake.keys().promptCount(), 1);
+}
+
+TEST_F(DirectPaste, OpeningAccessibilitySettingsOpensThePaneLocation)
+{
+    DirectPasteService::openAccessibilitySettings(fake.keys());
+    EXPECT_EQ(fake.keys().openedLocations(),
+              QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});
+}
+
+}  // namespace
+}  // namespace tessarine

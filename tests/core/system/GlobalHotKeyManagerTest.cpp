@@ -1,0 +1,210 @@
+#include "core/system/GlobalHotKeyManager.h"
+
+#include "core/models/KeyCodes.h"
+#include "platform/fake/FakeHotKeyBackend.h"
+#include "support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace tessarine {
+namespace {
+
+const HotKeyCombo kPanel = HotKeyCombo::defaultTogglePanel;
+const HotKeyCombo kStack = HotKeyCombo::defaultToggleStack;
+const HotKeyCombo kOther{KeyCode::ansiK, HotKeyCombo::commandModifier | HotKeyCombo::optionModifier};
+
+class HotKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager().resetForTesting();
+        manager().setBackend(&backend);
+    }
+    void TearDown() override { manager().resetForTesting(); }
+
+    static GlobalHotKeyManager& manager() { return GlobalHotKeyManager::shared(); }
+
+    FakeHotKeyBackend backend;
+};
+
+TEST_F(HotKeys, SharedIsOneInstance)
+{
+    EXPECT_EQ(&GlobalHotKeyManager::shared(), &GlobalHotKeyManager::shared());
+}
+
+TEST_F(HotKeys, RegistrationsGetIncreasingIdentifiersFromOne)
+{
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), 1u);
+    EXPECT_EQ(manager().registerHotKey(kStack, [] {}), 2u);
+    EXPECT_EQ(backend.registrations().value(1), kPanel);
+    EXPECT_EQ(backend.registrations().value(2), kStack);
+}
+
+TEST_F(HotKeys, CombinationHeldByAnotherClientIsRefusedAndUsesUpItsIdentifier)
+{
+    backend.takeByOtherClient(kPanel);
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), std::nullopt);
+    EXPECT_TRUE(backend.registrations().isEmpty());
+    EXPECT_EQ(manager().registerHotKey(kStack, [] {}), 2u);
+}
+
+TEST_F(HotKeys, KeyCodeWithoutAPhysicalKeyIsRefused)
+{
+    backend.setFirstUnknownKeyCode(0x3F);
+    EXPECT_EQ(manager().registerHotKey(HotKeyCombo{KeyCode::function, HotKeyCombo::commandModifier}, [] {}),
+              std::nullopt);
+    EXPECT_TRUE(backend.registrations().isEmpty());
+}
+
+TEST_F(HotKeys, RefusedRegistrationNeverRunsAnAction)
+{
+    backend.takeByOtherClient(kPanel);
+    int runs = 0;
+    ASSERT_FALSE(manager().registerHotKey(kPanel, [&] { ++runs; }));
+    backend.simulatePressOfID(1);
+    spinEventLoop(20);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(HotKeys, WithoutBackendEveryRegistrationIsRefused)
+{
+    manager().setBackend(nullptr);
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), std::nullopt);
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), std::nullopt);
+    manager().setBackend(&backend);
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), 3u);
+}
+
+TEST_F(HotKeys, IdentifiersAreNotReusedAfterUnregisterAll)
+{
+    ASSERT_TRUE(manager().registerHotKey(kPanel, [] {}));
+    ASSERT_TRUE(manager().registerHotKey(kStack, [] {}));
+    manager().unregisterAll();
+    EXPECT_TRUE(backend.registrations().isEmpty());
+    EXPECT_EQ(backend.unregisterCalls().size(), 2);
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), 3u);
+}
+
+TEST_F(HotKeys, IdentifiersWrapAroundToZero)
+{
+    manager().resetForTesting(0xFFFFFFFFu);
+    manager().setBackend(&backend);
+    EXPECT_EQ(manager().registerHotKey(kPanel, [] {}), 0xFFFFFFFFu);
+    EXPECT_EQ(manager().registerHotKey(kStack, [] {}), 0u);
+    EXPECT_EQ(manager().registerHotKey(kOther, [] {}), 1u);
+}
+
+TEST_F(HotKeys, UnregisterReleasesOnlyThatRegistration)
+{
+    const auto panel = manager().registerHotKey(kPanel, [] {});
+    const auto stack = manager().registerHotKey(kStack, [] {});
+    ASSERT_TRUE(panel && stack);
+    manager().unregister(*panel);
+    EXPECT_FALSE(backend.registrations().contains(*panel));
+    EXPECT_TRUE(backend.registrations().contains(*stack));
+}
+
+TEST_F(HotKeys, UnregisteringAnUnknownIdentifierLeavesTheBackendAlone)
+{
+    manager().unregister(77);
+    EXPECT_TRUE(backend.unregisterCalls().isEmpty());
+}
+
+TEST_F(HotKeys, PressRunsTheActionLaterOnTheMainThread)
+{
+    int runs = 0;
+    bool onMainThread = false;
+    ASSERT_TRUE(manager().registerHotKey(kPanel, [&] {
+        ++runs;
+        onMainThread = QThread::currentThread() == qApp->thread();
+    }));
+    ASSERT_TRUE(backend.simulatePress(kPanel));
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(waitFor([&] { return runs == 1; }));
+    EXPECT_TRUE(onMainThread);
+}
+
+TEST_F(HotKeys, EachPressRunsOnlyItsOwnAction)
+{
+    int panelRuns = 0, stackRuns = 0;
+    ASSERT_TRUE(manager().registerHotKey(kPanel, [&] { ++panelRuns; }));
+    ASSERT_TRUE(manager().registerHotKey(kStack, [&] { ++stackRuns; }));
+    backend.simulatePress(kStack);
+    backend.simulatePress(kStack);
+    ASSERT_TRUE(waitFor([&] { return stackRuns == 2; }));
+    EXPECT_EQ(panelRuns, 0);
+}
+
+TEST_F(HotKeys, UnknownAndReleasedIdentifiersRunNothing)
+{
+    int runs = 0;
+    const auto id = manager().registerHotKey(kPanel, [&] { ++runs; });
+    ASSERT_TRUE(id);
+    manager().unregister(*id);
+    backend.simulatePressOfID(*id);
+    backend.simulatePressOfID(4711);
+    spinEventLoop(20);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(HotKeys, ActionsOfCombinationsUnregisteredBeforeTheirTurnDoNotRunTwice)
+{
+    int runs = 0;
+    ASSERT_TRUE(manager().registerHotKey(kPanel, [&] { ++runs; }));
+    backend.simulatePress(kPanel);
+    manager().unregisterAll();
+    ASSERT_TRUE(waitFor([&] { return runs == 1; }));
+    backend.simulatePressOfID(1);
+    spinEventLoop(20);
+    EXPECT_EQ(runs, 1);
+}
+
+struct ModifierCase {
+    const char* name;
+    Qt::KeyboardModifiers flags;
+    quint32 mask;
+};
+
+class HotKeyModifiers : public ::testing::TestWithParam<ModifierCase> {};
+
+TEST_P(HotKeyModifiers, ConvertsQtFlagsToTheComboMask)
+{
+    EXPECT_EQ(GlobalHotKeyManager::carbonModifiers(GetParam().flags), GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, HotKeyModifiers,
+    ::testing::Values(
+        ModifierCase{"none", Qt::NoModifier, 0},
+        ModifierCase{"superShift", Qt::MetaModifier | Qt::ShiftModifier, 768},
+        ModifierCase{"controlSuper", Qt::ControlModifier | Qt::MetaModifier, 4352},
+        ModifierCase{"alt", Qt::AltModifier, 2048},
+        ModifierCase{"all", Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, 6912},
+        ModifierCase{"keypadAndGroupIgnored", Qt::KeypadModifier | Qt::GroupSwitchModifier | Qt::ShiftModifier, 512}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HotKeys, SystemConflictIsACombinationAnotherClientHolds)
+{
+    backend.takeByOtherClient(kOther);
+    EXPECT_TRUE(GlobalHotKeyManager::hasSystemConflict(kOther));
+    EXPECT_FALSE(GlobalHotKeyManager::hasSystemConflict(kPanel));
+}
+
+TEST_F(HotKeys, OwnRegistrationIsNoSystemConflict)
+{
+    ASSERT_TRUE(manager().registerHotKey(kPanel, [] {}));
+    EXPECT_FALSE(GlobalHotKeyManager::hasSystemConflict(kPanel));
+}
+
+TEST_F(HotKeys, WithoutBackendNothingConflicts)
+{
+    backend.takeByOtherClient(kOther);
+    manager().setBackend(nullptr);
+    EXPECT_FALSE(GlobalHotKeyManager::hasSystemConflict(kOther));
+}
+
+}  // namespace
+}  // namespace tessarine
