@@ -1,0 +1,189 @@
+#include "platform/x11/QSettingsUserDefaults.h"
+
+#include "core/models/AppSettings.h"
+#include "support/PrintTo.h"
+#include "support/SettingsPrintTo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tessarine {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A private configuration home for each test; the environment is restored after.
+class QSettingsUserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_savedHome = qgetenv("HOME");
+        qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        if (m_hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", m_savedHome);
+    }
+
+    QString configHome() const { return m_home.filePath(u"config"_s); }
+    QString settingsFile() const { return configHome() + u"/tessarine/tessarine.conf"_s; }
+
+    QTemporaryDir m_home;
+    QByteArray m_savedConfigHome;
+    QByteArray m_savedHome;
+    bool m_hadConfigHome = false;
+};
+
+TEST_F(QSettingsUserDefaultsTest, KeepsItsFileInTheConfigurationHome)
+{
+    {
+        QSettingsUserDefaults defaults;
+        EXPECT_EQ(defaults.filePath(), settingsFile());
+        defaults.setBool(u"flag"_s, true);
+    }
+    EXPECT_TRUE(QFileInfo::exists(settingsFile()));
+}
+
+TEST_F(QSettingsUserDefaultsTest, FallsBackToDotConfigWhenTheVariableIsRelative)
+{
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(QSettingsUserDefaults::defaultFilePath(),
+              m_home.path() + u"/.config/tessarine/tessarine.conf"_s);
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(QSettingsUserDefaults::defaultFilePath(),
+              m_home.path() + u"/.config/tessarine/tessarine.conf"_s);
+}
+
+TEST_F(QSettingsUserDefaultsTest, DataValuesKeepEveryByteAcrossInstances)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    bytes.append("\r\n[General]\nkey=value\n@ByteArray(");
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setData(u"com.tessarine.app.settings.v1"_s, bytes);
+        defaults.setData(u"empty"_s, QByteArray());
+    }
+    QSettingsUserDefaults reopened;
+    EXPECT_EQ(reopened.data(u"com.tessarine.app.settings.v1"_s), bytes);
+    EXPECT_EQ(reopened.data(u"empty"_s), QByteArray());
+    EXPECT_TRUE(reopened.contains(u"empty"_s));
+}
+
+TEST_F(QSettingsUserDefaultsTest, BooleansAndIntegersSurviveAReopen)
+{
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setBool(u"on"_s, true);
+        defaults.setBool(u"off"_s, false);
+        defaults.setInteger(u"big"_s, std::numeric_limits<qint64>::max());
+        defaults.setInteger(u"negative"_s, -42);
+    }
+    QSettingsUserDefaults reopened;
+    EXPECT_TRUE(reopened.boolValue(u"on"_s));
+    EXPECT_FALSE(reopened.boolValue(u"off"_s));
+    EXPECT_TRUE(reopened.contains(u"off"_s));
+    EXPECT_EQ(reopened.integer(u"big"_s), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(reopened.integer(u"negative"_s), -42);
+}
+
+TEST_F(QSettingsUserDefaultsTest, AbsentKeysReadAsNothing)
+{
+    QSettingsUserDefaults defaults;
+    EXPECT_FALSE(defaults.contains(u"missing"_s));
+    EXPECT_EQ(defaults.data(u"missing"_s), std::nullopt);
+    EXPECT_FALSE(defaults.boolValue(u"missing"_s));
+    EXPECT_EQ(defaults.integer(u"missing"_s), 0);
+}
+
+TEST_F(QSettingsUserDefaultsTest, ValuesOfAnotherTypeAreNoData)
+{
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setBool(u"flag"_s, true);
+        defaults.setInteger(u"count"_s, 7);
+        defaults.setData(u"bytes"_s, "true");
+    }
+    QSettingsUserDefaults reopened;
+    EXPECT_EQ(reopened.data(u"flag"_s), std::nullopt);
+    EXPECT_EQ(reopened.data(u"count"_s), std::nullopt);
+    EXPECT_FALSE(reopened.boolValue(u"bytes"_s));
+    EXPECT_EQ(reopened.integer(u"bytes"_s), 0);
+}
+
+TEST_F(QSettingsUserDefaultsTest, TextWrittenByHandIsNoData)
+{
+    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\ncom.tessarine.app.settings.v1={}\nflag=yes\n");
+    file.close();
+
+    QSettingsUserDefaults defaults;
+    EXPECT_TRUE(defaults.contains(u"com.tessarine.app.settings.v1"_s));
+    EXPECT_EQ(defaults.data(u"com.tessarine.app.settings.v1"_s), std::nullopt);
+    EXPECT_TRUE(defaults.boolValue(u"flag"_s));
+}
+
+TEST_F(QSettingsUserDefaultsTest, RemoveDeletesTheKey)
+{
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setInteger(u"count"_s, 3);
+        defaults.remove(u"count"_s);
+        defaults.remove(u"never-there"_s);
+        EXPECT_FALSE(defaults.contains(u"count"_s));
+    }
+    EXPECT_FALSE(QSettingsUserDefaults().contains(u"count"_s));
+}
+
+TEST_F(QSettingsUserDefaultsTest, SettingsSavedInOneRunLoadInTheNext)
+{
+    AppSettings changed;
+    changed.layoutMode = PanelLayoutMode::bottomDeck;
+    changed.togglePanelHotKey = HotKeyCombo{49, 6912};
+    changed.excludedBundleIDs = {u"org.example.一"_s};
+    changed.maxHistoryCount = 12;
+    {
+        QSettingsUserDefaults defaults;
+        EXPECT_EQ(AppSettings::load(defaults), AppSettings());
+        EXPECT_FALSE(defaults.contains(QString(AppSettings::settingsKey)));
+        AppSettings::save(changed, defaults);
+    }
+    QSettingsUserDefaults reopened;
+    EXPECT_TRUE(reopened.boolValue(QString(AppSettings::screenCaptureMigrationFlagKey)));
+    EXPECT_TRUE(reopened.boolValue(QString(AppSettings::credentialsMigrationFlagKey)));
+    EXPECT_EQ(reopened.data(QString(AppSettings::settingsKey)), changed.toJson());
+    EXPECT_EQ(AppSettings::load(reopened), changed);
+}
+
+TEST_F(QSettingsUserDefaultsTest, UnreadableSettingsFallBackAndStayAsStored)
+{
+    const QByteArray huge(10 * 1024 * 1024, '{');
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setData(QString(AppSettings::settingsKey), huge);
+    }
+    {
+        QSettingsUserDefaults defaults;
+        EXPECT_EQ(AppSettings::load(defaults), AppSettings());
+    }
+    QSettingsUserDefaults reopened;
+    EXPECT_EQ(reopened.data(QString(AppSettings::settingsKey)), huge);
+}
+
+}  // namespace
+}  // namespace tessarine
