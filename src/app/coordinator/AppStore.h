@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tessarine {
 
@@ -248,7 +249,7 @@ private:
     void showStackPanelInFront();
     void dismissMainPanel();
     void runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
-                  bool asPlainText, bool copyOnly, bool dismissPanel, bool toastOutcome);
+                  bool asPlainText, bool copyOnly, bool dismissPanel, bool fromPanel);
     void scheduleToastExpiry();
 
     Platform& m_platform;

@@ -1,0 +1,794 @@
+#include "app/coordinator/AppStore.h"
+
+#include "core/ocr/VisionOCRService.h"
+#include "core/storage/StorageError.h"
+#include "core/system/GlobalHotKeyManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+namespace tessarine {
+
+namespace {
+
+const QString kBlobFolderName = QStringLiteral("Blobs");
+const QString kDatabaseFileName = QStringLiteral("tessarine.sqlite");
+
+const QString kToastStoreFailed = QStringLiteral("写入剪贴板历史失败：");
+const QString kToastCredentialsFiled = QStringLiteral("已自动归入「账号密码」标签");
+const QString kToastNeedsAccessibility = QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）");
+const QString kToastCopiedPlain = QStringLiteral("已复制纯文本到剪贴板");
+const QString kToastCopied = QStringLiteral("已复制到剪贴板");
+const QString kToastRestoreFailed = QStringLiteral("无法还原该剪贴板内容");
+const QString kToastHistoryCleared = QStringLiteral("已清空未固定的剪贴板历史");
+const QString kToastDonationDone = QStringLiteral("感谢赞赏支持 Tessarine！二维码卡片已移除");
+const QString kPauseManualText = QStringLiteral("已暂停监听（手动恢复）");
+const QString kTinkSound = QStringLiteral("Tink");
+
+/// A bundled symbol, or an empty icon when the program has none under that name.
+QIcon symbolIcon(const QString& name)
+{
+    const QString path = QStringLiteral(":/symbols/%1.svg").arg(name);
+    if (!QFile::exists(path))
+        return QIcon();
+    return QIcon(path);
+}
+
+/// Runs `operation`; a failure of the history store (or anything else) is dropped, as
+/// every user operation is best effort and the list is reloaded afterwards.
+template <typename Operation>
+void ignoringFailure(Operation&& operation)
+{
+    try {
+        operation();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+QString AppStore::defaultDataFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return {};
+    return QDir(base).filePath(QStringLiteral("Tessarine"));
+}
+
+AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* parent)
+    : QObject(parent), m_platform(platform)
+{
+    // Initial state: the accessibility trust is read once, without a prompt.
+    m_isAccessibilityGranted = DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false);
+    m_pasteStack = std::make_unique<PasteStackController>();
+    m_toastTimer.setSingleShot(true);
+    m_toastTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_toastTimer, &QTimer::timeout, this, &AppStore::expireToasts);
+
+    // The first settings are taken as stored, without saving and without side effects.
+    m_settings = AppSettings::load(*m_platform.userDefaults);
+
+    if (dataFolder.isEmpty())
+        throw FileSystemError("The system names no folder for application data.");
+    const QDir folder(dataFolder);
+    m_blobStore = std::make_unique<BlobStore>(folder.filePath(kBlobFolderName));
+    const Clock& clock = *m_platform.clock;
+    m_database = std::make_unique<ClipboardDatabase>(folder.filePath(kDatabaseFileName), *m_blobStore,
+                                                     [&clock] { return clock.now(); });
+
+    // Nothing below can fail the construction.
+    const AppSettings loaded = m_settings;
+    m_monitor = std::make_unique<ClipboardMonitor>(*m_platform.pasteboard, *m_platform.workspace,
+                                                   *m_blobStore, *m_platform.userDefaults,
+                                                   *m_platform.clock, selfBundleID,
+                                                   [loaded] { return loaded; });
+    // The monitor always sees the current settings, so a changed rule applies to the next pass.
+    QPointer<AppStore> self(this);
+    m_monitor->settingsProvider = [self, loaded] { return self ? self->m_settings : loaded; };
+
+    wireCallbacks();
+
+    ignoringFailure([this] { setPinboards(m_database->fetchPinboards()); });
+    refreshItems(true);
+    ignoringFailure([this] { setStorageStats(m_database->fetchStorageStats()); });
+
+    GlobalHotKeyManager::shared().setBackend(m_platform.hotKeys.get());
+    registerGlobalHotKeys();
+    startStatusTimer();
+
+    m_monitor->start();
+    setPasteboardPermissionStatus(m_monitor->currentPermissionStatus());
+}
+
+AppStore::~AppStore()
+{
+    // The hot-key actions point at this object and the backend belongs to the platform
+    // it was given; neither may outlive it.
+    GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
+    manager.unregisterAll();
+    manager.setBackend(nullptr);
+}
+
+// MARK: Observable state
+
+void AppStore::setItems(const QList<ClipboardItemRecord>& items)
+{
+    m_items = items;
+    Q_EMIT itemsChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setPinboards(const QList<PinboardRecord>& pinboards)
+{
+    m_pinboards = pinboards;
+    Q_EMIT pinboardsChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setSelectedItemID(const std::optional<QString>& itemID)
+{
+    m_selectedItemID = itemID;
+    Q_EMIT selectedItemIDChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setSearchQuery(const QString& query)
+{
+    m_searchQuery = query;
+    Q_EMIT searchQueryChanged();
+    Q_EMIT objectWillChange();
+    refreshItems(true);
+}
+
+void AppStore::setSelectedKindFilter(std::optional<ClipboardItemKind> kind)
+{
+    m_selectedKindFilter = kind;
+    Q_EMIT selectedKindFilterChanged();
+    Q_EMIT objectWillChange();
+    refreshItems(true);
+}
+
+void AppStore::setActiveScope(const ActiveScopeFilter& scope)
+{
+    m_activeScope = scope;
+    Q_EMIT activeScopeChanged();
+    Q_EMIT objectWillChange();
+    refreshItems(true);
+}
+
+void AppStore::setSettings(const AppSettings& settings)
+{
+    const AppSettings oldValue = m_settings;
+    m_settings = settings;
+    Q_EMIT settingsChanged();
+    Q_EMIT objectWillChange();
+    // Saved on every assignment, also when nothing changed.
+    ignoringFailure([this] { AppSettings::save(m_settings, *m_platform.userDefaults); });
+    applySettingsSideEffects(oldValue);
+}
+
+void AppStore::setIsAccessibilityGranted(bool granted)
+{
+    m_isAccessibilityGranted = granted;
+    Q_EMIT isAccessibilityGrantedChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setPasteboardPermissionStatus(PasteboardPermissionStatus status)
+{
+    m_pasteboardPermissionStatus = status;
+    Q_EMIT pasteboardPermissionStatusChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setIsPaused(bool paused)
+{
+    m_isPaused = paused;
+    Q_EMIT isPausedChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setPauseStatusText(const std::optional<QString>& text)
+{
+    m_pauseStatusText = text;
+    Q_EMIT pauseStatusTextChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setToastMessage(const std::optional<QString>& text)
+{
+    m_toastMessage = text;
+    Q_EMIT toastMessageChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::setStorageStats(const StorageStats& stats)
+{
+    m_storageStats = stats;
+    Q_EMIT storageStatsChanged();
+    Q_EMIT objectWillChange();
+}
+
+void AppStore::syncStackMirrors()
+{
+    m_isStackCollecting = m_pasteStack->isCollecting();
+    Q_EMIT isStackCollectingChanged();
+    Q_EMIT objectWillChange();
+    m_stackDirection = m_pasteStack->direction();
+    Q_EMIT stackDirectionChanged();
+    Q_EMIT objectWillChange();
+    m_stackItems = m_pasteStack->queue();
+    Q_EMIT stackItemsChanged();
+    Q_EMIT objectWillChange();
+}
+
+// MARK: Construction helpers
+
+void AppStore::wireCallbacks()
+{
+    QPointer<AppStore> self(this);
+    m_monitor->onPermissionStatusChanged = [self](PasteboardPermissionStatus status) {
+        if (self)
+            self->setPasteboardPermissionStatus(status);
+    };
+    m_monitor->onPackageCaptured = [self](const ExtractedClipboardPackage& package) {
+        if (self)
+            self->handleCapturedPackage(package);
+    };
+    m_pasteStack->setOnChange([self] {
+        if (self)
+            self->syncStackMirrors();
+    });
+}
+
+void AppStore::registerGlobalHotKeys()
+{
+    GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
+    manager.unregisterAll();
+    QPointer<AppStore> self(this);
+    // A refused combination simply does nothing; the settings view shows conflicts itself.
+    manager.registerHotKey(m_settings.togglePanelHotKey, [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, &AppStore::toggleMainPanel, Qt::QueuedConnection);
+    });
+    manager.registerHotKey(m_settings.toggleStackHotKey, [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, &AppStore::togglePasteStackMode, Qt::QueuedConnection);
+    });
+}
+
+void AppStore::startStatusTimer()
+{
+    m_statusTimer.setInterval(statusIntervalMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &AppStore::refreshStatus);
+    m_statusTimer.start();
+}
+
+void AppStore::refreshStatus()
+{
+    const bool trusted = DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false);
+    // Only a change redraws the views; the tick comes every 1.5 s.
+    if (trusted != m_isAccessibilityGranted)
+        setIsAccessibilityGranted(trusted);
+    syncPauseState();
+}
+
+void AppStore::applySettingsSideEffects(const AppSettings& oldValue)
+{
+    if (oldValue.togglePanelHotKey != m_settings.togglePanelHotKey
+        || oldValue.toggleStackHotKey != m_settings.toggleStackHotKey)
+        registerGlobalHotKeys();
+
+    if (oldValue.hideFromScreenSharing != m_settings.hideFromScreenSharing) {
+        if (m_panelController)
+            m_panelController->applyScreenSharingPolicy(m_settings.hideFromScreenSharing);
+        if (m_stackPanelController)
+            m_stackPanelController->applyScreenSharingPolicy(m_settings.hideFromScreenSharing);
+    }
+
+    if (oldValue.layoutMode != m_settings.layoutMode && m_panelController)
+        m_panelController->relayoutForMode(m_settings.layoutMode, true);
+}
+
+// MARK: Capture
+
+void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
+{
+    UpsertResult result;
+    try {
+        result = m_database->upsertCapturedPackage(package);
+    } catch (const std::exception& error) {
+        showToast(kToastStoreFailed + QString::fromUtf8(error.what()));
+        return;
+    }
+
+    ignoringFailure([this] {
+        m_database->pruneHistory(int(std::clamp<qint64>(m_settings.maxHistoryCount, INT_MIN, INT_MAX)),
+                                 int(std::clamp<qint64>(m_settings.retentionDays, INT_MIN, INT_MAX)));
+    });
+
+    if (m_pasteStack->isCollecting()) {
+        m_pasteStack->enqueue(result.item);
+        showStackPanelInFront();
+    }
+
+    if (m_settings.playSoundEffects)
+        m_platform.sounds->playSystemSound(kTinkSound);
+
+    if (result.item.pinboardID == PinboardRecord::credentialsPinboardID) {
+        const bool listed = std::any_of(m_pinboards.cbegin(), m_pinboards.cend(), [](const PinboardRecord& p) {
+            return p.id == PinboardRecord::credentialsPinboardID;
+        });
+        if (!listed)
+            reloadPinboards();
+        if (result.wasInsertedNew)
+            showToast(kToastCredentialsFiled);
+    }
+
+    refreshItems(false);
+    refreshStorageStats();
+
+    if (m_settings.enableImageOCR && package.rawImageDataForOCR && !result.item.ocrText)
+        startTextRecognition(result.item.id, *package.rawImageDataForOCR);
+}
+
+void AppStore::startTextRecognition(const QString& itemID, const QByteArray& imageData)
+{
+    // The database outlives nothing here: the completion never runs once this object is gone.
+    QPointer<AppStore> self(this);
+    VisionOCRService::recognizeText(
+        *m_platform.textRecognizer, imageData, this, [self, itemID](std::optional<QString> text) {
+            if (!self)
+                return;
+            if (!text) {
+                Q_EMIT self->textRecognitionFinished(itemID, false);
+                return;
+            }
+            ignoringFailure([&] { self->m_database->updateOCRText(*text, itemID); });
+            self->refreshItems(true);
+            Q_EMIT self->textRecognitionFinished(itemID, true);
+        });
+}
+
+// MARK: History list
+
+void AppStore::refreshItems(bool keepSelection)
+{
+    std::optional<QString> pinboardID;
+    if (m_activeScope.kind() == ActiveScopeFilter::Kind::pinboard)
+        pinboardID = m_activeScope.pinboardID();
+    const bool pinnedOnly = m_activeScope.kind() == ActiveScopeFilter::Kind::pinnedOnly;
+
+    QList<ClipboardItemRecord> loaded;
+    try {
+        loaded = m_database->searchItems(m_searchQuery, m_selectedKindFilter, pinboardID, pinnedOnly,
+                                         std::nullopt, listLimit);
+    } catch (const std::exception&) {
+        loaded.clear();
+    }
+    setItems(loaded);
+
+    if (keepSelection && m_selectedItemID) {
+        const QString& selected = *m_selectedItemID;
+        if (std::any_of(m_items.cbegin(), m_items.cend(),
+                        [&](const ClipboardItemRecord& item) { return item.id == selected; }))
+            return;
+    }
+    setSelectedItemID(m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().id));
+}
+
+std::optional<ClipboardItemRecord> AppStore::selectedItem() const
+{
+    if (m_items.isEmpty())
+        return std::nullopt;
+    if (m_selectedItemID) {
+        for (const ClipboardItemRecord& item : m_items) {
+            if (item.id == *m_selectedItemID)
+                return item;
+        }
+    }
+    return m_items.first();
+}
+
+void AppStore::moveSelection(int delta)
+{
+    if (m_items.isEmpty())
+        return;
+    qsizetype position = 0;
+    if (m_selectedItemID) {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].id == *m_selectedItemID) {
+                position = i;
+                break;
+            }
+        }
+    }
+    const qsizetype target = std::max<qsizetype>(0, std::min<qsizetype>(position + delta, m_items.size() - 1));
+    setSelectedItemID(m_items[target].id);
+}
+
+// MARK: Toast
+
+void AppStore::showToast(const QString& text)
+{
+    setToastMessage(text);
+    m_toastDeadlines.append({text, m_platform.clock->now().addMSecs(toastDurationMs)});
+    scheduleToastExpiry();
+}
+
+void AppStore::expireToasts()
+{
+    const QDateTime now = m_platform.clock->now();
+    // Each showing clears only its own text: a newer, different toast stays its full time.
+    for (auto it = m_toastDeadlines.begin(); it != m_toastDeadlines.end();) {
+        if (it->second <= now) {
+            if (m_toastMessage == it->first)
+                setToastMessage(std::nullopt);
+            it = m_toastDeadlines.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    scheduleToastExpiry();
+}
+
+void AppStore::scheduleToastExpiry()
+{
+    if (m_toastDeadlines.isEmpty()) {
+        m_toastTimer.stop();
+        return;
+    }
+    const QDateTime now = m_platform.clock->now();
+    QDateTime earliest = m_toastDeadlines.first().second;
+    for (const auto& entry : std::as_const(m_toastDeadlines))
+        earliest = std::min(earliest, entry.second);
+    m_toastTimer.start(int(std::clamp<qint64>(now.msecsTo(earliest), 0, toastDurationMs)));
+}
+
+// MARK: Pause and status
+
+void AppStore::syncPauseState()
+{
+    setIsPaused(m_monitor->isCurrentlyPaused());
+
+    std::optional<QString> text;
+    const auto until = m_monitor->pausedUntilDate();
+    const QDateTime now = m_platform.clock->now();
+    if (m_monitor->isManuallyPaused()) {
+        text = kPauseManualText;
+    } else if (until && *until > now) {
+        const qint64 msecsLeft = now.msecsTo(*until);
+        const qint64 minutesLeft = std::max<qint64>(1, (msecsLeft + 59'999) / 60'000);
+        text = QStringLiteral("隐身暂停中（剩余 %1 分钟）").arg(minutesLeft);
+    }
+    setPauseStatusText(text);
+}
+
+void AppStore::pauseCapture(std::optional<int> minutes)
+{
+    if (minutes)
+        m_monitor->pauseForMinutes(*minutes);
+    else
+        m_monitor->pauseIndefinitely();
+    syncPauseState();
+}
+
+void AppStore::resumeCapture()
+{
+    m_monitor->resume();
+    syncPauseState();
+}
+
+void AppStore::reloadPinboards()
+{
+    QList<PinboardRecord> loaded;
+    try {
+        loaded = m_database->fetchPinboards();
+    } catch (const std::exception&) {
+        loaded.clear();
+    }
+    setPinboards(loaded);
+}
+
+void AppStore::refreshStorageStats()
+{
+    ignoringFailure([this] { setStorageStats(m_database->fetchStorageStats()); });
+}
+
+QIcon AppStore::appIcon(const std::optional<QString>& bundleID)
+{
+    if (!bundleID || bundleID->isEmpty())
+        return symbolIcon(QStringLiteral("app.dashed"));
+    const auto cached = m_iconCache.constFind(*bundleID);
+    if (cached != m_iconCache.constEnd())
+        return *cached;
+    if (const auto icon = m_platform.appIcons->iconForApplication(*bundleID)) {
+        m_iconCache.insert(*bundleID, *icon);
+        return *icon;
+    }
+    // Not cached: an application installed later is found on the next call.
+    return symbolIcon(QStringLiteral("app"));
+}
+
+// MARK: Panel
+
+void AppStore::captureTargetAppIfExternal()
+{
+    const auto front = m_platform.workspace->frontApplication();
+    if (!front)
+        return;
+    // With this program in front (its settings window, say) the previous target stays.
+    if (m_platform.workspace->isCurrentProcess(*front))
+        return;
+    m_targetFrontmostApp = front;
+}
+
+void AppStore::toggleMainPanel()
+{
+    if (!m_panelController)
+        return;
+    if (m_panelController->isVisible()) {
+        dismissMainPanel();
+        return;
+    }
+    captureTargetAppIfExternal();
+    setIsAccessibilityGranted(DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false));
+    setPasteboardPermissionStatus(m_monitor->currentPermissionStatus());
+    refreshItems(false);
+    if (!m_panelController)
+        return;
+    m_panelController->relayoutForMode(m_settings.layoutMode, false);
+    m_panelController->makeKeyAndOrderFront();
+    m_panelController->installEventMonitors();
+}
+
+void AppStore::showMainPanel()
+{
+    captureTargetAppIfExternal();
+    refreshItems(false);
+    if (!m_panelController)
+        return;
+    m_panelController->relayoutForMode(m_settings.layoutMode, false);
+    m_panelController->makeKeyAndOrderFront();
+    m_panelController->installEventMonitors();
+}
+
+void AppStore::hideMainPanel()
+{
+    dismissMainPanel();
+}
+
+void AppStore::dismissMainPanel()
+{
+    if (!m_panelController)
+        return;
+    m_panelController->removeEventMonitors();
+    m_panelController->orderOut();
+}
+
+void AppStore::showStackPanelInFront()
+{
+    if (!m_stackPanelController)
+        return;
+    if (!m_stackPanelController->isVisible())
+        m_stackPanelController->positionTopRight();
+    m_stackPanelController->orderFrontRegardless();
+}
+
+// MARK: Paste
+
+void AppStore::pasteItem(const ClipboardItemRecord& item, bool forcePlainText, bool copyOnly)
+{
+    std::optional<StoredPasteboardPayload> payload;
+    ignoringFailure([&] { payload = m_database->loadPayload(item); });
+    const bool asPlainText = forcePlainText || m_settings.defaultPlainTextPaste;
+    // Counted as used before the paste, whatever comes of it.
+    ignoringFailure([&] { m_database->markItemUsed(item.id); });
+    runPaste(item, payload, asPlainText, copyOnly, true, true);
+}
+
+void AppStore::runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
+                        bool asPlainText, bool copyOnly, bool dismissPanel, bool fromPanel)
+{
+    QPointer<AppStore> self(this);
+    std::function<void()> dismiss;
+    if (dismissPanel) {
+        dismiss = [self] {
+            if (self)
+                self->dismissMainPanel();
+        };
+    }
+    auto completion = [self, asPlainText, fromPanel](PasteExecutionOutcome outcome) {
+        if (!self)
+            return;
+        if (fromPanel) {
+            switch (outcome) {
+            case PasteExecutionOutcome::pastedDirectly:
+                break;
+            case PasteExecutionOutcome::copiedOnlyNeedsAccessibility:
+                self->showToast(kToastNeedsAccessibility);
+                break;
+            case PasteExecutionOutcome::copiedOnlyByPreference:
+                self->showToast(asPlainText ? kToastCopiedPlain : kToastCopied);
+                break;
+            case PasteExecutionOutcome::failedToRestorePayload:
+                self->showToast(kToastRestoreFailed);
+                break;
+            }
+            self->refreshItems(false);
+        } else {
+            // The stack pastes quietly, except when the item could not be written back:
+            // it has already left the queue, so the user must hear of it.
+            if (outcome == PasteExecutionOutcome::failedToRestorePayload)
+                self->showToast(kToastRestoreFailed);
+            if (self->m_pasteStack->queue().isEmpty() && !self->m_pasteStack->isCollecting()
+                && self->m_stackPanelController)
+                self->m_stackPanelController->orderOut();
+        }
+        Q_EMIT self->pasteFinished(outcome);
+    };
+    try {
+        DirectPasteService::performPaste(m_platform, item, payload, asPlainText, copyOnly,
+                                         m_settings.enableDirectPaste, m_targetFrontmostApp, dismiss, this,
+                                         std::move(completion), selfBundleID);
+    } catch (const std::exception&) {
+        // The paste service answers through its outcome; nothing else may escape here.
+    }
+}
+
+void AppStore::pasteSelected(bool forcePlainText, bool copyOnly)
+{
+    if (const auto item = selectedItem())
+        pasteItem(*item, forcePlainText, copyOnly);
+}
+
+void AppStore::pasteQuickIndex(int position, bool forcePlainText)
+{
+    if (position < 1 || position > m_items.size())
+        return;
+    // A copy: the paste reloads the list while the item is still in use.
+    const ClipboardItemRecord item = m_items[position - 1];
+    pasteItem(item, forcePlainText, false);
+}
+
+// MARK: Paste stack
+
+void AppStore::pushToPasteStack(const ClipboardItemRecord& item)
+{
+    // A copy: `item` may be a reference into the queue mirror that enqueue() replaces.
+    const ClipboardItemRecord record = item;
+    m_pasteStack->enqueue(record);
+    showStackPanelInFront();
+    showToast(QStringLiteral("已加入连续粘贴栈（共 %1 项）").arg(m_pasteStack->queue().size()));
+}
+
+void AppStore::togglePasteStackMode()
+{
+    captureTargetAppIfExternal();
+    m_pasteStack->toggleCollecting();
+    if (m_pasteStack->isCollecting()) {
+        showStackPanelInFront();
+    } else if (m_pasteStack->queue().isEmpty() && m_stackPanelController) {
+        m_stackPanelController->orderOut();
+    }
+}
+
+void AppStore::popAndPasteFromStack()
+{
+    captureTargetAppIfExternal();
+    const auto item = m_pasteStack->popNext();
+    if (!item)
+        return;
+    std::optional<StoredPasteboardPayload> payload;
+    ignoringFailure([&] { payload = m_database->loadPayload(*item); });
+    runPaste(*item, payload, m_settings.defaultPlainTextPaste, false, false, false);
+}
+
+// MARK: Items and pinboards
+
+void AppStore::deleteItem(const ClipboardItemRecord& item)
+{
+    const QString itemID = item.id;
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == itemID) {
+            position = i;
+            break;
+        }
+    }
+    ignoringFailure([&] { m_database->deleteItem(itemID); });
+    refreshItems(false);
+    if (!m_items.isEmpty())
+        setSelectedItemID(m_items[std::min(position, m_items.size() - 1)].id);
+    refreshStorageStats();
+}
+
+void AppStore::togglePin(const ClipboardItemRecord& item)
+{
+    const QString itemID = item.id;
+    ignoringFailure([&] { m_database->togglePin(itemID); });
+    refreshItems(true);
+    refreshStorageStats();
+}
+
+void AppStore::assign(const ClipboardItemRecord& item, const std::optional<QString>& pinboardID)
+{
+    const QString itemID = item.id;
+    const std::optional<QString> target = pinboardID;
+    ignoringFailure([&] { m_database->assignPinboard(target, itemID); });
+    refreshItems(true);
+    refreshStorageStats();
+}
+
+void AppStore::rename(const ClipboardItemRecord& item, const std::optional<QString>& newTitle)
+{
+    const QString itemID = item.id;
+    const std::optional<QString> title = newTitle;
+    ignoringFailure([&] { m_database->renameItem(itemID, title); });
+    refreshItems(true);
+}
+
+void AppStore::createPinboard(const QString& name, const QString& colorHex)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    ignoringFailure([&] { m_database->createPinboard(trimmed, colorHex); });
+    reloadPinboards();
+}
+
+void AppStore::deletePinboard(const PinboardRecord& pinboard)
+{
+    const QString pinboardID = pinboard.id;
+    if (m_activeScope.isPinboard(pinboardID))
+        setActiveScope(ActiveScopeFilter::allHistory());
+    ignoringFailure([&] { m_database->deletePinboard(pinboardID); });
+    reloadPinboards();
+    refreshItems(true);
+}
+
+void AppStore::clearUnpinnedHistory()
+{
+    ignoringFailure([this] { m_database->clearUnpinnedHistory(); });
+    refreshItems(false);
+    refreshStorageStats();
+    showToast(kToastHistoryCleared);
+}
+
+void AppStore::toggleLayoutMode()
+{
+    AppSettings changed = m_settings;
+    changed.layoutMode = changed.layoutMode == PanelLayoutMode::splitInspector ? PanelLayoutMode::bottomDeck
+                                                                               : PanelLayoutMode::splitInspector;
+    setSettings(changed);
+}
+
+void AppStore::showSettings()
+{
+    dismissMainPanel();
+    if (m_settingsWindowController)
+        m_settingsWindowController->showWindowAndActivate();
+}
+
+bool AppStore::shouldShowDonationCard() const
+{
+    return !m_settings.hasCompletedDonation && m_searchQuery.trimmed().isEmpty();
+}
+
+void AppStore::completeDonationAndRemoveCard()
+{
+    AppSettings changed = m_settings;
+    changed.hasCompletedDonation = true;
+    setSettings(changed);
+    if (m_selectedItemID == donationSentinelID)
+        setSelectedItemID(m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().id));
+    showToast(kToastDonationDone);
+}
+
+}  // namespace tessarine

@@ -1,0 +1,539 @@
+#include "app/coordinator/AppStoreFixture.h"
+
+#include "core/storage/DatabasePool.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tessarine {
+namespace {
+
+using AppStoreCapture = AppStoreTest;
+
+TEST_F(AppStoreCapture, ACopyIsStoredListedFirstAndSelected)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("first")));
+    ASSERT_TRUE(copyText(QStringLiteral("second")));
+
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("second")));
+    EXPECT_EQ(storedItems().size(), 2);
+    EXPECT_EQ(store().storageStats().totalItems, 2);
+    const auto second = listed(QStringLiteral("second"));
+    EXPECT_EQ(second->sourceBundleID, editor().bundleID);
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+TEST_F(AppStoreCapture, PlaysTheSoundOnlyWhenEnabled)
+{
+    struct Case { const char* name; bool enabled; QStringList played; };
+    const Case cases[] = {
+        {"off", false, {}},
+        {"on", true, {QStringLiteral("Tink")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSoundPlayer& sounds = m_fake.sounds();
+        const qsizetype before = sounds.played().size();
+        AppSettings settings = store().settings();
+        settings.playSoundEffects = c.enabled;
+        store().setSettings(settings);
+        copyText(QStringLiteral("sound %1").arg(QLatin1String(c.name)));
+        EXPECT_EQ(sounds.played().mid(before), c.played);
+    }
+}
+
+TEST_F(AppStoreCapture, PrunesTheHistoryToTheLimitAfterEveryCapture)
+{
+    AppSettings settings = store().settings();
+    settings.maxHistoryCount = 2;
+    store().setSettings(settings);
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    copyText(QStringLiteral("three"));
+
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("three"), QStringLiteral("two")}));
+    EXPECT_EQ(storedItems().size(), 2);
+    EXPECT_EQ(store().storageStats().totalItems, 2);
+}
+
+TEST_F(AppStoreCapture, PrunesByAgeWhenARepeatedCopyArrives)
+{
+    copyText(QStringLiteral("old"));
+    copyText(QStringLiteral("recent"));
+    m_fake.clock().advance(91 * 24 * 3600);
+    copyText(QStringLiteral("recent"));
+
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("recent")});
+}
+
+TEST_F(AppStoreCapture, ARepeatedCopyMovesTheKnownItemToTheTop)
+{
+    copyText(QStringLiteral("alpha"));
+    const QString alphaID = idOf(QStringLiteral("alpha"));
+    copyText(QStringLiteral("beta"));
+    copyText(QStringLiteral("alpha"));
+
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+    EXPECT_EQ(store().selectedItemID(), alphaID);
+    EXPECT_EQ(listed(QStringLiteral("alpha"))->useCount, 1);
+    EXPECT_EQ(storedItems().size(), 2);
+}
+
+TEST_F(AppStoreCapture, ARepeatedCopySelectsTheFirstListedItemEvenWhenFilteredOut)
+{
+    copyText(QStringLiteral("https://example.com/a"));
+    copyText(QStringLiteral("plain words"));
+    store().setSelectedKindFilter(ClipboardItemKind::link);
+    ASSERT_EQ(listedTexts(), QStringList{QStringLiteral("https://example.com/a")});
+
+    copyText(QStringLiteral("plain words"));
+
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("https://example.com/a")});
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("https://example.com/a")));
+}
+
+TEST_F(AppStoreCapture, ACredentialIsFiledIntoTheCredentialsPinboardWithAToast)
+{
+    ASSERT_TRUE(copySecret(QStringLiteral("hunter2-Correct-Horse")));
+
+    const auto item = listed(QStringLiteral("hunter2-Correct-Horse"));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->pinboardID, PinboardRecord::credentialsPinboardID);
+    EXPECT_TRUE(item->isPinned);
+    EXPECT_TRUE(item->isSensitive);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已自动归入「账号密码」标签"));
+}
+
+TEST_F(AppStoreCapture, ARepeatedCredentialShowsNoToast)
+{
+    copySecret(QStringLiteral("hunter2-Correct-Horse"));
+    m_fake.clock().advance(3);
+    store().expireToasts();
+    ASSERT_EQ(store().toastMessage(), std::nullopt);
+
+    copySecret(QStringLiteral("hunter2-Correct-Horse"));
+
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+    EXPECT_EQ(storedItems().size(), 1);
+}
+
+TEST_F(AppStoreCapture, ACredentialAfterItsPinboardWasDeletedBringsThePinboardBack)
+{
+    const auto credentials = [&] {
+        for (const PinboardRecord& pinboard : store().pinboards()) {
+            if (pinboard.id == PinboardRecord::credentialsPinboardID)
+                return std::optional(pinboard);
+        }
+        return std::optional<PinboardRecord>();
+    };
+    copySecret(QStringLiteral("hunter2-Correct-Horse"));
+    ASSERT_TRUE(credentials().has_value());
+    store().deletePinboard(*credentials());
+    ASSERT_FALSE(credentials().has_value());
+    ASSERT_EQ(listed(QStringLiteral("hunter2-Correct-Horse"))->pinboardID, std::nullopt);
+
+    copySecret(QStringLiteral("another-Secret-Pass-9"));
+
+    EXPECT_TRUE(credentials().has_value()) << "the pinboard list was reloaded";
+    EXPECT_EQ(store().pinboards(), store().database().fetchPinboards());
+    EXPECT_EQ(listed(QStringLiteral("another-Secret-Pass-9"))->pinboardID, PinboardRecord::credentialsPinboardID);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已自动归入「账号密码」标签"));
+}
+
+TEST_F(AppStoreCapture, TheMonitorSeesTheLatestSettingsOnTheNextCapture)
+{
+    AppSettings settings = store().settings();
+    settings.excludedBundleIDs = {editor().bundleID};
+    store().setSettings(settings);
+    copyText(QStringLiteral("from an excluded application"));
+    EXPECT_TRUE(storedItems().isEmpty());
+
+    m_fake.workspace().setFrontApplication(terminal());
+    copyText(QStringLiteral("from the terminal"));
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("from the terminal")});
+}
+
+TEST_F(AppStoreCapture, AFailedStoreShowsTheErrorAndKeepsWhatWasStored)
+{
+    copyText(QStringLiteral("safe"));
+    const QList<ClipboardItemRecord> before = store().items();
+    const StorageStats statsBefore = store().storageStats();
+    AppSettings settings = store().settings();
+    settings.playSoundEffects = true;
+    store().setSettings(settings);
+    store().togglePasteStackMode();
+    const qsizetype soundsBefore = m_fake.sounds().played().size();
+
+    // A large payload goes to the blob folder first; a file in its place makes that fail.
+    const QString blobs = dataFolder() + QStringLiteral("/Blobs");
+    ASSERT_TRUE(QDir(blobs).removeRecursively());
+    QFile blocker(blobs);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    copyText(QString(70000, QLatin1Char('x')));
+
+    ASSERT_TRUE(store().toastMessage().has_value());
+    EXPECT_TRUE(store().toastMessage()->startsWith(QStringLiteral("写入剪贴板历史失败：")));
+    EXPECT_GT(store().toastMessage()->size(), QStringLiteral("写入剪贴板历史失败：").size());
+    EXPECT_EQ(store().items(), before);
+    EXPECT_EQ(store().storageStats(), statsBefore);
+    EXPECT_TRUE(store().stackItems().isEmpty());
+    EXPECT_EQ(m_fake.sounds().played().size(), soundsBefore);
+    EXPECT_EQ(storedItems().size(), 1);
+}
+
+TEST_F(AppStoreCapture, APermissionReportIsAssignedOnEveryCapturePass)
+{
+    int reports = 0;
+    QObject::connect(&store(), &AppStore::pasteboardPermissionStatusChanged, [&] { ++reports; });
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    EXPECT_EQ(reports, 2);
+
+    m_fake.pasteboard().setAccessBehavior(PasteboardAccessBehavior::alwaysDeny);
+    copyText(QStringLiteral("three"));
+    EXPECT_EQ(store().pasteboardPermissionStatus(), PasteboardPermissionStatus::denied);
+    EXPECT_EQ(storedItems().size(), 2);
+}
+
+// Text recognition
+
+TEST_F(AppStoreCapture, RecognisedImageTextIsStoredAndTheSelectionKept)
+{
+    m_fake.textRecognizer().setResult(QStringList{QStringLiteral("Hello"), QStringLiteral("World")});
+    copyText(QStringLiteral("older text"));
+    ASSERT_TRUE(copyImage(64, 32));
+    ASSERT_EQ(store().items().size(), 2);
+    const QString imageID = store().items().first().id;
+    EXPECT_EQ(store().items().first().kind, ClipboardItemKind::image);
+    ASSERT_EQ(m_fake.textRecognizer().requests().size(), 1);
+
+    // The user moves on before the recognition ends.
+    store().moveSelection(1);
+    const QString chosen = idOf(QStringLiteral("older text"));
+    ASSERT_EQ(store().selectedItemID(), chosen);
+
+    bool found = false;
+    QObject::connect(&store(), &AppStore::textRecognitionFinished,
+                     [&](const QString& id, bool foundText) { found = id == imageID && foundText; });
+    ASSERT_TRUE(waitFor([&] { return found; }));
+
+    EXPECT_EQ(store().items().first().ocrText, QStringLiteral("Hello\nWorld"));
+    EXPECT_EQ(store().selectedItemID(), chosen);
+}
+
+TEST_F(AppStoreCapture, ARecognitionWithoutTextChangesNothing)
+{
+    m_fake.textRecognizer().setResult(std::nullopt);
+    copyImage(16, 16);
+    int reloads = 0;
+    QObject::connect(&store(), &AppStore::itemsChanged, [&] { ++reloads; });
+    std::optional<bool> result;
+    QObject::connect(&store(), &AppStore::textRecognitionFinished,
+                     [&](const QString&, bool foundText) { result = foundText; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(store().items().first().ocrText, std::nullopt);
+}
+
+TEST_F(AppStoreCapture, NoRecognitionStartsWhenDisabledOrAlreadyDone)
+{
+    m_fake.textRecognizer().setResult(QStringList{QStringLiteral("Text")});
+    AppSettings settings = store().settings();
+    settings.enableImageOCR = false;
+    store().setSettings(settings);
+    copyImage(16, 16, Qt::red);
+    EXPECT_TRUE(m_fake.textRecognizer().requests().isEmpty());
+
+    settings.enableImageOCR = true;
+    store().setSettings(settings);
+    copyImage(16, 16, Qt::green);
+    ASSERT_EQ(m_fake.textRecognizer().requests().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return store().items().first().ocrText.has_value(); }));
+
+    // The same image again: its item already has recognised text.
+    copyImage(16, 16, Qt::green);
+    EXPECT_EQ(m_fake.textRecognizer().requests().size(), 1);
+    // Text copies never start one.
+    copyText(QStringLiteral("no image"));
+    EXPECT_EQ(m_fake.textRecognizer().requests().size(), 1);
+}
+
+// History list and selection
+
+TEST_F(AppStoreCapture, FiltersReloadTheListAndKeepAListedSelection)
+{
+    copyText(QStringLiteral("https://example.com"));
+    copyText(QStringLiteral("apple pie"));
+    copyText(QStringLiteral("apple tart"));
+    store().setSelectedItemID(idOf(QStringLiteral("apple pie")));
+
+    store().setSearchQuery(QStringLiteral("apple"));
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("apple tart"), QStringLiteral("apple pie")}));
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("apple pie")));
+
+    store().setSearchQuery(QStringLiteral("tart"));
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("apple tart"))) << "first item when the selection left";
+
+    store().setSearchQuery(QString());
+    store().setSelectedKindFilter(ClipboardItemKind::link);
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("https://example.com")});
+}
+
+TEST_F(AppStoreCapture, EveryAssignmentAnnouncesAndReloadsAlsoWhenEqual)
+{
+    copyText(QStringLiteral("entry"));
+    int queryChanges = 0;
+    int reloads = 0;
+    int announcements = 0;
+    QObject::connect(&store(), &AppStore::searchQueryChanged, [&] { ++queryChanges; });
+    QObject::connect(&store(), &AppStore::itemsChanged, [&] { ++reloads; });
+    QObject::connect(&store(), &AppStore::objectWillChange, [&] { ++announcements; });
+
+    store().setSearchQuery(QString());
+    store().setSearchQuery(QString());
+    store().setSelectedKindFilter(std::nullopt);
+    store().setActiveScope(ActiveScopeFilter::allHistory());
+
+    EXPECT_EQ(queryChanges, 2);
+    EXPECT_EQ(reloads, 4);
+    EXPECT_GE(announcements, 8);
+}
+
+TEST_F(AppStoreCapture, ScopesListPinnedAndPinboardItems)
+{
+    copyText(QStringLiteral("loose"));
+    copyText(QStringLiteral("pinned"));
+    copyText(QStringLiteral("filed"));
+    store().togglePin(*listed(QStringLiteral("pinned")));
+    const QString pinboardID = store().pinboards().first().id;
+    store().assign(*listed(QStringLiteral("filed")), pinboardID);
+
+    store().setActiveScope(ActiveScopeFilter::pinnedOnly());
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("filed"), QStringLiteral("pinned")}));
+    store().setActiveScope(ActiveScopeFilter::pinboard(pinboardID));
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("filed")});
+}
+
+TEST_F(AppStoreCapture, KeepingASelectionThatWasDeletedElsewhereSelectsTheFirstItem)
+{
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    const QString oneID = idOf(QStringLiteral("one"));
+    store().setSelectedItemID(oneID);
+    store().database().deleteItem(oneID);
+    store().refreshItems(true);
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("two")));
+}
+
+TEST_F(AppStoreCapture, AFailedListLoadShowsAnEmptyListAndLosesNothing)
+{
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    store().database().dbWriter().write(
+        [](SQLite::Database& db) { db.exec("ALTER TABLE clipboard_items RENAME TO clipboard_items_away"); });
+
+    store().refreshItems(true);
+    EXPECT_TRUE(store().items().isEmpty());
+    EXPECT_EQ(store().selectedItemID(), std::nullopt);
+    EXPECT_EQ(store().selectedItem(), std::nullopt);
+
+    store().database().dbWriter().write(
+        [](SQLite::Database& db) { db.exec("ALTER TABLE clipboard_items_away RENAME TO clipboard_items"); });
+    store().refreshItems(true);
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("two"), QStringLiteral("one")}));
+}
+
+TEST_F(AppStoreCapture, SelectedItemFallsBackToTheFirstListedItem)
+{
+    EXPECT_EQ(store().selectedItem(), std::nullopt);
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    store().setSelectedItemID(AppStore::donationSentinelID);
+    EXPECT_EQ(store().selectedItem()->textPreview, QStringLiteral("two"));
+    store().setSelectedItemID(std::nullopt);
+    EXPECT_EQ(store().selectedItem()->textPreview, QStringLiteral("two"));
+    store().setSelectedItemID(idOf(QStringLiteral("one")));
+    EXPECT_EQ(store().selectedItem()->textPreview, QStringLiteral("one"));
+}
+
+TEST_F(AppStoreCapture, MoveSelectionStaysWithinTheList)
+{
+    store().moveSelection(1);
+    EXPECT_EQ(store().selectedItemID(), std::nullopt) << "nothing happens on an empty list";
+    copyText(QStringLiteral("c"));
+    copyText(QStringLiteral("b"));
+    copyText(QStringLiteral("a"));
+
+    struct Case { const char* name; std::optional<QString> from; int delta; QString to; };
+    const Case cases[] = {
+        {"up from the first", QStringLiteral("a"), -1, QStringLiteral("a")},
+        {"down from the last", QStringLiteral("c"), 1, QStringLiteral("c")},
+        {"down one", QStringLiteral("a"), 1, QStringLiteral("b")},
+        {"far down", QStringLiteral("a"), 10, QStringLiteral("c")},
+        {"far up", QStringLiteral("c"), -10, QStringLiteral("a")},
+        {"from no match", std::nullopt, 1, QStringLiteral("b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setSelectedItemID(c.from ? std::optional(idOf(*c.from)) : std::optional(AppStore::donationSentinelID));
+        int announcements = 0;
+        const auto connection = QObject::connect(&store(), &AppStore::selectedItemIDChanged, [&] { ++announcements; });
+        store().moveSelection(c.delta);
+        QObject::disconnect(connection);
+        EXPECT_EQ(store().selectedItemID(), idOf(c.to));
+        EXPECT_EQ(announcements, 1) << "assigned also when unchanged";
+    }
+}
+
+// Toast
+
+TEST_F(AppStoreCapture, AToastClearsAfterItsTime)
+{
+    store().showToast(QStringLiteral("hello"));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("hello"));
+    m_fake.clock().advance(2);
+    store().expireToasts();
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("hello"));
+    m_fake.clock().advance(1);
+    store().expireToasts();
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+TEST_F(AppStoreCapture, ANewerToastStaysItsFullTime)
+{
+    store().showToast(QStringLiteral("first"));
+    m_fake.clock().advance(2);
+    store().showToast(QStringLiteral("second"));
+    m_fake.clock().advance(1);
+    store().expireToasts();
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("second")) << "the first timer left it alone";
+    m_fake.clock().advance(2);
+    store().expireToasts();
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+TEST_F(AppStoreCapture, TheSameToastTwiceClearsAfterItsFirstShowing)
+{
+    store().showToast(QStringLiteral("same"));
+    m_fake.clock().advance(2);
+    store().showToast(QStringLiteral("same"));
+    m_fake.clock().advance(1);
+    store().expireToasts();
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+TEST_F(AppStoreCapture, TheToastTimerClearsTheToastByItself)
+{
+    FakePlatform realTime;
+    // A clock that follows the wall clock, so that the real timer finds the toast due.
+    class WallClock final : public Clock {
+    public:
+        QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    };
+    realTime.platform().clock = std::make_unique<WallClock>();
+    QTemporaryDir folder;
+    AppStore coordinator(realTime.platform(), folder.path());
+    coordinator.showToast(QStringLiteral("goes away"));
+    EXPECT_TRUE(waitFor([&] { return !coordinator.toastMessage().has_value(); }, 6000));
+}
+
+// Pause and status
+
+TEST_F(AppStoreCapture, ATimedPauseCountsDownInWholeMinutes)
+{
+    store().pauseCapture(15);
+    EXPECT_TRUE(store().isPaused());
+    EXPECT_EQ(store().pauseStatusText(), QStringLiteral("隐身暂停中（剩余 15 分钟）"));
+
+    struct Step { qint64 advanceSeconds; std::optional<QString> text; };
+    const Step steps[] = {
+        {1, QStringLiteral("隐身暂停中（剩余 15 分钟）")},
+        {60, QStringLiteral("隐身暂停中（剩余 14 分钟）")},
+        {13 * 60 + 9, QStringLiteral("隐身暂停中（剩余 1 分钟）")},
+        {30, QStringLiteral("隐身暂停中（剩余 1 分钟）")},
+        {20, std::nullopt},
+    };
+    for (const Step& step : steps) {
+        m_fake.clock().advance(step.advanceSeconds);
+        store().refreshStatus();
+        EXPECT_EQ(store().pauseStatusText(), step.text);
+        EXPECT_EQ(store().isPaused(), step.text.has_value());
+    }
+}
+
+TEST_F(AppStoreCapture, FiftyNineMinutesAndOneSecondLeftShowSixty)
+{
+    store().pauseCapture(60);
+    m_fake.clock().advance(59);
+    store().syncPauseState();
+    EXPECT_EQ(store().pauseStatusText(), QStringLiteral("隐身暂停中（剩余 60 分钟）"));
+}
+
+TEST_F(AppStoreCapture, NothingCopiedDuringAPauseIsRecorded)
+{
+    store().pauseCapture(15);
+    EXPECT_FALSE(copyText(QStringLiteral("during the timed pause")));
+    m_fake.clock().advance(15 * 60);
+    EXPECT_TRUE(copyText(QStringLiteral("after the timed pause")));
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("after the timed pause")});
+
+    store().pauseCapture(std::nullopt);
+    EXPECT_TRUE(store().isPaused());
+    EXPECT_EQ(store().pauseStatusText(), QStringLiteral("已暂停监听（手动恢复）"));
+    m_fake.clock().advance(24 * 3600);
+    store().refreshStatus();
+    EXPECT_TRUE(store().isPaused()) << "only a resume ends it";
+    m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, QByteArrayLiteral("during the manual pause")}}});
+
+    store().resumeCapture();
+    EXPECT_FALSE(store().isPaused());
+    EXPECT_EQ(store().pauseStatusText(), std::nullopt);
+    store().monitor().pollStep();
+    EXPECT_FALSE(store().monitor().isCapturePending()) << "the copy made while paused counts as seen";
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("after the timed pause")});
+}
+
+TEST_F(AppStoreCapture, TheStatusTickAssignsTheTrustOnlyWhenItChanged)
+{
+    int assignments = 0;
+    QObject::connect(&store(), &AppStore::isAccessibilityGrantedChanged, [&] { ++assignments; });
+    store().refreshStatus();
+    EXPECT_EQ(assignments, 0);
+    m_fake.keys().setTrusted(false);
+    store().refreshStatus();
+    EXPECT_EQ(assignments, 1);
+    EXPECT_FALSE(store().isAccessibilityGranted());
+    store().refreshStatus();
+    EXPECT_EQ(assignments, 1);
+    EXPECT_EQ(m_fake.keys().promptCount(), 0);
+}
+
+// Icons
+
+TEST_F(AppStoreCapture, ApplicationIconsAreLookedUpOncePerInstalledApplication)
+{
+    QPixmap red(20, 20);
+    red.fill(Qt::red);
+    m_fake.appIcons().install(editor().bundleID, QIcon(red));
+
+    const QIcon first = store().appIcon(editor().bundleID);
+    const QIcon second = store().appIcon(editor().bundleID);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), second.cacheKey());
+    EXPECT_EQ(m_fake.appIcons().lookups(), 1);
+
+    store().appIcon(QStringLiteral("org.example.Missing"));
+    store().appIcon(QStringLiteral("org.example.Missing"));
+    EXPECT_EQ(m_fake.appIcons().lookups(), 3) << "an unknown application is looked up again";
+
+    store().appIcon(std::nullopt);
+    store().appIcon(QString());
+    EXPECT_EQ(m_fake.appIcons().lookups(), 3) << "no identifier needs no lookup";
+}
+
+}  // namespace
+}  // namespace tessarine

@@ -1,0 +1,420 @@
+#include "app/coordinator/AppStoreFixture.h"
+
+namespace tessarine {
+namespace {
+
+using AppStorePaste = AppStoreTest;
+
+QStringList typesOnClipboard(const FakePasteboard& pasteboard)
+{
+    QStringList types;
+    for (const PasteboardRepresentations& item : pasteboard.items()) {
+        for (const auto& entry : item)
+            types.append(entry.first);
+    }
+    return types;
+}
+
+// Showing and hiding the panel
+
+TEST_F(AppStorePaste, TheHotKeyShowsThePanelWithFreshStatusesAndTheNewestItemSelected)
+{
+    attachWindows();
+    copyText(QStringLiteral("older"));
+    copyText(QStringLiteral("newest"));
+    store().setSelectedItemID(idOf(QStringLiteral("older")));
+    m_fake.keys().setTrusted(false);
+    m_fake.pasteboard().setAccessBehavior(PasteboardAccessBehavior::ask);
+    m_fake.workspace().setFrontApplication(terminal());
+
+    ASSERT_TRUE(m_fake.hotKeys().simulatePress(HotKeyCombo::defaultTogglePanel));
+    ASSERT_TRUE(waitFor([&] { return m_panel.isVisible(); }));
+
+    EXPECT_EQ(store().targetFrontmostApp(), terminal());
+    EXPECT_FALSE(store().isAccessibilityGranted());
+    EXPECT_EQ(store().pasteboardPermissionStatus(), PasteboardPermissionStatus::askEveryTime);
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("newest")));
+    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.relayout(splitInspector,still)"),
+                                        QStringLiteral("panel.makeKeyAndOrderFront"),
+                                        QStringLiteral("panel.installEventMonitors")}));
+
+    m_windowLog.clear();
+    store().toggleMainPanel();
+    EXPECT_FALSE(m_panel.isVisible());
+    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.removeEventMonitors"), QStringLiteral("panel.orderOut")}));
+}
+
+TEST_F(AppStorePaste, ShowingThePanelWhileThisProgramIsInFrontKeepsThePreviousTarget)
+{
+    attachWindows();
+    store().toggleMainPanel();
+    store().hideMainPanel();
+    m_fake.workspace().setFrontApplication(ourselves());
+    store().toggleMainPanel();
+    EXPECT_EQ(store().targetFrontmostApp(), editor());
+
+    m_fake.workspace().setFrontApplication(std::nullopt);
+    store().showMainPanel();
+    EXPECT_EQ(store().targetFrontmostApp(), editor());
+}
+
+TEST_F(AppStorePaste, ReopeningShowsThePanelAgainWithoutReadingTheStatuses)
+{
+    attachWindows();
+    store().toggleMainPanel();
+    m_fake.keys().setTrusted(false);
+    m_windowLog.clear();
+
+    store().showMainPanel();
+
+    EXPECT_TRUE(store().isAccessibilityGranted()) << "not re-read";
+    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.relayout(splitInspector,still)"),
+                                        QStringLiteral("panel.makeKeyAndOrderFront"),
+                                        QStringLiteral("panel.installEventMonitors")}));
+}
+
+TEST_F(AppStorePaste, PanelOperationsWithoutAPanelDoNothing)
+{
+    copyText(QStringLiteral("only"));
+    m_fake.workspace().setFrontApplication(terminal());
+    store().toggleMainPanel();
+    EXPECT_EQ(store().targetFrontmostApp(), std::nullopt) << "toggling stops before anything";
+    store().hideMainPanel();
+    store().showSettings();
+    store().showMainPanel();
+    EXPECT_EQ(store().targetFrontmostApp(), terminal());
+    EXPECT_TRUE(m_windowLog.isEmpty());
+}
+
+TEST_F(AppStorePaste, AWindowThatIsGoneIsSkipped)
+{
+    auto panel = std::make_unique<FakeClipboardPanelHost>(m_windowLog);
+    store().setPanelController(panel.get());
+    panel.reset();
+    EXPECT_EQ(store().panelController(), nullptr);
+    store().toggleMainPanel();
+    EXPECT_TRUE(m_windowLog.isEmpty());
+}
+
+// Pasting from the panel
+
+struct PasteCase {
+    const char* name;
+    bool enableDirectPaste;
+    bool trusted;
+    bool forcePlainText;
+    bool copyOnly;
+    bool refuseWrites;
+    PasteExecutionOutcome outcome;
+    std::optional<QString> toast;
+    bool panelHidden;
+    int keyPosts;
+};
+
+class AppStorePasteOutcome : public AppStoreTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(AppStorePasteOutcome, ShowsTheToastOfTheOutcomeAndPutsTheItemFirst)
+{
+    const PasteCase& c = GetParam();
+    attachWindows();
+    copyText(QStringLiteral("to paste"));
+    copyText(QStringLiteral("newer"));
+    AppSettings settings = store().settings();
+    settings.enableDirectPaste = c.enableDirectPaste;
+    store().setSettings(settings);
+    m_fake.keys().setTrusted(c.trusted);
+    m_fake.workspace().setFrontApplication(terminal());
+    store().toggleMainPanel();
+    m_fake.pasteboard().setRefusesWrites(c.refuseWrites);
+    const ClipboardItemRecord item = *listed(QStringLiteral("to paste"));
+    m_fake.clock().advance(5);
+
+    const auto outcome = awaitPaste([&] { store().pasteItem(item, c.forcePlainText, c.copyOnly); });
+
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, c.outcome);
+    EXPECT_EQ(store().toastMessage(), c.toast);
+    EXPECT_EQ(!m_panel.isVisible(), c.panelHidden);
+    EXPECT_EQ(m_fake.keys().postCount(), c.keyPosts);
+    if (!c.refuseWrites) {
+        EXPECT_EQ(clipboardText(), QByteArrayLiteral("to paste"));
+    }
+    // Marked used before the paste, whatever came of it.
+    EXPECT_EQ(listedTexts().first(), QStringLiteral("to paste"));
+    EXPECT_EQ(store().selectedItemID(), item.id);
+    EXPECT_EQ(listed(QStringLiteral("to paste"))->useCount, 1);
+    if (c.keyPosts > 0) {
+        EXPECT_EQ(m_fake.workspace().activations(), QList<RunningApplication>{terminal()});
+    }
+}
+
+const PasteCase kPasteCases[] = {
+    {"direct", true, true, false, false, false, PasteExecutionOutcome::pastedDirectly, std::nullopt, true, 1},
+    {"untrusted", true, false, false, false, false, PasteExecutionOutcome::copiedOnlyNeedsAccessibility,
+     QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）"), true, 0},
+    {"directPasteOff", false, true, false, false, false, PasteExecutionOutcome::copiedOnlyByPreference,
+     QStringLiteral("已复制到剪贴板"), true, 0},
+    {"directPasteOffPlain", false, true, true, false, false, PasteExecutionOutcome::copiedOnlyByPreference,
+     QStringLiteral("已复制纯文本到剪贴板"), true, 0},
+    {"copyOnly", true, true, false, true, false, PasteExecutionOutcome::copiedOnlyByPreference,
+     QStringLiteral("已复制到剪贴板"), true, 0},
+    {"copyOnlyUntrusted", true, false, false, true, false, PasteExecutionOutcome::copiedOnlyByPreference,
+     QStringLiteral("已复制到剪贴板"), true, 0},
+    {"cannotWrite", true, true, false, false, true, PasteExecutionOutcome::failedToRestorePayload,
+     QStringLiteral("无法还原该剪贴板内容"), false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, AppStorePasteOutcome, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppStorePaste, APlainTextPasteWritesOnlyText)
+{
+    copy({{{PasteboardType::html, QByteArrayLiteral("<b>bold</b>")},
+           {PasteboardType::utf8PlainText, QByteArrayLiteral("bold")}}});
+    const ClipboardItemRecord item = store().items().first();
+
+    awaitPaste([&] { store().pasteItem(item, false, true); });
+    EXPECT_TRUE(typesOnClipboard(m_fake.pasteboard()).contains(PasteboardType::html));
+
+    awaitPaste([&] { store().pasteItem(item, true, true); });
+    EXPECT_FALSE(typesOnClipboard(m_fake.pasteboard()).contains(PasteboardType::html));
+    EXPECT_EQ(clipboardText(), QByteArrayLiteral("bold"));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已复制纯文本到剪贴板"));
+}
+
+TEST_F(AppStorePaste, ThePlainTextDefaultAppliesToEveryPaste)
+{
+    copy({{{PasteboardType::html, QByteArrayLiteral("<i>it</i>")},
+           {PasteboardType::utf8PlainText, QByteArrayLiteral("it")}}});
+    AppSettings settings = store().settings();
+    settings.defaultPlainTextPaste = true;
+    store().setSettings(settings);
+
+    awaitPaste([&] { store().pasteSelected(false, true); });
+    EXPECT_FALSE(typesOnClipboard(m_fake.pasteboard()).contains(PasteboardType::html));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已复制纯文本到剪贴板"));
+}
+
+TEST_F(AppStorePaste, OurOwnWriteBackIsNotCapturedAgain)
+{
+    copyText(QStringLiteral("echo"));
+    awaitPaste([&] { store().pasteSelected(false, true); });
+    const qint64 uses = listed(QStringLiteral("echo"))->useCount;
+    copy(m_fake.pasteboard().items());
+    EXPECT_EQ(listed(QStringLiteral("echo"))->useCount, uses);
+}
+
+TEST_F(AppStorePaste, QuickIndexPastesThatPositionOnly)
+{
+    for (int i = 5; i >= 1; --i)
+        copyText(QStringLiteral("item %1").arg(i));
+    AppSettings settings = store().settings();
+    settings.enableDirectPaste = false;
+    store().setSettings(settings);
+    m_fake.clock().advance(1);
+
+    const auto outcome = awaitPaste([&] { store().pasteQuickIndex(3, false); });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(clipboardText(), QByteArrayLiteral("item 3"));
+    EXPECT_EQ(listedTexts().first(), QStringLiteral("item 3"));
+
+    const int changeCount = m_fake.pasteboard().changeCount();
+    for (int position : {0, 6, 9, -1}) {
+        SCOPED_TRACE(position);
+        store().pasteQuickIndex(position, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_fake.pasteboard().changeCount(), changeCount);
+    }
+}
+
+TEST_F(AppStorePaste, PasteSelectedWithAnEmptyListDoesNothing)
+{
+    const int changeCount = m_fake.pasteboard().changeCount();
+    store().pasteSelected(false, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_fake.pasteboard().changeCount(), changeCount);
+}
+
+TEST_F(AppStorePaste, WithTheDonationCardSelectedThePasteTakesTheFirstItem)
+{
+    copyText(QStringLiteral("second"));
+    copyText(QStringLiteral("first"));
+    store().setSelectedItemID(AppStore::donationSentinelID);
+    awaitPaste([&] { store().pasteSelected(false, true); });
+    EXPECT_EQ(clipboardText(), QByteArrayLiteral("first"));
+
+    store().setSelectedItemID(AppStore::donationSentinelID);
+    store().moveSelection(1);
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("second")));
+}
+
+// The paste stack
+
+TEST_F(AppStorePaste, CollectingQueuesEveryCaptureAndBringsTheStackPanelUp)
+{
+    attachWindows();
+    store().togglePasteStackMode();
+    EXPECT_TRUE(store().isStackCollecting());
+    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("stack.positionTopRight"),
+                                        QStringLiteral("stack.orderFrontRegardless")}));
+
+    m_windowLog.clear();
+    copyText(QStringLiteral("a"));
+    copyText(QStringLiteral("b"));
+    copyText(QStringLiteral("a"));
+
+    QStringList queued;
+    for (const ClipboardItemRecord& item : store().stackItems())
+        queued.append(item.textPreview);
+    EXPECT_EQ(queued, (QStringList{QStringLiteral("b"), QStringLiteral("a")})) << "a repeat moves to the end";
+    EXPECT_EQ(m_windowLog.count(QStringLiteral("stack.orderFrontRegardless")), 3);
+    EXPECT_EQ(m_windowLog.count(QStringLiteral("stack.positionTopRight")), 0) << "already shown";
+}
+
+TEST_F(AppStorePaste, PushingTheSelectionShowsTheQueueLength)
+{
+    attachWindows();
+    copyText(QStringLiteral("x"));
+    copyText(QStringLiteral("y"));
+    store().pushToPasteStack(*listed(QStringLiteral("x")));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已加入连续粘贴栈（共 1 项）"));
+    EXPECT_TRUE(m_stackPanel.isVisible());
+    store().pushToPasteStack(*listed(QStringLiteral("y")));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已加入连续粘贴栈（共 2 项）"));
+    store().pushToPasteStack(*listed(QStringLiteral("x")));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已加入连续粘贴栈（共 2 项）"));
+    EXPECT_FALSE(store().isStackCollecting()) << "pushing works without collecting";
+    EXPECT_EQ(store().stackItems().size(), 2);
+}
+
+TEST_F(AppStorePaste, PushingAnItemFromTheQueueMirrorItselfIsSafe)
+{
+    copyText(QStringLiteral("x"));
+    copyText(QStringLiteral("y"));
+    store().pushToPasteStack(*listed(QStringLiteral("x")));
+    store().pushToPasteStack(*listed(QStringLiteral("y")));
+    store().pushToPasteStack(store().stackItems().first());
+    EXPECT_EQ(store().stackItems().last().textPreview, QStringLiteral("x"));
+}
+
+struct PopOrderCase {
+    const char* name;
+    bool lifo;
+    QStringList pasted;
+};
+
+class AppStorePopOrder : public AppStoreTest, public ::testing::WithParamInterface<PopOrderCase> {};
+
+TEST_P(AppStorePopOrder, PopsInTheChosenOrderAndHidesThePanelWhenEmptied)
+{
+    attachWindows();
+    for (const QString& text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        copyText(text);
+    for (const QString& text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        store().pushToPasteStack(*listed(text));
+    if (GetParam().lifo)
+        store().pasteStack().toggleDirection();
+    const QList<ClipboardItemRecord> listBefore = store().items();
+    m_fake.workspace().setFrontApplication(terminal());
+    store().showToast(QStringLiteral("before"));
+
+    QStringList pasted;
+    for (int i = 0; i < 3; ++i) {
+        const auto outcome = awaitPaste([&] { store().popAndPasteFromStack(); });
+        ASSERT_EQ(outcome, PasteExecutionOutcome::pastedDirectly);
+        pasted.append(QString::fromUtf8(clipboardText().value_or(QByteArray())));
+        EXPECT_EQ(m_stackPanel.isVisible(), i < 2);
+    }
+
+    EXPECT_EQ(pasted, GetParam().pasted);
+    EXPECT_EQ(m_fake.keys().postCount(), 3);
+    EXPECT_EQ(store().targetFrontmostApp(), terminal());
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("before")) << "no toast of its own";
+    EXPECT_EQ(store().items(), listBefore) << "not marked used, not reloaded";
+    EXPECT_FALSE(m_panel.isVisible());
+
+    // An empty queue pastes nothing.
+    const int changeCount = m_fake.pasteboard().changeCount();
+    store().popAndPasteFromStack();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_fake.pasteboard().changeCount(), changeCount);
+}
+
+const PopOrderCase kPopOrders[] = {
+    {"fifo", false, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}},
+    {"lifo", true, {QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("one")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Orders, AppStorePopOrder, ::testing::ValuesIn(kPopOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppStorePaste, StoppingCollectingHidesTheStackPanelOnlyWhenTheQueueIsEmpty)
+{
+    attachWindows();
+    store().togglePasteStackMode();
+    copyText(QStringLiteral("queued"));
+    store().togglePasteStackMode();
+    EXPECT_FALSE(store().isStackCollecting());
+    EXPECT_TRUE(m_stackPanel.isVisible()) << "items are still queued";
+
+    awaitPaste([&] { store().popAndPasteFromStack(); });
+    EXPECT_FALSE(m_stackPanel.isVisible());
+
+    store().togglePasteStackMode();
+    EXPECT_TRUE(m_stackPanel.isVisible());
+    store().togglePasteStackMode();
+    EXPECT_FALSE(m_stackPanel.isVisible());
+}
+
+TEST_F(AppStorePaste, PoppingWhileCollectingKeepsTheStackPanel)
+{
+    attachWindows();
+    store().togglePasteStackMode();
+    copyText(QStringLiteral("queued"));
+    awaitPaste([&] { store().popAndPasteFromStack(); });
+    EXPECT_TRUE(store().stackItems().isEmpty());
+    EXPECT_TRUE(m_stackPanel.isVisible());
+}
+
+TEST_F(AppStorePaste, AStackItemThatCannotBeWrittenBackIsReported)
+{
+    attachWindows();
+    copyText(QStringLiteral("lost"));
+    store().pushToPasteStack(store().items().first());
+    m_fake.clock().advance(3);
+    store().expireToasts();
+    m_fake.pasteboard().setRefusesWrites(true);
+
+    const auto outcome = awaitPaste([&] { store().popAndPasteFromStack(); });
+
+    EXPECT_EQ(outcome, PasteExecutionOutcome::failedToRestorePayload);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("无法还原该剪贴板内容"));
+    EXPECT_TRUE(store().stackItems().isEmpty());
+    EXPECT_FALSE(m_stackPanel.isVisible());
+}
+
+TEST_F(AppStorePaste, TheStackHotKeyTogglesCollecting)
+{
+    attachWindows();
+    m_fake.workspace().setFrontApplication(terminal());
+    ASSERT_TRUE(m_fake.hotKeys().simulatePress(HotKeyCombo::defaultToggleStack));
+    ASSERT_TRUE(waitFor([&] { return store().isStackCollecting(); }));
+    EXPECT_EQ(store().targetFrontmostApp(), terminal());
+}
+
+TEST_F(AppStorePaste, TheStackMirrorsFollowTheQueue)
+{
+    int directionChanges = 0;
+    QObject::connect(&store(), &AppStore::stackDirectionChanged, [&] { ++directionChanges; });
+    store().pasteStack().toggleDirection();
+    EXPECT_EQ(store().stackDirection(), PasteStackDirection::lifo);
+    EXPECT_EQ(directionChanges, 1);
+    copyText(QStringLiteral("q"));
+    store().pasteStack().enqueue(store().items().first());
+    EXPECT_EQ(store().stackItems().size(), 1);
+    store().pasteStack().clear();
+    EXPECT_TRUE(store().stackItems().isEmpty());
+}
+
+}  // namespace
+}  // namespace tessarine
