@@ -15,14 +15,14 @@ constexpr qsizetype minPatternLength = 4;
 constexpr qsizetype maxPatternLength = 1200;
 constexpr qsizetype maxLabeledLines = 12;
 
-constexpr std::array<const char16_t*, 18> chineseLabels{
+constexpr std::array<QStringView, 18> chineseLabels{
     u"账号", u"帐号", u"账户", u"帐户", u"用户名", u"登录名", u"登录账号", u"密码", u"登录密码",
     u"初始密码", u"临时密码", u"动态口令", u"口令", u"授权码", u"访问密钥", u"私钥", u"密钥", u"提取码",
 };
 
 constexpr std::array<char16_t, 4> chineseSeparators{u':', u'\uFF1A', u' ', u'='};
 
-constexpr std::array<const char16_t*, 20> englishLabels{
+constexpr std::array<QStringView, 20> englishLabels{
     u"username", u"user name", u"account", u"login", u"password",
     u"passwd", u"passcode", u"pwd", u"api_key", u"apikey",
     u"api-key", u"access_key", u"accesskey", u"secret_key", u"secretkey",
@@ -55,34 +55,56 @@ QList<QStringView> lines(QStringView text, qsizetype limit)
     return result;
 }
 
+bool isChineseSeparator(QChar c)
+{
+    for (char16_t separator : chineseSeparators) {
+        if (c == separator)
+            return true;
+    }
+    return false;
+}
+
+// A label directly followed by a separator anywhere in the line. Scans for
+// separators first: they are few, and labels end in one of six characters.
 bool hasChineseLabel(QStringView line)
 {
-    for (const char16_t* labelText : chineseLabels) {
-        const QStringView label(labelText);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype at = line.indexOf(label, from);
-            if (at < 0)
-                break;
-            const qsizetype next = at + label.size();
-            if (next < line.size()) {
-                for (char16_t separator : chineseSeparators) {
-                    if (line[next] == separator)
-                        return true;
-                }
-            }
-            from = at + 1;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (!isChineseSeparator(line[i]))
+            continue;
+        const char16_t before = line[i - 1].unicode();
+        if (before != u'号' && before != u'户' && before != u'名' && before != u'码'
+            && before != u'令' && before != u'钥')
+            continue;
+        const QStringView head = line.first(i);
+        for (QStringView label : chineseLabels) {
+            if (head.endsWith(label))
+                return true;
         }
     }
     return false;
 }
 
+// Full Unicode lower-casing, with a table-free path for the common ASCII line.
+QString lowerCased(QStringView line)
+{
+    for (QChar c : line) {
+        if (c.unicode() >= 0x80)
+            return line.toString().toLower();
+    }
+    QString lower(line.size(), Qt::Uninitialized);
+    QChar* out = lower.data();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t u = line[i].unicode();
+        out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return lower;
+}
+
 bool hasEnglishLabel(QStringView line)
 {
-    const QString lower = line.toString().toLower();
+    const QString lower = lowerCased(line);
     const QStringView view(lower);
-    for (const char16_t* labelText : englishLabels) {
-        const QStringView label(labelText);
+    for (QStringView label : englishLabels) {
         if (!view.startsWith(label))
             continue;
         const QStringView rest = view.sliced(label.size());
@@ -96,8 +118,7 @@ bool hasEnglishLabel(QStringView line)
         if (quote != u'"' && quote != u'\'')
             continue;
         const QStringView after = view.sliced(i + 1);
-        for (const char16_t* labelText : englishLabels) {
-            const QStringView label(labelText);
+        for (QStringView label : englishLabels) {
             if (after.size() >= label.size() + 2 && after.startsWith(label)
                 && after[label.size()] == quote && after[label.size() + 1] == u':')
                 return true;

@@ -26,9 +26,15 @@ int hexDigitValue(QChar c)
     return -1;
 }
 
+// "#%02X%02X%02X", without the cost of a printf.
 QString formatHex(quint8 red, quint8 green, quint8 blue)
 {
-    return QString::asprintf("#%02X%02X%02X", red, green, blue);
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const char16_t text[7] = {u'#',
+                              digits[red >> 4], digits[red & 15],
+                              digits[green >> 4], digits[green & 15],
+                              digits[blue >> 4], digits[blue & 15]};
+    return QString(reinterpret_cast<const QChar*>(text), 7);
 }
 
 std::optional<ParsedColor> parseHexDigits(QStringView digits)
