@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <omp.h>
+#include <sys/resource.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -87,6 +90,11 @@ private:
 
     void run()
     {
+        // Recognition runs in the background while the user works: one core, lower
+        // priority. Tesseract's OpenMP teams also slow down badly on a busy machine;
+        // no active level keeps every parallel region of this thread on this thread.
+        omp_set_max_active_levels(0);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         for (;;) {
             Job job;
             {

@@ -1,0 +1,254 @@
+#include "platform/x11/TesseractTextRecognizer.h"
+
+#include "core/ocr/VisionOCRService.h"
+#include "support/PrintTo.h"
+#include "support/WaitFor.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QPainter>
+#include <QThread>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tessarine {
+namespace {
+
+const QString kCjkFamily = QStringLiteral("Noto Sans CJK SC");
+const QString kEnglishLine = QStringLiteral("Invoice 2048 paid in full");
+const QString kChineseLine = QStringLiteral("剪贴板历史记录");
+
+QByteArray encode(const QImage& image, const char* format = "PNG")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Black printed lines on white, in the CJK font, one line under the other.
+QImage renderLines(const QStringList& lines, QSize size = QSize(1000, 260))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(kCjkFamily);
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    int y = 80;
+    for (const QString& line : lines) {
+        painter.drawText(40, y, line);
+        y += 90;
+    }
+    painter.end();
+    return image;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk += type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(type + data), crc.data());
+    return chunk + crc;
+}
+
+// A small PNG whose header announces width × height; it holds one row of pixels.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8;  // bit depth
+    ihdr[9] = 0;  // greyscale
+    const QByteArray oneRow = QByteArray(1, '\0') + QByteArray(int(width), '\xff');
+    const QByteArray idat = qCompress(oneRow).mid(4);  // a bare zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat)
+           + pngChunk("IEND", {});
+}
+
+class Tesseract : public ::testing::Test {
+protected:
+    struct Answer {
+        bool called = false;
+        std::optional<QStringList> lines;
+        bool onMainThread = false;
+    };
+
+    std::shared_ptr<Answer> recognize(TesseractTextRecognizer& recognizer, const QByteArray& bytes,
+                                      QObject* context = nullptr)
+    {
+        auto answer = std::make_shared<Answer>();
+        recognizer.recognizeLines(bytes, context, [answer](std::optional<QStringList> lines) {
+            answer->called = true;
+            answer->lines = std::move(lines);
+            answer->onMainThread = QThread::currentThread() == qApp->thread();
+        });
+        return answer;
+    }
+
+    std::optional<QStringList> recognizeNow(const QByteArray& bytes)
+    {
+        auto answer = recognize(recognizer, bytes);
+        EXPECT_TRUE(waitFor([&] { return answer->called; }, 60000));
+        EXPECT_TRUE(answer->onMainThread);
+        return answer->lines;
+    }
+
+    TesseractTextRecognizer recognizer;
+};
+
+TEST_F(Tesseract, RecognisesAnEnglishAndAChineseLine)
+{
+    ASSERT_TRUE(QFontDatabase::families().contains(kCjkFamily)) << "fonts-noto-cjk is missing";
+    const auto lines = recognizeNow(encode(renderLines({kEnglishLine, kChineseLine})));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, (QStringList{kEnglishLine, kChineseLine}));
+}
+
+TEST_F(Tesseract, ServiceJoinsTheTwoLinesWithOneLineFeed)
+{
+    ASSERT_TRUE(QFontDatabase::families().contains(kCjkFamily)) << "fonts-noto-cjk is missing";
+    std::optional<QString> text;
+    bool called = false;
+    VisionOCRService::recognizeText(recognizer, encode(renderLines({kEnglishLine, kChineseLine}), "JPEG"),
+                                    nullptr, [&](std::optional<QString> result) {
+                                        called = true;
+                                        text = std::move(result);
+                                    });
+    ASSERT_TRUE(waitFor([&] { return called; }, 60000));
+    EXPECT_EQ(text, kEnglishLine + u'\n' + kChineseLine);
+}
+
+TEST_F(Tesseract, TransparentImageIsReadOnWhite)
+{
+    QImage image(1000, 160, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font(kCjkFamily);
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(40, 90, kEnglishLine);
+    painter.end();
+    const auto lines = recognizeNow(encode(image));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, QStringList{kEnglishLine});
+}
+
+struct NoTextCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class TesseractNoText : public Tesseract, public ::testing::WithParamInterface<NoTextCase> {};
+
+TEST_P(TesseractNoText, GivesNoText)
+{
+    EXPECT_EQ(recognizeNow(GetParam().bytes), std::nullopt);
+}
+
+QImage blankImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TesseractNoText,
+    ::testing::Values(NoTextCase{"notAnImage", QByteArray("this is not an image at all")},
+                      NoTextCase{"empty", QByteArray()},
+                      NoTextCase{"onePixel", encode(blankImage(QSize(1, 1)))},
+                      NoTextCase{"blankPage", encode(blankImage(QSize(800, 300)))},
+                      NoTextCase{"truncatedPng", encode(renderLines({kEnglishLine})).left(200)},
+                      NoTextCase{"hugeHeader", pngHeaderOnly(20000, 20000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TesseractDecode, HugeHeaderIsRefusedBeforeDecoding)
+{
+    const QByteArray bytes = pngHeaderOnly(20000, 20000);
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        ASSERT_EQ(reader.size(), QSize(20000, 20000));
+    }
+    EXPECT_TRUE(TesseractTextRecognizer::decodeImage(bytes).isNull());
+}
+
+TEST(TesseractDecode, ImageWiderThanTheLimitIsRefusedThoughItWouldDecode)
+{
+    const QByteArray wide = encode(blankImage(QSize(TesseractTextRecognizer::maxImageSide + 1, 1)));
+    QImage direct;
+    ASSERT_TRUE(direct.loadFromData(wide));
+    EXPECT_TRUE(TesseractTextRecognizer::decodeImage(wide).isNull());
+    EXPECT_FALSE(TesseractTextRecognizer::decodeImage(encode(blankImage(QSize(1920, 1080)))).isNull());
+}
+
+TEST(TesseractDecode, HeaderOverThePixelBudgetIsRefused)
+{
+    EXPECT_TRUE(TesseractTextRecognizer::decodeImage(pngHeaderOnly(10000, 9000)).isNull());
+}
+
+TEST(TesseractLanguages, MissingLanguageGivesNoTextEvenForClearEnglish)
+{
+    TesseractTextRecognizer partial(QStringLiteral("eng+tessarine_missing_language"));
+    bool called = false;
+    std::optional<QStringList> lines = QStringList{"unset"};
+    partial.recognizeLines(encode(renderLines({kEnglishLine})), nullptr,
+                           [&](std::optional<QStringList> result) {
+                               called = true;
+                               lines = std::move(result);
+                           });
+    ASSERT_TRUE(waitFor([&] { return called; }, 60000));
+    EXPECT_EQ(lines, std::nullopt);
+}
+
+TEST_F(Tesseract, NothingIsDeliveredOnceTheContextIsGone)
+{
+    auto context = std::make_unique<QObject>();
+    auto gone = recognize(recognizer, encode(renderLines({kEnglishLine})), context.get());
+    context.reset();
+    // A later request on the same worker answers only after the first one ended.
+    auto later = recognize(recognizer, QByteArray("not an image"));
+    ASSERT_TRUE(waitFor([&] { return later->called; }, 60000));
+    spinEventLoop(20);
+    EXPECT_FALSE(gone->called);
+}
+
+TEST(TesseractLifetime, DestroyingTheRecognizerWithWorkPendingAnswersNothing)
+{
+    bool called = false;
+    {
+        TesseractTextRecognizer shortLived;
+        for (int i = 0; i < 3; ++i)
+            shortLived.recognizeLines(encode(renderLines({kEnglishLine})), nullptr,
+                                      [&](std::optional<QStringList>) { called = true; });
+    }
+    spinEventLoop(50);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace tessarine
