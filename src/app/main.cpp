@@ -1,7 +1,48 @@
-#include <cstdio>
+#include "app/TessarineMain.h"
+#include "app/coordinator/AppStore.h"
+#include "app/windows/SingleInstance.h"
+#include "platform/x11/X11Platform.h"
 
-int main()
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <exception>
+
+using namespace tessarine;
+
+int main(int argc, char** argv)
 {
-    std::puts("Tessarine: the desktop program is not built yet.");
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessarine"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fputs("Tessarine runs in an X11 session only.\n", stderr);
+        return 1;
+    }
+    try {
+        const QString dataFolder = AppStore::defaultDataFolder();
+        // Listening before the coordinator starts its monitor: two copies never record at once.
+        SingleInstance instance(SingleInstance::serverNameForCurrentUser(dataFolder));
+        switch (instance.claim()) {
+        case SingleInstance::Role::secondary:
+            return 0;
+        case SingleInstance::Role::failed:
+            TessarineAppDelegate::showStartupFailureAlert(
+                QStringLiteral("无法确认 Tessarine 是否已在运行。"));
+            return 1;
+        case SingleInstance::Role::primary:
+            break;
+        }
+        Platform platform = makeX11Platform();
+        TessarineAppDelegate delegate(platform, dataFolder);
+        QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+                         [&delegate] { delegate.applicationShouldHandleReopen(); });
+        if (!delegate.applicationDidFinishLaunching())
+            return 1;
+        QApplication::exec();
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/windows/StatusMenuModel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace tessarine {
+
+class AppStore;
+class FloatingClipboardPanelController;
+class PasteStackPanelController;
+class SettingsWindowController;
+struct Platform;
+
+/// The running program: builds the coordinator and the three windows once launching
+/// has finished, owns them for the life of the process, and keeps the tray icon
+/// whose menu is rebuilt each time it opens. Main thread.
+class TessarineAppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    /// Shows the start-up failure with the error's description.
+    using FailureReporter = std::function<void(const QString& description)>;
+    /// Ends the program.
+    using QuitHandler = std::function<void()>;
+
+    static inline const QString startupFailureTitle = QStringLiteral("Tessarine 初始化失败");
+
+    TessarineAppDelegate(Platform& platform, QString dataFolder, QObject* parent = nullptr);
+    ~TessarineAppDelegate() override;
+
+    /// The launch sequence. False when the coordinator could not be built: the failure
+    /// was reported, nothing else was created, and the program is to end non-zero.
+    bool applicationDidFinishLaunching();
+    /// The program was started again: shows the panel. Always true.
+    bool applicationShouldHandleReopen();
+    /// Refills the status menu from the current state.
+    void menuNeedsUpdate();
+
+    AppStore* store() const { return m_store.get(); }
+    FloatingClipboardPanelController* panelController() const { return m_panelController.get(); }
+    PasteStackPanelController* stackPanelController() const { return m_stackPanelController.get(); }
+    SettingsWindowController* settingsWindowController() const { return m_settingsWindowController.get(); }
+    QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
+    QMenu* statusMenu() const { return m_statusMenu.get(); }
+
+    /// What the status menu shows for the coordinator's current state.
+    static StatusMenuState statusMenuState(const AppStore& store);
+
+    /// The critical alert "Tessarine 初始化失败", modal.
+    static void showStartupFailureAlert(const QString& description);
+
+    void setFailureReporter(FailureReporter reporter) { m_reportFailure = std::move(reporter); }
+    void setQuitHandler(QuitHandler handler) { m_quit = std::move(handler); }
+
+    void handleTogglePanel();
+    void handleToggleStack();
+    void handleToggleLayout();
+    void handlePause15m();
+    void handlePause60m();
+    void handlePauseManual();
+    void handleResumeCapture();
+    void handleClearHistory();
+    void handleOpenSettings();
+    void handleQuit();
+
+private:
+    void setupStatusBarItem();
+    void fillMenu(QMenu& menu, const std::vector<StatusMenuEntry>& entries);
+    void run(StatusMenuCommand command);
+
+    Platform& m_platform;
+    QString m_dataFolder;
+    FailureReporter m_reportFailure;
+    QuitHandler m_quit;
+
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<FloatingClipboardPanelController> m_panelController;
+    std::unique_ptr<PasteStackPanelController> m_stackPanelController;
+    std::unique_ptr<SettingsWindowController> m_settingsWindowController;
+    std::unique_ptr<QMenu> m_statusMenu;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,242 @@
+#include "app/windows/FloatingClipboardPanelController.h"
+
+#include "app/coordinator/AppStore.h"
+#include "app/windows/ClipboardListPlaceholder.h"
+#include "app/windows/FloatingClipboardPanel.h"
+#include "app/windows/PanelKeyMap.h"
+#include "app/windows/PanelPlacement.h"
+#include "app/windows/ScreenshotTools.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace tessarine {
+
+namespace {
+
+constexpr int kPanelCornerRadius = 18;
+constexpr int kRelayoutAnimationMs = 220;
+
+PanelKeyTranslator makeKeyTranslator(AppStore& store)
+{
+    // On X11 the scan code is the physical key; the offscreen test platform has none.
+    const bool nativeKeys = QGuiApplication::platformName() == QLatin1String("xcb");
+    return PanelKeyTranslator(nativeKeys, [store = QPointer<AppStore>(&store)](quint32 nativeKey) {
+        if (!store || !store->platform().hotKeys)
+            return std::optional<quint32>();
+        return store->platform().hotKeys->keyCodeForNativeKey(nativeKey);
+    });
+}
+
+QScreen* screenUnderPointer()
+{
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        return primary;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+}  // namespace
+
+FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& store, QObject* parent)
+    : ClipboardPanelHost(parent)
+    , m_store(&store)
+    , m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 900, 540), kPanelCornerRadius, true))
+    , m_keys(makeKeyTranslator(store))
+{
+    m_panel->setContent(new ClipboardListPlaceholder(store));
+    // The native window exists from the start so that its keys can be watched.
+    m_panel->winId();
+    applyScreenSharingPolicy(store.settings().hideFromScreenSharing);
+}
+
+FloatingClipboardPanelController::~FloatingClipboardPanelController()
+{
+    removeEventMonitors();
+}
+
+bool FloatingClipboardPanelController::isVisible() const
+{
+    return m_panel->isVisible();
+}
+
+void FloatingClipboardPanelController::relayoutForMode(PanelLayoutMode mode, bool animated)
+{
+    QScreen* screen = screenUnderPointer();
+    if (screen == nullptr)
+        return;
+    const QRect frame = PanelPlacement::clipboardPanelFrame(screen->availableGeometry(), mode);
+    if (m_animation)
+        m_animation->stop();
+    m_panel->setMinimumSize(PanelPlacement::clipboardPanelMinimumSize(mode));
+    if (animated && m_panel->isVisible()) {
+        auto* animation = new QPropertyAnimation(m_panel.get(), "geometry", m_panel.get());
+        animation->setDuration(kRelayoutAnimationMs);
+        animation->setEasingCurve(QEasingCurve::InOutCubic);
+        animation->setEndValue(frame);
+        m_animation = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    m_panel->setGeometry(frame);
+}
+
+void FloatingClipboardPanelController::makeKeyAndOrderFront()
+{
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    if (QWidget* content = m_panel->content())
+        content->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FloatingClipboardPanelController::orderOut()
+{
+    m_panel->hide();
+}
+
+void FloatingClipboardPanelController::installEventMonitors()
+{
+    removeEventMonitors();
+    // Only key presses aimed at the panel's own window; the panel's popups and our
+    // other windows keep their keys.
+    if (QWindow* window = panelWindow()) {
+        window->installEventFilter(this);
+        m_keyMonitorInstalled = true;
+    }
+    // A click on another program's window moves the keyboard focus away from all of
+    // ours; a click in one of our own popups or menus keeps it with us.
+    m_mouseMonitor = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused == nullptr)
+            QTimer::singleShot(0, this, &FloatingClipboardPanelController::hideAfterClickElsewhere);
+    });
+}
+
+void FloatingClipboardPanelController::removeEventMonitors()
+{
+    if (m_mouseMonitor) {
+        disconnect(m_mouseMonitor);
+        m_mouseMonitor = {};
+    }
+    if (m_keyMonitorInstalled) {
+        if (QWindow* window = panelWindow())
+            window->removeEventFilter(this);
+        m_keyMonitorInstalled = false;
+    }
+}
+
+void FloatingClipboardPanelController::applyScreenSharingPolicy(bool hide)
+{
+    m_panel->setHiddenFromScreenSharing(hide);
+}
+
+void FloatingClipboardPanelController::show(PanelLayoutMode mode)
+{
+    relayoutForMode(mode, false);
+    makeKeyAndOrderFront();
+    installEventMonitors();
+}
+
+void FloatingClipboardPanelController::hide()
+{
+    removeEventMonitors();
+    orderOut();
+}
+
+std::optional<int> FloatingClipboardPanelController::shortcutNumber(quint32 keyCode)
+{
+    return PanelKeyMap::shortcutNumber(keyCode);
+}
+
+bool FloatingClipboardPanelController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == panelWindow() && m_panel->isVisible())
+        return handlePanelKeyEvent(static_cast<const QKeyEvent&>(*event));
+    return ClipboardPanelHost::eventFilter(watched, event);
+}
+
+bool FloatingClipboardPanelController::isScreenshotOverlayActive() const
+{
+    if (!m_store || !m_store->platform().workspace)
+        return false;
+    const std::optional<RunningApplication> front = m_store->platform().workspace->frontApplication();
+    return front && ScreenshotTools::isScreenshotTool(front->bundleID);
+}
+
+bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& event)
+{
+    if (!m_store)
+        return false;
+    const std::optional<quint32> keyCode = m_keys.keyCode(event);
+    if (!keyCode)
+        return false;
+    AppStore& store = *m_store;
+    const PanelKeyDecision decision = PanelKeyMap::decide(
+        *keyCode, PanelKeyTranslator::modifiers(event.modifiers()), store.settings().layoutMode, store.searchQuery());
+    const std::optional<ClipboardItemRecord> selected =
+        decision.swallowsKey() ? store.selectedItem() : std::nullopt;
+    switch (decision.action) {
+    case PanelKeyAction::passOn:
+        return false;
+    case PanelKeyAction::pasteSelected:
+        if (selected)
+            store.pasteItem(*selected, decision.forcePlainText, decision.copyOnly);
+        break;
+    case PanelKeyAction::hidePanel:
+        hide();
+        break;
+    case PanelKeyAction::pasteQuickIndex:
+        store.pasteQuickIndex(decision.quickIndex, decision.forcePlainText);
+        break;
+    case PanelKeyAction::pushSelectedToStack:
+        if (selected)
+            store.pushToPasteStack(*selected);
+        break;
+    case PanelKeyAction::toggleSelectedPin:
+        if (selected)
+            store.togglePin(*selected);
+        break;
+    case PanelKeyAction::toggleLayout:
+        store.toggleLayoutMode();
+        break;
+    case PanelKeyAction::showSettings:
+        store.showSettings();
+        break;
+    case PanelKeyAction::deleteSelected:
+        if (selected)
+            store.deleteItem(*selected);
+        break;
+    case PanelKeyAction::moveSelection:
+        store.moveSelection(decision.selectionDelta);
+        break;
+    }
+    return true;
+}
+
+void FloatingClipboardPanelController::hideAfterClickElsewhere()
+{
+    if (!m_panel->isVisible() || !m_mouseMonitor)
+        return;
+    // The keyboard came back to one of our windows meanwhile.
+    if (QGuiApplication::focusWindow() != nullptr)
+        return;
+    if (isScreenshotOverlayActive())
+        return;
+    if (m_panel->frameGeometry().contains(QCursor::pos()))
+        return;
+    hide();
+}
+
+QWindow* FloatingClipboardPanelController::panelWindow() const
+{
+    return m_panel->windowHandle();
+}
+
+}  // namespace tessarine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/coordinator/WindowHosts.h"
+#include "app/windows/PanelKeyTranslator.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+class QPropertyAnimation;
+class QWindow;
+
+namespace tessarine {
+
+class AppStore;
+class FloatingClipboardPanel;
+
+/// The floating clipboard panel: its window and content, its placement on the
+/// screen under the pointer, showing and hiding, hiding on a click elsewhere, and
+/// the panel's keys while it is shown. Main thread.
+class FloatingClipboardPanelController final : public ClipboardPanelHost {
+    Q_OBJECT
+public:
+    /// Builds the panel (900 × 540 until the first layout) and its content; nothing is shown.
+    explicit FloatingClipboardPanelController(AppStore& store, QObject* parent = nullptr);
+    ~FloatingClipboardPanelController() override;
+
+    FloatingClipboardPanel& panel() const { return *m_panel; }
+
+    bool isVisible() const override;
+    void relayoutForMode(PanelLayoutMode mode, bool animated) override;
+    void makeKeyAndOrderFront() override;
+    void orderOut() override;
+    void installEventMonitors() override;
+    void removeEventMonitors() override;
+    void applyScreenSharingPolicy(bool hide) override;
+
+    /// Lays the panel out without animation, shows it with the keyboard, installs the monitors.
+    void show(PanelLayoutMode mode);
+    /// Removes the monitors and hides the panel.
+    void hide();
+
+    bool hasKeyMonitor() const { return m_keyMonitorInstalled; }
+    bool hasMouseMonitor() const { return static_cast<bool>(m_mouseMonitor); }
+
+    /// The number 1…9 of a main-keyboard digit key code; none otherwise.
+    static std::optional<int> shortcutNumber(quint32 keyCode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// Whether a screenshot tool is at work, so its clicks must not hide the panel.
+    bool isScreenshotOverlayActive() const;
+    /// The key map; true when the key is consumed.
+    bool handlePanelKeyEvent(const QKeyEvent& event);
+    /// Hides the panel when the keyboard went to another program through a click outside it.
+    void hideAfterClickElsewhere();
+    QWindow* panelWindow() const;
+
+    QPointer<AppStore> m_store;
+    std::unique_ptr<FloatingClipboardPanel> m_panel;
+    PanelKeyTranslator m_keys;
+    bool m_keyMonitorInstalled = false;
+    QMetaObject::Connection m_mouseMonitor;
+    QPointer<QPropertyAnimation> m_animation;
+};
+
+}  // namespace tessarine

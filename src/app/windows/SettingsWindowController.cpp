@@ -1,0 +1,52 @@
+#include "app/windows/SettingsWindowController.h"
+
+#include "app/coordinator/AppStore.h"
+#include "app/windows/SettingsPlaceholder.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tessarine {
+
+SettingsWindowController::SettingsWindowController(AppStore& store, QObject* parent)
+    : SettingsWindowHost(parent)
+    , m_store(&store)
+    , m_window(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                                      | Qt::WindowMinimizeButtonHint))
+{
+    m_window->setWindowTitle(windowTitle);
+    m_window->setFixedSize(640, 500);
+    // Closing only hides it; the same window and view come back next time.
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->addWidget(new SettingsPlaceholder(windowTitle, m_window.get()));
+    centre();
+}
+
+SettingsWindowController::~SettingsWindowController() = default;
+
+void SettingsWindowController::showWindowAndActivate()
+{
+    centre();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void SettingsWindowController::centre()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame(QPoint(), m_window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    m_window->move(frame.topLeft());
+}
+
+}  // namespace tessarine

@@ -1,0 +1,436 @@
+#include "app/windows/FloatingClipboardPanelController.h"
+
+#include "app/windows/ClipboardListPlaceholder.h"
+#include "app/windows/FloatingClipboardPanel.h"
+#include "app/windows/PanelPlacement.h"
+#include "app/windows/PasteStackPanelController.h"
+#include "app/windows/SettingsWindowController.h"
+#include "support/PrintTo.h"
+#include "WindowsFixture.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace tessarine {
+namespace {
+
+class ClipboardPanel : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        m_panel = std::make_unique<FloatingClipboardPanelController>(store());
+        m_stack = std::make_unique<PasteStackPanelController>(store());
+        m_settings = std::make_unique<SettingsWindowController>(store());
+        store().setPanelController(m_panel.get());
+        store().setStackPanelController(m_stack.get());
+        store().setSettingsWindowController(m_settings.get());
+    }
+
+    void TearDown() override
+    {
+        m_panel.reset();
+        m_stack.reset();
+        m_settings.reset();
+        WindowsFixture::TearDown();
+    }
+
+    void copyThree()
+    {
+        copyText(QStringLiteral("one"));
+        copyText(QStringLiteral("two"));
+        copyText(QStringLiteral("three"));
+    }
+
+    QWindow* panelWindow() { return m_panel->panel().windowHandle(); }
+    QLineEdit* searchField()
+    {
+        return static_cast<ClipboardListPlaceholder*>(m_panel->panel().content())->searchField();
+    }
+
+    /// Presses a key on the panel's window, as the keyboard would.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(panelWindow(), key, modifiers);
+    }
+
+    /// Types characters into the panel's window, one key press each.
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(panelWindow(), c.toLatin1());
+    }
+
+    /// Opens the panel as the hot key does.
+    void openPanel()
+    {
+        store().toggleMainPanel();
+        ASSERT_TRUE(m_panel->isVisible());
+    }
+
+    /// Waits for the paste that a key started.
+    bool waitForPaste(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(3000); }
+
+    std::unique_ptr<FloatingClipboardPanelController> m_panel;
+    std::unique_ptr<PasteStackPanelController> m_stack;
+    std::unique_ptr<SettingsWindowController> m_settings;
+};
+
+TEST_F(ClipboardPanel, IsBuiltHiddenWithoutMonitors)
+{
+    EXPECT_FALSE(m_panel->isVisible());
+    EXPECT_FALSE(m_panel->hasKeyMonitor());
+    EXPECT_FALSE(m_panel->hasMouseMonitor());
+}
+
+TEST_F(ClipboardPanel, IsAFramelessToolWindowAlwaysOnTopThatTakesTheKeyboard)
+{
+    const Qt::WindowFlags flags = m_panel->panel().windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(m_panel->panel().cornerRadius(), 18);
+}
+
+TEST_F(ClipboardPanel, ShowingPlacesItOnTheScreenForEachLayout)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const PanelLayoutMode mode : {PanelLayoutMode::splitInspector, PanelLayoutMode::bottomDeck}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        m_panel->show(mode);
+        EXPECT_TRUE(m_panel->isVisible());
+        EXPECT_EQ(m_panel->panel().geometry(), PanelPlacement::clipboardPanelFrame(available, mode));
+        EXPECT_EQ(m_panel->panel().minimumSize(), PanelPlacement::clipboardPanelMinimumSize(mode));
+        EXPECT_TRUE(m_panel->hasKeyMonitor());
+        EXPECT_TRUE(m_panel->hasMouseMonitor());
+        m_panel->hide();
+        EXPECT_FALSE(m_panel->isVisible());
+        EXPECT_FALSE(m_panel->hasKeyMonitor());
+        EXPECT_FALSE(m_panel->hasMouseMonitor());
+    }
+}
+
+TEST_F(ClipboardPanel, RelayoutWhileHiddenMovesTheFrameAtOnce)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    m_panel->relayoutForMode(PanelLayoutMode::bottomDeck, true);
+    EXPECT_EQ(m_panel->panel().geometry(), PanelPlacement::clipboardPanelFrame(available, PanelLayoutMode::bottomDeck));
+    EXPECT_FALSE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanel, SwitchingTheLayoutWhileShownAnimatesToTheNewFrame)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    openPanel();
+    const QRect deck = PanelPlacement::clipboardPanelFrame(available, PanelLayoutMode::bottomDeck);
+    store().toggleLayoutMode();
+    EXPECT_NE(m_panel->panel().geometry(), deck) << "the change should be animated, not immediate";
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->panel().geometry(), deck, 2000);
+}
+
+TEST_F(ClipboardPanel, InstallingTheMonitorsTwiceKeepsOnePair)
+{
+    copyThree();
+    openPanel();
+    m_panel->installEventMonitors();
+    m_panel->installEventMonitors();
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedText(), QStringLiteral("two")) << "a doubled key monitor would move twice";
+}
+
+TEST_F(ClipboardPanel, FollowsTheScreenSharingSettingFromTheStart)
+{
+    AppSettings settings = store().settings();
+    settings.hideFromScreenSharing = true;
+    store().setSettings(settings);
+    FloatingClipboardPanelController fresh(store());
+    EXPECT_TRUE(fresh.panel().isHiddenFromScreenSharing());
+    m_panel->applyScreenSharingPolicy(true);
+    EXPECT_TRUE(m_panel->panel().isHiddenFromScreenSharing());
+    m_panel->applyScreenSharingPolicy(false);
+    EXPECT_FALSE(m_panel->panel().isHiddenFromScreenSharing());
+}
+
+TEST_F(ClipboardPanel, ListsTheItemsWithTheNewestSelected)
+{
+    copyThree();
+    openPanel();
+    auto* list = static_cast<ClipboardListPlaceholder*>(m_panel->panel().content())->list();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("three"));
+    EXPECT_TRUE(list->item(0)->isSelected());
+}
+
+TEST_F(ClipboardPanel, ArrowsMoveTheSelection)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedText(), QStringLiteral("two"));
+    press(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(selectedText(), QStringLiteral("one"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedText(), QStringLiteral("two"));
+    auto* list = static_cast<ClipboardListPlaceholder*>(m_panel->panel().content())->list();
+    EXPECT_TRUE(list->item(1)->isSelected());
+}
+
+TEST_F(ClipboardPanel, ReturnPastesTheSelectedItemAndHidesThePanel)
+{
+    copyThree();
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForPaste(pasted));
+    EXPECT_EQ(clipboardText(), QStringLiteral("two"));
+    EXPECT_FALSE(m_panel->isVisible());
+    EXPECT_FALSE(m_panel->hasKeyMonitor());
+    EXPECT_TRUE(searchField()->text().isEmpty());
+}
+
+TEST_F(ClipboardPanel, ReturnWithAnEmptyListDoesNothingAndIsSwallowed)
+{
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    QSignalSpy edited(searchField(), &QLineEdit::returnPressed);
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasted.count(), 0);
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_TRUE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanel, CommandReturnCopiesOnlyWithTheCopiedToast)
+{
+    AppSettings settings = store().settings();
+    settings.enableDirectPaste = true;
+    store().setSettings(settings);
+    fake().keys().setTrusted(true);
+    copyThree();
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitForPaste(pasted));
+    EXPECT_EQ(pasted.first().first().value<PasteExecutionOutcome>(), PasteExecutionOutcome::copiedOnlyByPreference);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已复制到剪贴板"));
+}
+
+TEST_F(ClipboardPanel, ShiftReturnCopiesPlainTextWhenDirectPasteIsOff)
+{
+    AppSettings settings = store().settings();
+    settings.enableDirectPaste = false;
+    store().setSettings(settings);
+    copyThree();
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(waitForPaste(pasted));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已复制纯文本到剪贴板"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("three"));
+}
+
+TEST_F(ClipboardPanel, EscapeHidesThePanelAndStopsInterceptingKeys)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(m_panel->isVisible());
+    EXPECT_FALSE(m_panel->hasKeyMonitor());
+    const auto before = store().selectedItemID();
+    press(Qt::Key_Down);
+    EXPECT_EQ(store().selectedItemID(), before);
+}
+
+TEST_F(ClipboardPanel, CommandDigitPastesThatPosition)
+{
+    copyThree();
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(waitForPaste(pasted));
+    EXPECT_EQ(clipboardText(), QStringLiteral("one"));
+}
+
+TEST_F(ClipboardPanel, CommandDigitBeyondTheListIsSwallowedWithoutEffect)
+{
+    copyThree();
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_7, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasted.count(), 0);
+    EXPECT_TRUE(m_panel->isVisible());
+    EXPECT_TRUE(searchField()->text().isEmpty());
+}
+
+TEST_F(ClipboardPanel, CommandZeroMinusAndEqualsReachTheSearchField)
+{
+    copyThree();
+    openPanel();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    for (const Qt::Key key : {Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal})
+        press(key, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasted.count(), 0);
+    EXPECT_TRUE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanel, TypingReachesTheSearchFieldAndFiltersTheList)
+{
+    copyThree();
+    openPanel();
+    type(QStringLiteral("tw"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("tw"));
+    EXPECT_EQ(store().searchQuery(), QStringLiteral("tw"));
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("two")});
+}
+
+TEST_F(ClipboardPanel, CommandAReachesTheSearchField)
+{
+    openPanel();
+    type(QStringLiteral("abc"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(searchField()->selectedText(), QStringLiteral("abc"));
+}
+
+TEST_F(ClipboardPanel, LeftAndRightMoveTheCardsOnlyInTheDeckWithoutSearchText)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Right);
+    EXPECT_EQ(selectedText(), QStringLiteral("three")) << "the list layout leaves the arrows to the text cursor";
+
+    store().toggleLayoutMode();
+    press(Qt::Key_Right);
+    EXPECT_EQ(selectedText(), QStringLiteral("two"));
+    press(Qt::Key_Left);
+    EXPECT_EQ(selectedText(), QStringLiteral("three"));
+
+    type(QStringLiteral("t"));
+    searchField()->setCursorPosition(1);
+    press(Qt::Key_Left);
+    EXPECT_EQ(searchField()->cursorPosition(), 0) << "with search text the arrow moves the text cursor";
+}
+
+TEST_F(ClipboardPanel, CommandSPushesTheSelectionOntoTheStackAndShowsTheStackPanel)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Down);
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(store().stackItems().size(), 1);
+    EXPECT_EQ(store().stackItems().first().textPreview, QStringLiteral("two"));
+    EXPECT_TRUE(m_stack->isVisible());
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("已加入连续粘贴栈（共 1 项）"));
+    EXPECT_TRUE(searchField()->text().isEmpty());
+}
+
+TEST_F(ClipboardPanel, CommandPPinsAndUnpinsTheSelection)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(store().selectedItem());
+    EXPECT_TRUE(store().selectedItem()->isPinned);
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(store().selectedItem()->isPinned);
+}
+
+TEST_F(ClipboardPanel, CommandLSwitchesTheLayout)
+{
+    openPanel();
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(store().settings().layoutMode, PanelLayoutMode::bottomDeck);
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(store().settings().layoutMode, PanelLayoutMode::splitInspector);
+}
+
+TEST_F(ClipboardPanel, CommandCommaHidesThePanelAndOpensTheSettings)
+{
+    openPanel();
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_FALSE(m_panel->isVisible());
+    EXPECT_TRUE(m_settings->window().isVisible());
+}
+
+TEST_F(ClipboardPanel, CommandDeleteOnTheLastItemSelectsTheNewLastItem)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("three"), QStringLiteral("two")}));
+    EXPECT_EQ(selectedText(), QStringLiteral("two"));
+}
+
+TEST_F(ClipboardPanel, BackspaceWithoutCommandEditsTheSearch)
+{
+    copyThree();
+    openPanel();
+    type(QStringLiteral("on"));
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(searchField()->text(), QStringLiteral("o"));
+    EXPECT_EQ(store().items().size(), 2);
+}
+
+// Keys typed in another of the program's windows (a rename sheet, a popover, the
+// settings) belong to that window, even while the panel is shown.
+TEST_F(ClipboardPanel, KeysAimedAtAnotherWindowOfTheProgramAreNotThePanels)
+{
+    copyThree();
+    openPanel();
+    QLineEdit popover;
+    popover.setWindowFlags(Qt::Tool);
+    popover.show();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    QTest::keyClick(popover.windowHandle(), Qt::Key_Return);
+    QTest::keyClick(popover.windowHandle(), Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::keyClick(popover.windowHandle(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasted.count(), 0);
+    EXPECT_TRUE(m_panel->isVisible());
+    EXPECT_EQ(store().items().size(), 3);
+    EXPECT_EQ(selectedText(), QStringLiteral("three"));
+}
+
+TEST_F(ClipboardPanel, KeysInTheSettingsWindowAreNotThePanels)
+{
+    copyThree();
+    openPanel();
+    m_settings->showWindowAndActivate();
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    QTest::keyClick(m_settings->window().windowHandle(), Qt::Key_Return);
+    QTest::keyClick(m_settings->window().windowHandle(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pasted.count(), 0);
+    EXPECT_TRUE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanel, ReopeningWhileShownLaysItOutAndKeepsItShown)
+{
+    openPanel();
+    m_panel->panel().move(3, 3);
+    store().showMainPanel();
+    EXPECT_TRUE(m_panel->isVisible());
+    EXPECT_EQ(m_panel->panel().geometry(),
+              PanelPlacement::clipboardPanelFrame(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                  store().settings().layoutMode));
+    EXPECT_TRUE(m_panel->hasKeyMonitor());
+}
+
+TEST_F(ClipboardPanel, ShortcutNumberFollowsTheDigitRow)
+{
+    EXPECT_EQ(FloatingClipboardPanelController::shortcutNumber(26), 7);
+    EXPECT_EQ(FloatingClipboardPanelController::shortcutNumber(29), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessarine

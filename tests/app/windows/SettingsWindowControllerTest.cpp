@@ -1,0 +1,76 @@
+#include "app/windows/SettingsWindowController.h"
+
+#include "support/PrintTo.h"
+#include "WindowsFixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tessarine {
+namespace {
+
+class SettingsWindow : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        m_settings = std::make_unique<SettingsWindowController>(store());
+    }
+
+    void TearDown() override
+    {
+        m_settings.reset();
+        WindowsFixture::TearDown();
+    }
+
+    QPoint centredTopLeft() const
+    {
+        QRect frame(QPoint(), m_settings->window().size());
+        frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        return frame.topLeft();
+    }
+
+    std::unique_ptr<SettingsWindowController> m_settings;
+};
+
+TEST_F(SettingsWindow, IsATitledFixedSizeWindowBuiltHidden)
+{
+    QWidget& window = m_settings->window();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessarine 偏好设置"));
+    EXPECT_EQ(window.size(), QSize(640, 500));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.pos(), centredTopLeft());
+}
+
+TEST_F(SettingsWindow, ShowingCentresItAgain)
+{
+    m_settings->window().move(0, 0);
+    m_settings->showWindowAndActivate();
+    EXPECT_TRUE(m_settings->window().isVisible());
+    EXPECT_EQ(m_settings->window().pos(), centredTopLeft());
+}
+
+TEST_F(SettingsWindow, ClosingKeepsTheSameWindowForNextTime)
+{
+    m_settings->showWindowAndActivate();
+    QWidget* before = &m_settings->window();
+    QWidget* content = before->findChild<QWidget*>();
+    EXPECT_TRUE(before->close());
+    EXPECT_FALSE(before->isVisible());
+    m_settings->showWindowAndActivate();
+    EXPECT_EQ(&m_settings->window(), before);
+    EXPECT_EQ(before->findChild<QWidget*>(), content);
+    EXPECT_TRUE(before->isVisible());
+}
+
+TEST_F(SettingsWindow, TheCoordinatorBringsItUp)
+{
+    store().setSettingsWindowController(m_settings.get());
+    store().showSettings();
+    EXPECT_TRUE(m_settings->window().isVisible());
+}
+
+}  // namespace
+}  // namespace tessarine
