@@ -13,6 +13,9 @@ using namespace tessarine;
 
 int main(int argc, char** argv)
 {
+    // X11 only; under a Wayland session it runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);
