@@ -202,8 +202,8 @@ bool CredentialDetector::matchesCredentialTextPattern(QStringView text)
     if (count < minPatternLength || count > maxPatternLength)
         return false;
 
-    if (trimmed.startsWith(u"http://", Qt::CaseInsensitive)
-        || trimmed.startsWith(u"https://", Qt::CaseInsensitive)) {
+    if (UnicodeText::startsWithLowerCased(trimmed, u"http://")
+        || UnicodeText::startsWithLowerCased(trimmed, u"https://")) {
         // A bare web address is decided by its user information alone.
         if (!UnicodeText::containsWhiteSpace(trimmed))
             return isWebAddressWithPassword(trimmed);

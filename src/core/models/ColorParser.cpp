@@ -125,9 +125,9 @@ std::optional<double> parseDouble(QStringView piece)
 std::optional<ParsedColor> parseFunctional(QStringView text)
 {
     qsizetype prefix = 0;
-    if (text.startsWith(u"rgba(", Qt::CaseInsensitive))
+    if (UnicodeText::startsWithLowerCased(text, u"rgba("))
         prefix = 5;
-    else if (text.startsWith(u"rgb(", Qt::CaseInsensitive))
+    else if (UnicodeText::startsWithLowerCased(text, u"rgb("))
         prefix = 4;
     else
         return std::nullopt;
@@ -182,7 +182,7 @@ std::optional<ParsedColor> ColorParser::parse(QStringView text)
         return std::nullopt;
     if (trimmed.startsWith(u'#'))
         return parseHexDigits(trimmed.sliced(1));
-    if (trimmed.startsWith(u"rgb", Qt::CaseInsensitive))
+    if (UnicodeText::startsWithLowerCased(trimmed, u"rgb"))
         return parseFunctional(trimmed);
     return std::nullopt;
 }

@@ -61,6 +61,20 @@ bool UnicodeText::containsWhiteSpace(QStringView text)
     return false;
 }
 
+bool UnicodeText::startsWithLowerCased(QStringView text, QStringView asciiLowerPrefix)
+{
+    if (text.size() < asciiLowerPrefix.size())
+        return false;
+    for (qsizetype i = 0; i < asciiLowerPrefix.size(); ++i) {
+        char16_t u = text[i].unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        if (u != asciiLowerPrefix[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 qsizetype UnicodeText::graphemeCount(QStringView text, qsizetype cap)
 {
     const qsizetype n = text.size();

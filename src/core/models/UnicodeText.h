@@ -29,6 +29,10 @@ public:
     /// Trims spaces and tabs at both ends.
     static QStringView trimmedSpacesAndTabs(QStringView text);
     static bool containsWhiteSpace(QStringView text);
+    /// Whether the lower-cased text begins with an ASCII lower-case prefix. No
+    /// character outside ASCII lower-cases to one of the letters the rules use,
+    /// so unlike Qt's case folding this never takes, say, U+017F for "s".
+    static bool startsWithLowerCased(QStringView text, QStringView asciiLowerPrefix);
 
     /// Number of extended grapheme clusters, counted no further than cap + 1,
     /// so a caller testing an upper bound pays for cap characters, not for the text.

@@ -41,6 +41,7 @@ const TextCase kTexts[] = {
     {"UnparseableWebAddress", u"http://alice:pa%zz@example.com"_s, false},
     {"WebAddressFollowedBySpaceGoesOn", uR"(https://example.com/?q="password": x)"_s, true},
     {"OtherSchemeIsNoWebAddress", u"ftp://alice:s3cret@example.com"_s, false},
+    {"LongSInSchemeIsNoWebAddress", u"http\u017F://alice:s3cret@example.com"_s, false},
     // Paths.
     {"OneLineAbsolutePath", uR"(/Users/alice/"password":x)"_s, false},
     {"OneLineHomePath", u"~/keys/password:hunter22"_s, false},

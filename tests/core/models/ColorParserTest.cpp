@@ -101,6 +101,7 @@ const Rejected kRejected[] = {
     {"TwoPieces", u"rgb(1, 2)"_s},
     {"SpaceBeforeParenthesis", u"rgb (1, 2, 3)"_s},
     {"OtherLetterAfterRgb", u"rgbx(1, 2, 3)"_s},
+    {"DotlessIInsteadOfLetter", u"rg\u0131(1, 2, 3)"_s},
     {"MissingClosingParenthesis", u"rgb(1, 2, 3"_s},
     {"TextAfterClosingParenthesis", u"rgb(1, 2, 3);"_s},
     {"ColourName", u"red"_s},
