@@ -1,0 +1,106 @@
+// Test helper: owns the CLIPBOARD selection the way other applications do.
+//   tessarine_clipboard_owner offer TARGET=FILE...  offers each file's bytes under its target
+//   tessarine_clipboard_owner silent                owns the selection and never answers
+// Prints "ready" once it owns the selection; exits when stdin closes or ownership is lost.
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int offer(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    auto* mime = new QMimeData;
+    for (int i = 2; i < argc; ++i) {
+        const QString spec = QString::fromLocal8Bit(argv[i]);
+        // Targets may hold "=" themselves (text/plain;charset=utf-8); paths here do not.
+        const qsizetype equals = spec.lastIndexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return 2;
+        QFile file(spec.mid(equals + 1));
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        mime->setData(spec.left(equals), file.readAll());
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(mime, QClipboard::Clipboard);
+    if (!clipboard->ownsClipboard())
+        return 3;
+    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            QCoreApplication::quit();
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            QCoreApplication::quit();
+    });
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+int silent()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 2;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_intern_atom_reply_t* clipboard = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr);
+    xcb_set_selection_owner(connection, window, clipboard->atom, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboard->atom), nullptr);
+    if (!owner || owner->owner != window)
+        return 3;
+    std::free(owner);
+    std::free(clipboard);
+    std::puts("ready");
+    std::fflush(stdout);
+
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const bool lost = (event->response_type & 0x7f) == XCB_SELECTION_CLEAR;
+            std::free(event);
+            if (lost)
+                return 0;
+        }
+        if (xcb_connection_has_error(connection))
+            return 0;
+        ::poll(fds, 2, -1);
+        if (fds[1].revents) {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                return 0;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "silent") == 0)
+        return silent();
+    if (argc >= 2 && std::strcmp(argv[1], "offer") == 0)
+        return offer(argc, argv);
+    std::fputs("usage: tessarine_clipboard_owner offer TARGET=FILE... | silent\n", stderr);
+    return 2;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// Other X clients owning the clipboard, for tests against the real selection.
+namespace clipboard_owners {
+
+/// Runs the event loop until `condition` holds or the deadline passes.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+/// A client process that owns the clipboard until it is dropped.
+class Owner {
+public:
+    ~Owner()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(2000)) {
+                m_process.kill();
+                m_process.waitForFinished(2000);
+            }
+        }
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+inline bool hasXclip()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();
+}
+
+/// `xclip` offering `bytes` under one target, kept in the foreground so the test owns it.
+inline std::unique_ptr<Owner> xclipCopy(const QString& target, const QByteArray& bytes)
+{
+    auto owner = std::make_unique<Owner>();
+    owner->process().start(QStringLiteral("xclip"),
+                           {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                            QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                            QStringLiteral("-i")});
+    if (!owner->process().waitForStarted(3000))
+        return nullptr;
+    owner->process().write(bytes);
+    owner->process().closeWriteChannel();
+    return owner;
+}
+
+/// The helper offering several targets at once, or a silent owner
+/// when `targets` is empty. Returns once it owns the selection.
+inline std::unique_ptr<Owner> helperCopy(const QList<std::pair<QString, QByteArray>>& targets,
+                                         QTemporaryDir& folder)
+{
+    QStringList arguments;
+    if (targets.isEmpty()) {
+        arguments << QStringLiteral("silent");
+    } else {
+        arguments << QStringLiteral("offer");
+        int index = 0;
+        for (const auto& [target, bytes] : targets) {
+            const QString path = folder.filePath(QStringLiteral("target%1").arg(index++));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return nullptr;
+            file.write(bytes);
+            file.close();
+            arguments << target + QLatin1Char('=') + path;
+        }
+    }
+    auto owner = std::make_unique<Owner>();
+    owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), arguments);
+    if (!owner->process().waitForStarted(3000))
+        return nullptr;
+    if (!waitUntil([&] { return owner->process().canReadLine(); }, 5000))
+        return nullptr;
+    if (owner->process().readLine().trimmed() != "ready")
+        return nullptr;
+    return owner;
+}
+
+}  // namespace clipboard_owners

@@ -1,0 +1,166 @@
+#include "platform/x11/X11Pasteboard.h"
+#include "support/PrintTo.h"
+#include "ClipboardOwners.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace tessarine;
+using namespace Qt::StringLiterals;
+using namespace clipboard_owners;
+
+namespace {
+
+class X11Clipboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            GTEST_SKIP() << "needs an X display (running on " << QGuiApplication::platformName().toStdString() << ")";
+        if (!hasXclip())
+            GTEST_SKIP() << "xclip is not installed";
+        m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+    }
+
+    // Waits until the clipboard has changed since `count`.
+    bool waitForChange(int count)
+    {
+        return waitUntil([&] { return m_pasteboard->changeCount() != count; }, 5000);
+    }
+
+    // Waits until another client's copy is on the clipboard; a late notice of an
+    // earlier owner leaving may come first.
+    bool waitForContent()
+    {
+        return waitUntil([&] { return m_pasteboard->itemCount() > 0; }, 5000);
+    }
+
+    std::unique_ptr<Owner> copyWithXclip(const QString& target, const QByteArray& bytes)
+    {
+        auto owner = xclipCopy(target, bytes);
+        EXPECT_TRUE(owner && waitForContent()) << "xclip did not take the clipboard";
+        return owner;
+    }
+
+    // What another client reads for `target`, while our event loop keeps serving.
+    QByteArray readWithXclip(const QString& target)
+    {
+        QProcess reader;
+        reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, target});
+        waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 5000);
+        return reader.readAllStandardOutput();
+    }
+
+    std::unique_ptr<X11Pasteboard> m_pasteboard;
+    QTemporaryDir m_folder;
+};
+
+TEST_F(X11Clipboard, ReadsPlainTextCopiedByAnotherClient)
+{
+    auto owner = copyWithXclip(u"UTF8_STRING"_s, u"héllo wörld"_s.toUtf8());
+    ASSERT_EQ(m_pasteboard->itemCount(), 1);
+    EXPECT_EQ(m_pasteboard->types(0), QStringList{PasteboardType::utf8PlainText});
+    EXPECT_EQ(m_pasteboard->data(0, PasteboardType::utf8PlainText), u"héllo wörld"_s.toUtf8());
+    EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), u"héllo wörld"_s);
+    EXPECT_FALSE(m_pasteboard->contentsUnreadable());
+}
+
+TEST_F(X11Clipboard, MapsMimeTypesAndHidesSelectionBookkeeping)
+{
+    auto owner = copyWithXclip(u"text/html"_s, "<p>Hi</p>");
+    ASSERT_EQ(m_pasteboard->itemCount(), 1);
+    EXPECT_EQ(m_pasteboard->types(0), QStringList{PasteboardType::html});
+    EXPECT_EQ(m_pasteboard->data(0, PasteboardType::html), QByteArray("<p>Hi</p>"));
+}
+
+TEST_F(X11Clipboard, SplitsAFileListIntoOneItemPerFile)
+{
+    auto owner = copyWithXclip(u"text/uri-list"_s, "file:///tmp/a.txt\r\nfile:///tmp/b%20c.txt\r\n");
+    ASSERT_EQ(m_pasteboard->itemCount(), 2);
+    EXPECT_EQ(m_pasteboard->types(0), QStringList{PasteboardType::fileURL});
+    EXPECT_EQ(m_pasteboard->types(1), QStringList{PasteboardType::fileURL});
+    EXPECT_EQ(m_pasteboard->data(0, PasteboardType::fileURL), QByteArray("file:///tmp/a.txt"));
+    EXPECT_EQ(m_pasteboard->data(1, PasteboardType::fileURL), QByteArray("file:///tmp/b%20c.txt"));
+}
+
+TEST_F(X11Clipboard, ReadsAPasswordManagerHintAsConcealed)
+{
+    auto owner = helperCopy({{u"text/plain;charset=utf-8"_s, "s3cret"},
+                             {u"x-kde-passwordManagerHint"_s, "secret"}},
+                            m_folder);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(waitForContent());
+    ASSERT_EQ(m_pasteboard->itemCount(), 1);
+    const QStringList types = m_pasteboard->types(0);
+    EXPECT_TRUE(types.contains(PasteboardType::utf8PlainText));
+    EXPECT_TRUE(types.contains(PasteboardType::concealed));
+    EXPECT_EQ(m_pasteboard->data(0, PasteboardType::concealed), QByteArray("secret"));
+    EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), u"s3cret"_s);
+}
+
+TEST_F(X11Clipboard, ReadsItsOwnWriteAndServesItToOthers)
+{
+    const int before = m_pasteboard->changeCount();
+    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "written back"},
+                                           {PasteboardType::source, "com.tessarine.app"}}}));
+    EXPECT_TRUE(waitForChange(before));
+    ASSERT_EQ(m_pasteboard->itemCount(), 1);
+    EXPECT_EQ(m_pasteboard->types(0),
+              (QStringList{PasteboardType::utf8PlainText, PasteboardType::source}));
+    EXPECT_EQ(m_pasteboard->string(PasteboardType::source), u"com.tessarine.app"_s);
+    EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("written back"));
+    EXPECT_EQ(readWithXclip(u"org.nspasteboard.source"_s), QByteArray("com.tessarine.app"));
+}
+
+TEST_F(X11Clipboard, WritesSeveralFilesAsOneUriList)
+{
+    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::fileURL, "file:///tmp/one"}},
+                                          {{PasteboardType::fileURL, "file:///tmp/two"}}}));
+    EXPECT_EQ(readWithXclip(u"text/uri-list"_s), QByteArray("file:///tmp/one\r\nfile:///tmp/two\r\n"));
+    EXPECT_EQ(readWithXclip(u"x-special/gnome-copied-files"_s),
+              QByteArray("copy\nfile:///tmp/one\nfile:///tmp/two"));
+    ASSERT_EQ(m_pasteboard->itemCount(), 2);
+}
+
+TEST_F(X11Clipboard, WritesAConcealedMarkerAsThePasswordManagerHint)
+{
+    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "pw"},
+                                           {PasteboardType::concealed, "secret"}}}));
+    EXPECT_EQ(readWithXclip(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
+}
+
+TEST_F(X11Clipboard, ClearingEmptiesTheClipboardAndCountsAsAChange)
+{
+    ASSERT_TRUE(m_pasteboard->writeString(u"to be cleared"_s));
+    const int before = m_pasteboard->changeCount();
+    m_pasteboard->clearContents();
+    EXPECT_TRUE(waitForChange(before));
+    EXPECT_EQ(m_pasteboard->itemCount(), 0);
+}
+
+TEST_F(X11Clipboard, SeesAnEmptyClipboardWhenTheOwnerQuits)
+{
+    auto owner = copyWithXclip(u"UTF8_STRING"_s, "short-lived");
+    owner.reset();
+    EXPECT_TRUE(waitUntil([&] { return m_pasteboard->itemCount() == 0; }, 5000));
+    EXPECT_FALSE(m_pasteboard->contentsUnreadable());
+}
+
+TEST_F(X11Clipboard, GivesUpOnASilentOwnerWithinTheReadBudget)
+{
+    const int before = m_pasteboard->changeCount();
+    auto owner = helperCopy({}, m_folder);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(waitForChange(before));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(m_pasteboard->itemCount(), 0);
+    EXPECT_TRUE(m_pasteboard->contentsUnreadable());
+    EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), std::nullopt);
+    EXPECT_LT(elapsed.elapsed(), X11Pasteboard::readBudgetMs + 1000);
+}
+
+}  // namespace

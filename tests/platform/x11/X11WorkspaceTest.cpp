@@ -1,0 +1,181 @@
+#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/x11/X11Workspace.h"
+#include "support/PrintTo.h"
+#include "ClipboardOwners.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+using namespace tessarine;
+using namespace Qt::StringLiterals;
+using namespace clipboard_owners;
+
+namespace {
+
+// Top-level windows of "another application" on a connection of their own.
+class TestWindows {
+public:
+    TestWindows() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~TestWindows() { xcb_disconnect(m_connection); }
+
+    bool isConnected() const { return !xcb_connection_has_error(m_connection); }
+
+    quint32 open(const QByteArray& instance, const QByteArray& wmClass, quint32 pid)
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 200,
+                          150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray classValue = instance + '\0' + wmClass + '\0';
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, uint32_t(classValue.size()), classValue.constData());
+        xcb_intern_atom_reply_t* pidAtom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, 11, "_NET_WM_PID"), nullptr);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, pidAtom->atom,
+                            XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(pidAtom);
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
+    }
+
+    void close(quint32 window)
+    {
+        xcb_destroy_window(m_connection, window);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+class X11WorkspaceFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            GTEST_SKIP() << "needs an X display";
+        if (!m_windows.isConnected())
+            GTEST_SKIP() << "cannot open a second X connection";
+        m_previousDataHome = qgetenv("XDG_DATA_HOME");
+        QDir(m_dataHome.path()).mkpath(u"applications"_s);
+        writeDesktopFile(u"org.example.Scribble"_s,
+                         "[Desktop Entry]\nType=Application\nName=Scribble\nName[zh_CN]=涂鸦\n"
+                         "StartupWMClass=ScribbleWindow\nExec=scribble\n");
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+        m_workspace = std::make_unique<X11Workspace>();
+    }
+
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_previousDataHome); }
+
+    void writeDesktopFile(const QString& id, const QByteArray& contents)
+    {
+        QFile file(m_dataHome.filePath(u"applications/"_s + id + u".desktop"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    bool waitForActive(quint32 window)
+    {
+        return waitUntil([&] { return m_workspace->activeWindow() == window; }, 5000);
+    }
+
+    QTemporaryDir m_dataHome;
+    QByteArray m_previousDataHome;
+    TestWindows m_windows;
+    std::unique_ptr<X11Workspace> m_workspace;
+};
+
+TEST_F(X11WorkspaceFixture, NamesTheFrontApplicationByItsDesktopFile)
+{
+    const quint32 window = m_windows.open("scribble", "ScribbleWindow", 4321);
+    if (!waitForActive(window))
+        GTEST_SKIP() << "the window manager did not activate a new window";
+    const auto app = m_workspace->frontApplication();
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleID, u"org.example.Scribble"_s);
+    EXPECT_FALSE(app->localizedName.isEmpty());
+    EXPECT_EQ(app->processID, 4321);
+    EXPECT_EQ(app->windowHandle, window);
+    EXPECT_TRUE(m_workspace->isRunning(*app));
+    EXPECT_FALSE(m_workspace->isCurrentProcess(*app));
+}
+
+TEST_F(X11WorkspaceFixture, FallsBackToTheWindowClassWithoutADesktopFile)
+{
+    const quint32 window = m_windows.open("oddtool", "OddTool", 99);
+    if (!waitForActive(window))
+        GTEST_SKIP() << "the window manager did not activate a new window";
+    const auto app = m_workspace->frontApplication();
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleID, u"OddTool"_s);
+    EXPECT_EQ(app->localizedName, u"OddTool"_s);
+}
+
+TEST_F(X11WorkspaceFixture, ActivatesARememberedWindow)
+{
+    const quint32 first = m_windows.open("first", "FirstApp", 11);
+    if (!waitForActive(first))
+        GTEST_SKIP() << "the window manager did not activate a new window";
+    const auto remembered = m_workspace->frontApplication();
+    ASSERT_TRUE(remembered.has_value());
+    const quint32 second = m_windows.open("second", "SecondApp", 12);
+    ASSERT_TRUE(waitForActive(second));
+
+    EXPECT_TRUE(m_workspace->activate(*remembered));
+    EXPECT_TRUE(waitForActive(first));
+}
+
+TEST_F(X11WorkspaceFixture, ForgetsAClosedWindow)
+{
+    const quint32 window = m_windows.open("gone", "GoneApp", 13);
+    if (!waitForActive(window))
+        GTEST_SKIP() << "the window manager did not activate a new window";
+    const auto app = m_workspace->frontApplication();
+    ASSERT_TRUE(app.has_value());
+    m_windows.close(window);
+    EXPECT_TRUE(waitUntil([&] { return !m_workspace->isRunning(*app); }, 3000));
+    EXPECT_FALSE(m_workspace->activate(*app));
+}
+
+TEST_F(X11WorkspaceFixture, KnowsItsOwnProcess)
+{
+    RunningApplication self;
+    self.processID = QCoreApplication::applicationPid();
+    EXPECT_TRUE(m_workspace->isCurrentProcess(self));
+    self.processID = 0;
+    EXPECT_FALSE(m_workspace->isCurrentProcess(self));
+}
+
+TEST(DesktopEntries, MatchesByStartupClassThenIdThenLastIdPart)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"apps/sub"_s);
+    auto write = [&](const QString& relative, const QByteArray& contents) {
+        QFile file(home.filePath(u"apps/"_s + relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    write(u"org.gnome.TextEditor.desktop"_s, "[Desktop Entry]\nName=Text Editor\n");
+    write(u"firefox-esr.desktop"_s, "[Desktop Entry]\nName=Firefox\nStartupWMClass=firefox-esr\n");
+    write(u"sub/tool.desktop"_s, "[Desktop Entry]\nName=Tool\n[Desktop Action x]\nName=Other\n");
+    write(u"hidden.desktop"_s, "[Desktop Entry]\nName=Hidden\nHidden=true\n");
+
+    const DesktopEntryIndex index = DesktopEntryIndex::fromFolders({home.filePath(u"apps"_s)});
+    EXPECT_EQ(index.match(u"Navigator"_s, u"firefox-esr"_s)->id, u"firefox-esr"_s);
+    EXPECT_EQ(index.match(u"gnome-text-editor"_s, u"TextEditor"_s)->id, u"org.gnome.TextEditor"_s);
+    EXPECT_EQ(index.match(u"x"_s, u"sub-tool"_s)->name, u"Tool"_s);
+    EXPECT_FALSE(index.match(u"hidden"_s, u"Hidden"_s).has_value());
+    EXPECT_FALSE(index.match(u"nothing"_s, u"Nothing"_s).has_value());
+}
+
+}  // namespace
