@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <mutex>
+
+namespace tessarine {
+
+/// Payloads too large for a database row, one file per key ("<key>.blob") in one folder.
+/// Files are written once and never rewritten. Every operation holds one lock, so the
+/// store may be called from any thread.
+class BlobStore final {
+public:
+    /// Creates the folder (mode 0700 for folders it makes). Throws FileSystemError.
+    explicit BlobStore(const QString& baseDirectory);
+
+    BlobStore(const BlobStore&) = delete;
+    BlobStore& operator=(const BlobStore&) = delete;
+
+    const QString& baseDirectory() const { return m_baseDirectory; }
+
+    /// Absolute path of the key's file: "/" in the key becomes "_", then ".blob".
+    /// Touches nothing on disk.
+    QString fileURL(const QString& key) const;
+
+    /// Stores the bytes unless a file for the key exists (then nothing changes). The file
+    /// appears complete or not at all and has mode 0600. Throws FileSystemError.
+    void write(const QByteArray& bytes, const QString& key);
+    /// The whole file. Throws FileSystemError when it is missing or unreadable.
+    QByteArray read(const QString& key) const;
+    /// Removes the key's file; a missing file or any failure is ignored.
+    void remove(const QString& key);
+    /// Sum of the sizes of the visible files directly inside the folder; 0 when it
+    /// cannot be listed.
+    qint64 totalDiskUsageBytes() const;
+    /// Removes every ".blob" file whose key is not kept; returns how many were removed.
+    /// Other files, hidden files and folders are left alone. 0 when the folder cannot be listed.
+    int garbageCollect(const QSet<QString>& keepingKeys);
+
+private:
+    QString fileName(const QString& key) const;
+
+    QString m_baseDirectory;
+    mutable std::mutex m_lock;
+};
+
+} // namespace tessarine

@@ -1,0 +1,326 @@
+#include "core/storage/ClipboardDatabase.h"
+
+#include "core/storage/BlobStore.h"
+#include "core/storage/ClipboardItemTable.h"
+#include "core/storage/DatabaseMigrator.h"
+#include "core/storage/DatabasePool.h"
+#include "core/storage/HistoryMigrations.h"
+#include "core/storage/PinboardTable.h"
+#include "core/storage/PrivateFolder.h"
+#include "core/storage/SearchQuery.h"
+#include "core/storage/SqlValues.h"
+#include "core/storage/StorageSql.h"
+#include "core/storage/StoredDate.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <SQLiteCpp/Statement.h>
+
+namespace tessarine {
+
+namespace {
+
+QSet<QString> referencedBlobKeys(SQLite::Database& db)
+{
+    QSet<QString> keys;
+    SQLite::Statement statement(db, StorageSql::selectReferencedBlobKeys);
+    while (statement.executeStep())
+        keys.insert(SqlValues::text(statement.getColumn(0), "externalBlobKey"));
+    return keys;
+}
+
+qint64 countOf(SQLite::Database& db, const char* sql)
+{
+    SQLite::Statement statement(db, sql);
+    statement.executeStep();
+    return statement.getColumn(0).getInt64();
+}
+
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+std::optional<QString> trimmedOrNothing(const QString& text)
+{
+    QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+} // namespace
+
+ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileURL,
+                                     BlobStore& blobStore, DateProvider now)
+    : m_databaseFileURL(databaseFileURL), m_blobStore(blobStore), m_now(std::move(now))
+{
+    DatabasePool::Options options;
+    options.prepareConnection = [](SQLite::Database& db) { db.exec("PRAGMA foreign_keys = ON"); };
+    if (m_databaseFileURL) {
+        PrivateFolder::create(QFileInfo(*m_databaseFileURL).absolutePath());
+        options.inspectBeforeWriting = &DatabaseMigrator::checkOwnership;
+        m_dbWriter = DatabasePool::openFile(*m_databaseFileURL, options);
+    } else {
+        m_dbWriter = DatabasePool::openInMemory(options);
+    }
+    const DatabaseMigrator migrator(HistoryMigrations::all());
+    m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
+}
+
+ClipboardDatabase::~ClipboardDatabase() = default;
+
+QDateTime ClipboardDatabase::now() const
+{
+    return m_now ? m_now() : QDateTime::currentDateTimeUtc();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture and single items
+
+UpsertResult ClipboardDatabase::upsertCapturedPackage(const ExtractedClipboardPackage& package)
+{
+    const ClipboardItemRecord& captured = package.record;
+    // The blob goes first so that no committed row ever points at a missing file.
+    if (package.externalBlobData && captured.externalBlobKey)
+        m_blobStore.write(*package.externalBlobData, *captured.externalBlobKey);
+
+    const QDateTime current = now();
+    return m_dbWriter->write([&](SQLite::Database& db) {
+        if (captured.pinboardID == PinboardRecord::credentialsPinboardID)
+            PinboardTable::ensureCredentialsPinboard(db, current);
+
+        std::optional<ClipboardItemRecord> stored = ClipboardItemTable::fetchByChecksum(db, captured.checksum);
+        if (!stored) {
+            ClipboardItemRecord inserted = captured;
+            inserted.lastUsedAt = current;
+            ClipboardItemTable::insert(db, inserted);
+            return UpsertResult{std::move(inserted), true};
+        }
+
+        ClipboardItemRecord refreshed = std::move(*stored);
+        refreshed.lastUsedAt = current;
+        refreshed.useCount += 1;
+        if (!refreshed.sourceBundleID) {
+            refreshed.sourceBundleID = captured.sourceBundleID;
+            refreshed.sourceAppName = captured.sourceAppName;
+        }
+        if (captured.pinboardID && !refreshed.pinboardID) {
+            refreshed.pinboardID = captured.pinboardID;
+            refreshed.isPinned = true;
+        }
+        if (captured.isSensitive)
+            refreshed.isSensitive = true;
+        ClipboardItemTable::update(db, refreshed);
+        return UpsertResult{std::move(refreshed), false};
+    });
+}
+
+namespace {
+
+// One write transaction that changes an item if it exists; a missing item is no error.
+template <typename Change>
+void updateItem(DatabasePool& pool, const QString& itemID, Change&& change)
+{
+    pool.write([&](SQLite::Database& db) {
+        std::optional<ClipboardItemRecord> item = ClipboardItemTable::fetchByID(db, itemID);
+        if (!item)
+            return;
+        change(*item);
+        ClipboardItemTable::update(db, *item);
+    });
+}
+
+} // namespace
+
+void ClipboardDatabase::updateOCRText(const QString& text, const QString& itemID)
+{
+    const std::optional<QString> trimmed = trimmedOrNothing(text);
+    if (!trimmed)
+        return;
+    updateItem(*m_dbWriter, itemID, [&](ClipboardItemRecord& item) { item.ocrText = trimmed; });
+}
+
+void ClipboardDatabase::markItemUsed(const QString& itemID)
+{
+    const QDateTime current = now();
+    updateItem(*m_dbWriter, itemID, [&](ClipboardItemRecord& item) {
+        item.lastUsedAt = current;
+        item.useCount += 1;
+    });
+}
+
+void ClipboardDatabase::renameItem(const QString& itemID, const std::optional<QString>& title)
+{
+    const std::optional<QString> newTitle = title ? trimmedOrNothing(*title) : std::nullopt;
+    updateItem(*m_dbWriter, itemID, [&](ClipboardItemRecord& item) { item.title = newTitle; });
+}
+
+void ClipboardDatabase::assignPinboard(const std::optional<QString>& pinboardID, const QString& itemID)
+{
+    updateItem(*m_dbWriter, itemID, [&](ClipboardItemRecord& item) {
+        item.pinboardID = pinboardID;
+        if (pinboardID)
+            item.isPinned = true;
+    });
+}
+
+void ClipboardDatabase::togglePin(const QString& itemID)
+{
+    updateItem(*m_dbWriter, itemID, [&](ClipboardItemRecord& item) {
+        item.isPinned = !item.isPinned;
+        if (!item.isPinned)
+            item.pinboardID.reset();
+    });
+}
+
+void ClipboardDatabase::deleteItem(const QString& itemID)
+{
+    const std::optional<QString> blobKey = m_dbWriter->write([&](SQLite::Database& db) -> std::optional<QString> {
+        std::optional<ClipboardItemRecord> item = ClipboardItemTable::fetchByID(db, itemID);
+        if (!item)
+            return std::nullopt;
+        ClipboardItemTable::deleteByID(db, itemID);
+        return item->externalBlobKey;
+    });
+    if (!blobKey)
+        return;
+    const qint64 stillReferenced = m_dbWriter->read([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, StorageSql::countItemsWithBlobKey);
+        SqlValues::bind(statement, 1, *blobKey);
+        statement.executeStep();
+        return statement.getColumn(0).getInt64();
+    });
+    if (stillReferenced == 0)
+        m_blobStore.remove(*blobKey);
+}
+
+void ClipboardDatabase::clearUnpinnedHistory()
+{
+    const QSet<QString> keptKeys = m_dbWriter->write([](SQLite::Database& db) {
+        db.exec(StorageSql::deleteUnpinned);
+        return referencedBlobKeys(db);
+    });
+    m_blobStore.garbageCollect(keptKeys);
+}
+
+std::optional<StoredPasteboardPayload> ClipboardDatabase::loadPayload(const ClipboardItemRecord& record) const
+{
+    if (record.inlinePayload)
+        return StoredPasteboardPayload::decodePropertyList(*record.inlinePayload);
+    if (record.externalBlobKey)
+        return StoredPasteboardPayload::decodePropertyList(m_blobStore.read(*record.externalBlobKey));
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
+                                                          std::optional<ClipboardItemKind> kind,
+                                                          const std::optional<QString>& pinboardID,
+                                                          bool pinnedOnly,
+                                                          const std::optional<QString>& sourceBundleID,
+                                                          qint64 limit)
+{
+    const SearchQuery search = SearchQuery::build(query, kind, pinboardID, pinnedOnly, sourceBundleID, limit);
+    return m_dbWriter->read([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, search.sql);
+        int index = 1;
+        for (const SearchQuery::Argument& argument : search.arguments) {
+            std::visit([&](const auto& value) { SqlValues::bind(statement, index, value); }, argument);
+            ++index;
+        }
+        return ClipboardItemTable::fetchAll(statement);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pinboards, pruning and statistics
+
+QList<PinboardRecord> ClipboardDatabase::fetchPinboards()
+{
+    return m_dbWriter->read([](SQLite::Database& db) { return PinboardTable::fetchAllInOrder(db); });
+}
+
+PinboardRecord ClipboardDatabase::createPinboard(const QString& name, const QString& colorHex)
+{
+    const QDateTime current = now();
+    return m_dbWriter->write([&](SQLite::Database& db) {
+        SQLite::Statement next(db, StorageSql::nextSortOrder);
+        const bool hasRow = next.executeStep();
+        const qint64 sortOrder = hasRow && !next.getColumn(0).isNull() ? next.getColumn(0).getInt64() : 0;
+        PinboardRecord pinboard{
+            .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            .name = name,
+            .colorHex = colorHex,
+            .sortOrder = sortOrder,
+            .createdAt = current,
+        };
+        PinboardTable::insert(db, pinboard);
+        return pinboard;
+    });
+}
+
+void ClipboardDatabase::deletePinboard(const QString& pinboardID)
+{
+    m_dbWriter->write([&](SQLite::Database& db) { PinboardTable::deleteByID(db, pinboardID); });
+}
+
+int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
+{
+    // Calendar days in the user's zone, so a daylight-saving change does not shift the cut-off.
+    // Day arithmetic on the date alone: QDateTime misorders instants thousands of years back.
+    const int days = retentionDays >= 2 ? retentionDays : 1;
+    const QDateTime local = now().toLocalTime();
+    const QDate cutoffDay = local.date().addDays(-qint64(days));
+    QDateTime cutoff = StoredDate::distantPast();
+    if (cutoffDay.isValid() && cutoffDay > StoredDate::distantPast().date()) {
+        const QDateTime candidate(cutoffDay, local.time(), Qt::LocalTime);
+        if (candidate.isValid() && candidate > cutoff)
+            cutoff = candidate;
+    }
+
+    struct Outcome {
+        int deleted = 0;
+        QSet<QString> keptKeys;
+    };
+    const Outcome outcome = m_dbWriter->write([&](SQLite::Database& db) {
+        Outcome result;
+        SQLite::Statement byAge(db, StorageSql::pruneByAge);
+        SqlValues::bind(byAge, 1, cutoff);
+        result.deleted = byAge.exec();
+        if (maxItems > 0) {
+            SQLite::Statement byCount(db, StorageSql::pruneByCount);
+            SqlValues::bind(byCount, 1, qint64(maxItems));
+            result.deleted += byCount.exec();
+        }
+        result.keptKeys = referencedBlobKeys(db);
+        return result;
+    });
+    if (outcome.deleted > 0)
+        m_blobStore.garbageCollect(outcome.keptKeys);
+    return outcome.deleted;
+}
+
+StorageStats ClipboardDatabase::fetchStorageStats()
+{
+    StorageStats stats = m_dbWriter->read([](SQLite::Database& db) {
+        return StorageStats{
+            .totalItems = countOf(db, StorageSql::countItems),
+            .pinnedItems = countOf(db, StorageSql::countPinnedItems),
+        };
+    });
+    if (m_databaseFileURL) {
+        stats.sqliteFileBytes = fileSize(*m_databaseFileURL)
+                                + fileSize(*m_databaseFileURL + QStringLiteral("-wal"))
+                                + fileSize(*m_databaseFileURL + QStringLiteral("-shm"));
+    }
+    stats.externalBlobBytes = m_blobStore.totalDiskUsageBytes();
+    return stats;
+}
+
+} // namespace tessarine

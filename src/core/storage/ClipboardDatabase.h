@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/models/ClipboardModels.h"
+#include "core/storage/StorageStats.h"
+#include "core/storage/UpsertResult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tessarine {
+
+class BlobStore;
+class DatabasePool;
+
+/// The history store: items and pinboards in one SQLite database with a trigram full-text
+/// index, large payloads in the shared BlobStore. Every operation is synchronous and throws
+/// StorageError (or a subclass) on failure.
+class ClipboardDatabase final {
+public:
+    using DateProvider = std::function<QDateTime()>;
+
+    /// Opens or creates the database (its folder gets mode 0700) and migrates its schema.
+    /// Without a path the database lives privately in memory. The blob store must outlive
+    /// the database. `now` stands in for the current date (tests); empty means the system clock.
+    /// Throws IncompatibleDatabaseError for a file that is no database of ours (left untouched),
+    /// FileSystemError for the folder, DatabaseError or MigrationError otherwise.
+    ClipboardDatabase(const std::optional<QString>& databaseFileURL, BlobStore& blobStore,
+                      DateProvider now = {});
+    ~ClipboardDatabase();
+
+    ClipboardDatabase(const ClipboardDatabase&) = delete;
+    ClipboardDatabase& operator=(const ClipboardDatabase&) = delete;
+
+    DatabasePool& dbWriter() const { return *m_dbWriter; }
+    BlobStore& blobStore() const { return m_blobStore; }
+    const std::optional<QString>& databaseFileURL() const { return m_databaseFileURL; }
+
+    // Capture and single items.
+
+    /// Stores a capture, de-duplicated by checksum: a new checksum inserts the record; a known
+    /// one refreshes the stored row (last use, use count, missing source, pinboard when it had
+    /// none, sensitive flag). A large payload is written to the blob store first.
+    UpsertResult upsertCapturedPackage(const ExtractedClipboardPackage& package);
+    /// Stores recognised text (trimmed); white space alone writes nothing.
+    void updateOCRText(const QString& text, const QString& itemID);
+    /// Moves the item to the top of the history and counts the use.
+    void markItemUsed(const QString& itemID);
+    /// Sets the trimmed title, or clears it when none or only white space is given.
+    void renameItem(const QString& itemID, const std::optional<QString>& title);
+    /// Files the item (and pins it), or takes it off its pinboard keeping its pin.
+    void assignPinboard(const std::optional<QString>& pinboardID, const QString& itemID);
+    /// Inverts the pin; unpinning also takes the item off its pinboard.
+    void togglePin(const QString& itemID);
+    /// Deletes the row, and its blob file when no other row refers to the key.
+    void deleteItem(const QString& itemID);
+    /// Deletes every item that is neither pinned nor on a pinboard, then collects blob files.
+    void clearUnpinnedHistory();
+    /// The item's full pasteboard contents, from the row or its blob file; no value when it has
+    /// neither. Throws FileSystemError for a missing blob, DecodingError for unreadable bytes.
+    std::optional<StoredPasteboardPayload> loadPayload(const ClipboardItemRecord& record) const;
+
+    // Search.
+
+    /// The history list: newest use first, at most `limit` rows.
+    QList<ClipboardItemRecord> searchItems(const QString& query,
+                                           std::optional<ClipboardItemKind> kind,
+                                           const std::optional<QString>& pinboardID, bool pinnedOnly,
+                                           const std::optional<QString>& sourceBundleID,
+                                           qint64 limit);
+
+    // Pinboards, pruning and statistics.
+
+    /// By sort order, then creation date.
+    QList<PinboardRecord> fetchPinboards();
+    PinboardRecord createPinboard(const QString& name, const QString& colorHex);
+    /// Its items keep their pin and lose the pinboard.
+    void deletePinboard(const QString& pinboardID);
+    /// Deletes unpinned items older than the retention days (at least one day), then all but the
+    /// maxItems most recently used (no count limit when maxItems <= 0); returns how many.
+    int pruneHistory(int maxItems, int retentionDays);
+    StorageStats fetchStorageStats();
+
+private:
+    QDateTime now() const;
+
+    std::optional<QString> m_databaseFileURL;
+    BlobStore& m_blobStore;
+    DateProvider m_now;
+    std::unique_ptr<DatabasePool> m_dbWriter;
+};
+
+} // namespace tessarine

@@ -1,0 +1,105 @@
+#include "core/storage/DatabasePool.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace tessarine {
+
+namespace {
+
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+DatabasePool::DatabasePool(std::optional<QString> path, Options options)
+    : m_path(std::move(path)), m_options(std::move(options))
+{
+}
+
+DatabasePool::~DatabasePool() = default;
+
+std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const Options& options)
+{
+    std::unique_ptr<DatabasePool> pool(new DatabasePool(path, options));
+    translatingErrors([&] {
+        // The writer never waits: a file busy in another process fails the statement at once.
+        pool->m_writer = std::make_unique<SQLite::Database>(
+            nativePath(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
+        if (options.prepareConnection)
+            options.prepareConnection(*pool->m_writer);
+        if (options.inspectBeforeWriting)
+            options.inspectBeforeWriting(*pool->m_writer);
+        pool->m_writer->exec("PRAGMA journal_mode = WAL");
+        pool->m_writer->exec("PRAGMA synchronous = NORMAL");
+    });
+    return pool;
+}
+
+std::unique_ptr<DatabasePool> DatabasePool::openInMemory(const Options& options)
+{
+    std::unique_ptr<DatabasePool> pool(new DatabasePool(std::nullopt, options));
+    translatingErrors([&] {
+        pool->m_writer = std::make_unique<SQLite::Database>(
+            ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        if (options.prepareConnection)
+            options.prepareConnection(*pool->m_writer);
+    });
+    return pool;
+}
+
+int DatabasePool::openReaderCount() const
+{
+    std::lock_guard lock(m_readerMutex);
+    return m_openReaders;
+}
+
+std::unique_ptr<SQLite::Database> DatabasePool::openReader() const
+{
+    auto reader = std::make_unique<SQLite::Database>(nativePath(*m_path), SQLite::OPEN_READONLY,
+                                                     readerBusyTimeoutMs);
+    if (m_options.prepareConnection)
+        m_options.prepareConnection(*reader);
+    return reader;
+}
+
+std::unique_ptr<SQLite::Database> DatabasePool::acquireReader()
+{
+    std::unique_lock lock(m_readerMutex);
+    m_readerReleased.wait(lock, [this] {
+        return !m_idleReaders.empty() || m_openReaders < maximumReaderCount;
+    });
+    if (!m_idleReaders.empty()) {
+        std::unique_ptr<SQLite::Database> reader = std::move(m_idleReaders.back());
+        m_idleReaders.pop_back();
+        return reader;
+    }
+    ++m_openReaders;
+    lock.unlock();
+    try {
+        return openReader();
+    } catch (...) {
+        lock.lock();
+        --m_openReaders;
+        m_readerReleased.notify_one();
+        throw;
+    }
+}
+
+void DatabasePool::releaseReader(std::unique_ptr<SQLite::Database> connection)
+{
+    {
+        std::lock_guard lock(m_readerMutex);
+        // A connection left inside a transaction (its rollback failed) is not reused.
+        if (connection && sqlite3_get_autocommit(connection->getHandle()) != 0)
+            m_idleReaders.push_back(std::move(connection));
+        else
+            --m_openReaders;
+    }
+    m_readerReleased.notify_one();
+}
+
+} // namespace tessarine

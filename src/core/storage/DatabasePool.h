@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/storage/StorageError.h"
+
+#include <QString>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace tessarine {
+
+/// The access layer under the history store. On disk: one writer connection that serialises
+/// every write, and up to five read-only reader connections opened on demand. Without a file:
+/// one private in-memory connection that serves reads and writes in turn.
+/// SQLite errors leave it as DatabaseError; errors thrown by a body pass unchanged.
+class DatabasePool final {
+public:
+    using ConnectionStep = std::function<void(SQLite::Database&)>;
+
+    struct Options {
+        /// Runs on every connection as it is opened (writer, readers, in-memory).
+        ConnectionStep prepareConnection;
+        /// Runs on the writer of a file before anything is written to the file; may throw
+        /// to refuse the file.
+        ConnectionStep inspectBeforeWriting;
+    };
+
+    static constexpr int maximumReaderCount = 5;
+    /// How long a reader waits for a busy file before failing.
+    static constexpr int readerBusyTimeoutMs = 10'000;
+
+    /// Opens (creating if needed) the file and switches it to write-ahead logging with
+    /// synchronous = NORMAL.
+    static std::unique_ptr<DatabasePool> openFile(const QString& path, const Options& options);
+    static std::unique_ptr<DatabasePool> openInMemory(const Options& options);
+
+    DatabasePool(const DatabasePool&) = delete;
+    DatabasePool& operator=(const DatabasePool&) = delete;
+    ~DatabasePool();
+
+    bool isInMemory() const { return !m_path.has_value(); }
+    /// Reader connections opened so far (never more than maximumReaderCount).
+    int openReaderCount() const;
+
+    /// Runs body(SQLite::Database&) in one BEGIN IMMEDIATE transaction on the writer.
+    /// Commits when it returns, rolls back when it throws, and returns its result.
+    template <typename Body>
+    auto write(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
+    {
+        std::lock_guard lock(m_writerMutex);
+        return translatingErrors([&] {
+            return inTransaction(*m_writer, SQLite::TransactionBehavior::IMMEDIATE, body);
+        });
+    }
+
+    /// Runs body(SQLite::Database&) in one read transaction that sees the last committed state.
+    template <typename Body>
+    auto read(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
+    {
+        if (isInMemory()) {
+            std::lock_guard lock(m_writerMutex);
+            return translatingErrors([&] {
+                return inTransaction(*m_writer, SQLite::TransactionBehavior::DEFERRED, body);
+            });
+        }
+        return translatingErrors([&] {
+            ReaderLease lease(*this);
+            return inTransaction(lease.connection(), SQLite::TransactionBehavior::DEFERRED, body);
+        });
+    }
+
+    /// Runs body(SQLite::Database&) on the writer outside any transaction, holding the writer
+    /// for its whole duration. For schema migration, which manages its own transactions.
+    template <typename Body>
+    auto withWriterConnection(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
+    {
+        std::lock_guard lock(m_writerMutex);
+        return translatingErrors([&]() -> decltype(auto) { return body(*m_writer); });
+    }
+
+    /// Turns an SQLite error into DatabaseError; everything else passes.
+    template <typename Function>
+    static auto translatingErrors(Function&& function) -> std::invoke_result_t<Function&>
+    {
+        try {
+            return function();
+        } catch (const SQLite::Exception& error) {
+            throw DatabaseError(error.what(), error.getErrorCode(), error.getExtendedErrorCode());
+        }
+    }
+
+private:
+    DatabasePool(std::optional<QString> path, Options options);
+
+    template <typename Body>
+    static auto inTransaction(SQLite::Database& connection, SQLite::TransactionBehavior behaviour,
+                              Body& body) -> std::invoke_result_t<Body&, SQLite::Database&>
+    {
+        using Result = std::invoke_result_t<Body&, SQLite::Database&>;
+        SQLite::Transaction transaction(connection, behaviour);
+        if constexpr (std::is_void_v<Result>) {
+            body(connection);
+            transaction.commit();
+        } else {
+            Result result = body(connection);
+            transaction.commit();
+            return result;
+        }
+    }
+
+    class ReaderLease final {
+    public:
+        explicit ReaderLease(DatabasePool& pool) : m_pool(pool), m_connection(pool.acquireReader()) {}
+        ~ReaderLease() { m_pool.releaseReader(std::move(m_connection)); }
+        ReaderLease(const ReaderLease&) = delete;
+        ReaderLease& operator=(const ReaderLease&) = delete;
+        SQLite::Database& connection() { return *m_connection; }
+
+    private:
+        DatabasePool& m_pool;
+        std::unique_ptr<SQLite::Database> m_connection;
+    };
+
+    std::unique_ptr<SQLite::Database> acquireReader();
+    void releaseReader(std::unique_ptr<SQLite::Database> connection);
+    std::unique_ptr<SQLite::Database> openReader() const;
+
+    const std::optional<QString> m_path;
+    const Options m_options;
+
+    std::mutex m_writerMutex;
+    std::unique_ptr<SQLite::Database> m_writer;
+
+    mutable std::mutex m_readerMutex;
+    std::condition_variable m_readerReleased;
+    std::vector<std::unique_ptr<SQLite::Database>> m_idleReaders;
+    int m_openReaders = 0;
+};
+
+} // namespace tessarine

@@ -1,0 +1,47 @@
+#include "core/storage/HistoryMigrations.h"
+
+#include "core/storage/PinboardTable.h"
+#include "core/storage/StorageSql.h"
+
+#include <QUuid>
+
+namespace tessarine {
+
+std::vector<Migration> HistoryMigrations::all()
+{
+    // Append new steps at the end; never rename or reorder recorded ones.
+    return {
+        {QStringLiteral("v1_initial_schema"), &HistoryMigrations::initialSchema},
+    };
+}
+
+void HistoryMigrations::initialSchema(SQLite::Database& db)
+{
+    db.exec(StorageSql::createPinboards);
+    db.exec(StorageSql::createClipboardItems);
+    for (const char* createIndex : StorageSql::createIndexes)
+        db.exec(createIndex);
+    db.exec(StorageSql::createFullText);
+
+    struct Seed {
+        const char16_t* name;
+        const char16_t* colorHex;
+        qint64 sortOrder;
+    };
+    static constexpr Seed seeds[] = {
+        {u"常用片段", u"#0A84FF", 0},
+        {u"代码收藏", u"#30D158", 1},
+        {u"灵感与链接", u"#FF9F0A", 2},
+    };
+    for (const Seed& seed : seeds) {
+        PinboardTable::insert(db, PinboardRecord{
+                                      .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                      .name = QString::fromUtf16(seed.name),
+                                      .colorHex = QString::fromUtf16(seed.colorHex),
+                                      .sortOrder = seed.sortOrder,
+                                      .createdAt = QDateTime::currentDateTimeUtc(),
+                                  });
+    }
+}
+
+} // namespace tessarine

@@ -1,0 +1,139 @@
+#pragma once
+
+namespace tessarine {
+
+/// Every SQL text of the history store, in one place.
+struct StorageSql final {
+    StorageSql() = delete;
+
+    // Schema.
+    static constexpr const char* createPinboards = R"sql(CREATE TABLE pinboards (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    colorHex TEXT NOT NULL,
+    sortOrder INTEGER NOT NULL DEFAULT 0,
+    createdAt DATETIME NOT NULL
+))sql";
+
+    static constexpr const char* createClipboardItems = R"sql(CREATE TABLE clipboard_items (
+    id TEXT PRIMARY KEY,
+    checksum TEXT NOT NULL UNIQUE,
+    kind TEXT NOT NULL,
+    title TEXT,
+    textPreview TEXT NOT NULL,
+    ocrText TEXT,
+    urlString TEXT,
+    colorHex TEXT,
+    filePathsJSON TEXT,
+    imageWidth INTEGER,
+    imageHeight INTEGER,
+    characterCount INTEGER NOT NULL DEFAULT 0,
+    lineCount INTEGER NOT NULL DEFAULT 0,
+    byteCount INTEGER NOT NULL DEFAULT 0,
+    sourceBundleID TEXT,
+    sourceAppName TEXT,
+    pinboardID TEXT REFERENCES pinboards(id) ON DELETE SET NULL,
+    isPinned BOOLEAN NOT NULL DEFAULT 0,
+    inlinePayload BLOB,
+    externalBlobKey TEXT,
+    thumbnailPNG BLOB,
+    isSensitive BOOLEAN NOT NULL DEFAULT 0,
+    createdAt DATETIME NOT NULL,
+    lastUsedAt DATETIME NOT NULL,
+    useCount INTEGER NOT NULL DEFAULT 0
+))sql";
+
+    static constexpr const char* createIndexes[] = {
+        "CREATE INDEX idx_items_last_used ON clipboard_items(lastUsedAt)",
+        "CREATE INDEX idx_items_kind ON clipboard_items(kind)",
+        "CREATE INDEX idx_items_pinboard ON clipboard_items(pinboardID)",
+        "CREATE INDEX idx_items_source_app ON clipboard_items(sourceBundleID)",
+    };
+
+    static constexpr const char* createFullText = R"sql(CREATE VIRTUAL TABLE clipboard_items_fts USING fts5(
+    title,
+    textPreview,
+    ocrText,
+    urlString,
+    sourceAppName,
+    content='clipboard_items',
+    content_rowid='rowid',
+    tokenize='trigram'
+);
+
+CREATE TRIGGER clipboard_items_ai AFTER INSERT ON clipboard_items BEGIN
+    INSERT INTO clipboard_items_fts(rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES (new.rowid, coalesce(new.title, ''), new.textPreview, coalesce(new.ocrText, ''), coalesce(new.urlString, ''), coalesce(new.sourceAppName, ''));
+END;
+
+CREATE TRIGGER clipboard_items_ad AFTER DELETE ON clipboard_items BEGIN
+    INSERT INTO clipboard_items_fts(clipboard_items_fts, rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES ('delete', old.rowid, coalesce(old.title, ''), old.textPreview, coalesce(old.ocrText, ''), coalesce(old.urlString, ''), coalesce(old.sourceAppName, ''));
+END;
+
+CREATE TRIGGER clipboard_items_au AFTER UPDATE ON clipboard_items BEGIN
+    INSERT INTO clipboard_items_fts(clipboard_items_fts, rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES ('delete', old.rowid, coalesce(old.title, ''), old.textPreview, coalesce(old.ocrText, ''), coalesce(old.urlString, ''), coalesce(old.sourceAppName, ''));
+    INSERT INTO clipboard_items_fts(rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES (new.rowid, coalesce(new.title, ''), new.textPreview, coalesce(new.ocrText, ''), coalesce(new.urlString, ''), coalesce(new.sourceAppName, ''));
+END;
+)sql";
+
+    // Migration bookkeeping.
+    static constexpr const char* migrationsTable = "tessarine_migrations";
+    static constexpr const char* createMigrationsTable =
+        "CREATE TABLE IF NOT EXISTS tessarine_migrations (identifier TEXT NOT NULL PRIMARY KEY)";
+    static constexpr const char* selectAppliedMigrations = "SELECT identifier FROM tessarine_migrations";
+    static constexpr const char* insertAppliedMigration =
+        "INSERT INTO tessarine_migrations (identifier) VALUES (?)";
+
+    // Rows.
+    static constexpr const char* selectItemByID = "SELECT * FROM clipboard_items WHERE id = ?";
+    static constexpr const char* selectItemByChecksum = "SELECT * FROM clipboard_items WHERE checksum = ?";
+    static constexpr const char* deleteItemByID = "DELETE FROM clipboard_items WHERE id = ?";
+    static constexpr const char* selectPinboardByID = "SELECT * FROM pinboards WHERE id = ?";
+    static constexpr const char* insertPinboard =
+        "INSERT INTO pinboards (id, name, colorHex, sortOrder, createdAt) VALUES (?, ?, ?, ?, ?)";
+    static constexpr const char* deletePinboardByID = "DELETE FROM pinboards WHERE id = ?";
+    static constexpr const char* selectPinboardsInOrder =
+        "SELECT * FROM pinboards ORDER BY sortOrder ASC, createdAt ASC";
+
+    // Item updates and clearing.
+    static constexpr const char* deleteUnpinned =
+        "DELETE FROM clipboard_items WHERE isPinned = 0 AND pinboardID IS NULL";
+    static constexpr const char* selectReferencedBlobKeys =
+        "SELECT DISTINCT externalBlobKey FROM clipboard_items WHERE externalBlobKey IS NOT NULL";
+    static constexpr const char* countItemsWithBlobKey =
+        "SELECT COUNT(*) FROM clipboard_items WHERE externalBlobKey = ?";
+
+    // Search.
+    static constexpr const char* searchHead = "SELECT i.*\nFROM clipboard_items i\n";
+    static constexpr const char* searchTail = "\nORDER BY i.lastUsedAt DESC\nLIMIT ?";
+    static constexpr const char* kindClause = "i.kind = ?";
+    static constexpr const char* pinboardClause = "i.pinboardID = ?";
+    static constexpr const char* pinnedOnlyClause = "(i.isPinned = 1 OR i.pinboardID IS NOT NULL)";
+    static constexpr const char* sourceClause = "i.sourceBundleID = ?";
+    static constexpr const char* fullTextClause =
+        "i.rowid IN (SELECT rowid FROM clipboard_items_fts WHERE clipboard_items_fts MATCH ?)";
+    static constexpr const char* patternClause = R"sql((i.textPreview LIKE ? ESCAPE '\'
+ OR coalesce(i.title, '') LIKE ? ESCAPE '\'
+ OR coalesce(i.ocrText, '') LIKE ? ESCAPE '\'
+ OR coalesce(i.sourceAppName, '') LIKE ? ESCAPE '\'
+ OR coalesce(i.urlString, '') LIKE ? ESCAPE '\'))sql";
+    static constexpr const char* clauseJoiner = " AND ";
+    static constexpr const char* wherePrefix = "WHERE ";
+
+    // Pinboards, pruning and statistics.
+    static constexpr const char* nextSortOrder = "SELECT COALESCE(MAX(sortOrder), -1) + 1 FROM pinboards";
+    static constexpr const char* pruneByAge =
+        "DELETE FROM clipboard_items\nWHERE isPinned = 0 AND pinboardID IS NULL AND lastUsedAt < ?";
+    static constexpr const char* pruneByCount =
+        "DELETE FROM clipboard_items\nWHERE isPinned = 0 AND pinboardID IS NULL\n  AND id NOT IN (\n"
+        "      SELECT id FROM clipboard_items\n      WHERE isPinned = 0 AND pinboardID IS NULL\n"
+        "      ORDER BY lastUsedAt DESC\n      LIMIT ?\n  )";
+    static constexpr const char* countItems = "SELECT COUNT(*) FROM clipboard_items";
+    static constexpr const char* countPinnedItems =
+        "SELECT COUNT(*) FROM clipboard_items WHERE isPinned = 1 OR pinboardID IS NOT NULL";
+};
+
+} // namespace tessarine

@@ -1,0 +1,188 @@
+#include "core/storage/BlobStore.h"
+#include "core/storage/StorageError.h"
+#include "core/storage/StorageTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace tessarine;
+using namespace tessarine::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BlobStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temporary.isValid());
+        m_store = std::make_unique<BlobStore>(folder());
+    }
+
+    QString folder() const { return m_temporary.path() + u"/Tessarine/Blobs"_s; }
+    QStringList entries(QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::System) const
+    {
+        return QDir(folder()).entryList(filters | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir m_temporary;
+    std::unique_ptr<BlobStore> m_store;
+};
+
+TEST_F(BlobStoreTest, WrittenBytesReadBackUnchanged)
+{
+    const QByteArray bytes("bplist00\0\x01\x02 payload", 20);
+    m_store->write(bytes, u"abc"_s);
+    EXPECT_EQ(m_store->read(u"abc"_s), bytes);
+    EXPECT_EQ(fileContent(folder() + u"/abc.blob"_s), bytes);
+}
+
+TEST_F(BlobStoreTest, EmptyBytesMakeAnEmptyFile)
+{
+    m_store->write(QByteArray(), u"empty"_s);
+    EXPECT_TRUE(QFileInfo::exists(m_store->fileURL(u"empty"_s)));
+    EXPECT_TRUE(m_store->read(u"empty"_s).isEmpty());
+}
+
+TEST_F(BlobStoreTest, SecondWriteUnderOneKeyKeepsTheFirstBytes)
+{
+    m_store->write("first", u"key"_s);
+    EXPECT_NO_THROW(m_store->write("second, longer", u"key"_s));
+    EXPECT_EQ(m_store->read(u"key"_s), QByteArray("first"));
+}
+
+TEST_F(BlobStoreTest, KeyWithASlashNamesAFileWithAnUnderscoreInTheSameFolder)
+{
+    EXPECT_EQ(m_store->fileURL(u"a/b/../c"_s), QDir(folder()).absolutePath() + u"/a_b_.._c.blob"_s);
+    m_store->write("x", u"a/b"_s);
+    EXPECT_EQ(entries(), QStringList{u"a_b.blob"_s});
+    EXPECT_EQ(m_store->read(u"a/b"_s), QByteArray("x"));
+}
+
+TEST_F(BlobStoreTest, FileURLTouchesNothingOnDisk)
+{
+    m_store->fileURL(u"unused"_s);
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(BlobStoreTest, ReadingAKeyWithoutAFileThrows)
+{
+    EXPECT_THROW(m_store->read(u"missing"_s), FileSystemError);
+}
+
+TEST_F(BlobStoreTest, RemovingDeletesTheFileAndIgnoresAMissingOne)
+{
+    m_store->write("x", u"gone"_s);
+    m_store->remove(u"gone"_s);
+    EXPECT_FALSE(QFileInfo::exists(m_store->fileURL(u"gone"_s)));
+    EXPECT_NO_THROW(m_store->remove(u"gone"_s));
+}
+
+TEST_F(BlobStoreTest, NewFileHasMode0600AndNewFoldersHaveMode0700)
+{
+    m_store->write("secret", u"k"_s);
+    EXPECT_EQ(posixMode(m_store->fileURL(u"k"_s)), 0600);
+    EXPECT_EQ(posixMode(folder()), 0700);
+    EXPECT_EQ(posixMode(m_temporary.path() + u"/Tessarine"_s), 0700);
+}
+
+TEST_F(BlobStoreTest, ExistingFolderKeepsItsMode)
+{
+    const QString existing = m_temporary.path() + u"/shared"_s;
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_TRUE(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadGroup | QFile::ExeGroup));
+    BlobStore store(existing);
+    EXPECT_EQ(posixMode(existing), 0750);
+}
+
+TEST_F(BlobStoreTest, ConstructionThrowsWhenAFileStandsWhereTheFolderShouldBe)
+{
+    const QString blocker = m_temporary.path() + u"/file"_s;
+    writeFile(blocker, "x");
+    EXPECT_THROW(BlobStore(blocker + u"/Blobs"_s), FileSystemError);
+    EXPECT_THROW(BlobStore{blocker}, FileSystemError);
+}
+
+TEST_F(BlobStoreTest, WritingLeavesNoTemporaryFileBehind)
+{
+    m_store->write(QByteArray(200'000, 'z'), u"big"_s);
+    EXPECT_EQ(entries(), QStringList{u"big.blob"_s});
+}
+
+TEST_F(BlobStoreTest, GarbageCollectionWithNoKeysRemovesOnlyBlobFilesAndCountsThem)
+{
+    m_store->write("1", u"one"_s);
+    m_store->write("2", u"two"_s);
+    writeFile(folder() + u"/notes.txt"_s, "keep");
+    writeFile(folder() + u"/README"_s, "keep");
+    writeFile(folder() + u"/.hidden.blob"_s, "keep");
+    ASSERT_TRUE(QDir(folder()).mkdir(u"sub.blob"_s));
+
+    EXPECT_EQ(m_store->garbageCollect({}), 2);
+    EXPECT_EQ(entries(), (QStringList{u".hidden.blob"_s, u"README"_s, u"notes.txt"_s, u"sub.blob"_s}));
+}
+
+TEST_F(BlobStoreTest, GarbageCollectionKeepsTheListedKeys)
+{
+    m_store->write("1", u"one"_s);
+    m_store->write("2", u"two"_s);
+    m_store->write("3", u"dir/three"_s);
+    EXPECT_EQ(m_store->garbageCollect({u"two"_s, u"dir/three"_s, u"unknown"_s}), 1);
+    EXPECT_EQ(entries(), (QStringList{u"dir_three.blob"_s, u"two.blob"_s}));
+}
+
+TEST_F(BlobStoreTest, DiskUsageCountsVisibleFilesOnly)
+{
+    m_store->write(QByteArray(1000, 'a'), u"a"_s);
+    writeFile(folder() + u"/other.dat"_s, QByteArray(234, 'b'));
+    writeFile(folder() + u"/.hidden"_s, QByteArray(5000, 'c'));
+    ASSERT_TRUE(QDir(folder()).mkdir(u"sub"_s));
+    writeFile(folder() + u"/sub/inner.blob"_s, QByteArray(7000, 'd'));
+    EXPECT_EQ(m_store->totalDiskUsageBytes(), 1234);
+}
+
+TEST_F(BlobStoreTest, RemovedFolderMakesWritesThrowAndCountsZero)
+{
+    m_store->write("x", u"k"_s);
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    EXPECT_THROW(m_store->write("y", u"k2"_s), FileSystemError);
+    EXPECT_EQ(m_store->totalDiskUsageBytes(), 0);
+    EXPECT_EQ(m_store->garbageCollect({}), 0);
+    EXPECT_THROW(m_store->read(u"k"_s), FileSystemError);
+    EXPECT_NO_THROW(m_store->remove(u"k"_s));
+}
+
+TEST_F(BlobStoreTest, ManyThreadsWritingAndReadingSeeWholeFiles)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const QString key = QString::number(i % 10);
+                const QByteArray bytes(10'000 + (i % 10), char('a' + i % 10));
+                try {
+                    m_store->write(bytes, key);
+                    if (m_store->read(key) != bytes)
+                        ++mismatches;
+                } catch (const StorageError&) {
+                    ++mismatches;
+                }
+                if (t == 0 && i % 7 == 0)
+                    m_store->totalDiskUsageBytes();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(entries().size(), 10);
+}
+
+} // namespace

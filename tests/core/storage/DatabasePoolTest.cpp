@@ -1,0 +1,213 @@
+#include "core/storage/DatabasePool.h"
+#include "core/storage/StorageError.h"
+#include "core/storage/StorageTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace tessarine;
+using namespace tessarine::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DatabasePoolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temporary.isValid());
+        m_pool = DatabasePool::openFile(m_temporary.path() + u"/pool.sqlite"_s, options());
+        m_pool->write([](SQLite::Database& c) { c.exec("CREATE TABLE pairs (id INTEGER PRIMARY KEY, grp INTEGER NOT NULL)"); });
+    }
+
+    static DatabasePool::Options options()
+    {
+        DatabasePool::Options options;
+        options.prepareConnection = [](SQLite::Database& c) { c.exec("PRAGMA foreign_keys = ON"); };
+        return options;
+    }
+
+    int rows()
+    {
+        return m_pool->read([](SQLite::Database& c) { return c.execAndGet("SELECT COUNT(*) FROM pairs").getInt(); });
+    }
+
+    QTemporaryDir m_temporary;
+    std::unique_ptr<DatabasePool> m_pool;
+};
+
+TEST_F(DatabasePoolTest, WriteCommitsWhenTheBodyReturnsAndGivesItsResult)
+{
+    const int inserted = m_pool->write([](SQLite::Database& c) { return c.exec("INSERT INTO pairs (grp) VALUES (1), (1)"); });
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(DatabasePoolTest, WriteRollsBackWhenTheBodyThrows)
+{
+    EXPECT_THROW(m_pool->write([](SQLite::Database& c) {
+        c.exec("INSERT INTO pairs (grp) VALUES (1)");
+        throw StorageError("deliberate");
+    }),
+                 StorageError);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_NO_THROW(m_pool->write([](SQLite::Database& c) { c.exec("INSERT INTO pairs (grp) VALUES (2)"); }));
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(DatabasePoolTest, SqliteErrorsLeaveAsDatabaseErrorsWithTheirCode)
+{
+    try {
+        m_pool->write([](SQLite::Database& c) { c.exec("INSERT INTO missing_table VALUES (1)"); });
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), SQLITE_ERROR);
+        EXPECT_NE(std::string(error.what()).find("missing_table"), std::string::npos);
+    }
+}
+
+TEST_F(DatabasePoolTest, WritesUseImmediateTransactions)
+{
+    m_pool->write([](SQLite::Database& c) {
+        // An IMMEDIATE transaction holds the write lock from its start: another connection
+        // cannot begin writing even before this body has written anything.
+        SQLite::Database other(c.getFilename(), SQLite::OPEN_READWRITE);
+        EXPECT_THROW(other.exec("BEGIN IMMEDIATE"), SQLite::Exception);
+    });
+}
+
+TEST_F(DatabasePoolTest, ReadersAreReadOnly)
+{
+    try {
+        m_pool->read([](SQLite::Database& c) { c.exec("INSERT INTO pairs (grp) VALUES (1)"); });
+        FAIL() << "a reader wrote";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), SQLITE_READONLY);
+    }
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(DatabasePoolTest, ReadersWaitForABusyFileAndWritersDoNot)
+{
+    m_pool->read([](SQLite::Database& c) {
+        EXPECT_EQ(c.execAndGet("PRAGMA busy_timeout").getInt(), DatabasePool::readerBusyTimeoutMs);
+    });
+    m_pool->withWriterConnection([](SQLite::Database& c) { EXPECT_EQ(c.execAndGet("PRAGMA busy_timeout").getInt(), 0); });
+}
+
+TEST_F(DatabasePoolTest, AtMostFiveReadersAreOpenedAndOnlyOnDemand)
+{
+    EXPECT_EQ(m_pool->openReaderCount(), 0);
+    rows();
+    EXPECT_EQ(m_pool->openReaderCount(), 1);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    int mostInside = 0;
+    bool release = false;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&] {
+            m_pool->read([&](SQLite::Database& c) {
+                c.execAndGet("SELECT COUNT(*) FROM pairs");
+                std::unique_lock lock(mutex);
+                mostInside = std::max(mostInside, ++inside);
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                --inside;
+            });
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside == 5; }));
+        EXPECT_EQ(m_pool->openReaderCount(), 5);
+        release = true;
+        changed.notify_all();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mostInside, 5);
+    EXPECT_EQ(m_pool->openReaderCount(), 5);
+}
+
+TEST_F(DatabasePoolTest, ReadDuringAnOpenWriteSeesTheLastCommittedState)
+{
+    m_pool->write([](SQLite::Database& c) { c.exec("INSERT INTO pairs (grp) VALUES (1)"); });
+    m_pool->write([&](SQLite::Database& c) {
+        c.exec("INSERT INTO pairs (grp) VALUES (2)");
+        int seen = -1;
+        std::thread reader([&] { seen = rows(); });
+        reader.join();
+        EXPECT_EQ(seen, 1);
+    });
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(DatabasePoolTest, TwoReadersWhileOneWriterWritesSeeOnlyCommittedStates)
+{
+    constexpr int transactions = 300;
+    std::atomic<bool> done = false;
+    std::atomic<int> tornReads = 0;
+    std::atomic<int> reads = 0;
+    const auto reader = [&] {
+        while (!done) {
+            m_pool->read([&](SQLite::Database& c) {
+                // Every transaction writes one group of three rows: a reader must never see a
+                // group partly, nor the count of one moment and the groups of another.
+                const int total = c.execAndGet("SELECT COUNT(*) FROM pairs").getInt();
+                const int partial = c.execAndGet("SELECT COUNT(*) FROM (SELECT grp FROM pairs GROUP BY grp HAVING COUNT(*) <> 3)").getInt();
+                const int groups = c.execAndGet("SELECT COUNT(DISTINCT grp) FROM pairs").getInt();
+                if (partial != 0 || total != groups * 3)
+                    ++tornReads;
+            });
+            ++reads;
+        }
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    for (int group = 0; group < transactions; ++group) {
+        m_pool->write([&](SQLite::Database& c) {
+            for (int i = 0; i < 3; ++i) {
+                SQLite::Statement insert(c, "INSERT INTO pairs (grp) VALUES (?)");
+                insert.bind(1, group);
+                insert.exec();
+            }
+        });
+    }
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(tornReads.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(rows(), transactions * 3);
+}
+
+TEST_F(DatabasePoolTest, InMemoryPoolServesReadsAndWritesOnOneConnection)
+{
+    auto memory = DatabasePool::openInMemory(options());
+    memory->write([](SQLite::Database& c) { c.exec("CREATE TABLE t (x); INSERT INTO t VALUES (1)"); });
+    EXPECT_EQ(memory->read([](SQLite::Database& c) { return c.execAndGet("SELECT COUNT(*) FROM t").getInt(); }), 1);
+    EXPECT_EQ(memory->openReaderCount(), 0);
+    auto other = DatabasePool::openInMemory(options());
+    EXPECT_FALSE(other->read([](SQLite::Database& c) { return c.tableExists("t"); }));
+}
+
+TEST_F(DatabasePoolTest, InspectionThatThrowsRefusesTheFileBeforeAnythingIsWritten)
+{
+    const QString path = m_temporary.path() + u"/refused.sqlite"_s;
+    DatabasePool::Options refusing = options();
+    refusing.inspectBeforeWriting = [](SQLite::Database&) { throw IncompatibleDatabaseError("not ours"); };
+    EXPECT_THROW(DatabasePool::openFile(path, refusing), IncompatibleDatabaseError);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path + u"-wal"_s));
+}
+
+} // namespace
