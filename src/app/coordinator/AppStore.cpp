@@ -34,7 +34,7 @@ const QString kTinkSound = QStringLiteral("Tink");
 /// A bundled symbol, or an empty icon when the program has none under that name.
 QIcon symbolIcon(const QString& name)
 {
-    const QString path = QStringLiteral(":/symbols/%1.svg").arg(name);
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
     if (!QFile::exists(path))
         return QIcon();
     return QIcon(path);

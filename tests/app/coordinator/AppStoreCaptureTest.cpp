@@ -535,5 +535,15 @@ TEST_F(AppStoreCapture, ApplicationIconsAreLookedUpOncePerInstalledApplication)
     EXPECT_EQ(m_fake.appIcons().lookups(), 3) << "no identifier needs no lookup";
 }
 
+TEST_F(AppStoreCapture, ApplicationsWithoutAnIconGetTheGenericSymbols)
+{
+    const QIcon none = store().appIcon(std::nullopt);
+    const QIcon unknown = store().appIcon(QStringLiteral("org.example.Missing"));
+    EXPECT_FALSE(none.isNull());
+    EXPECT_FALSE(unknown.isNull());
+    EXPECT_NE(none.pixmap(20, 20).toImage(), unknown.pixmap(20, 20).toImage())
+        << "no identifier and an unknown application look different";
+}
+
 }  // namespace
 }  // namespace tessarine
