@@ -1,12 +1,26 @@
 #include <QApplication>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
-// The app layer's tests build widgets, which need a QApplication. Without a
-// display they run offscreen.
+// The app layer's tests build widgets, which need a QApplication. Without a display
+// they run offscreen, on two side-by-side screens (the first one primary), so that
+// window placement can be tried on more than one screen.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryFile screens;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        if (screens.open()) {
+            screens.write(R"({"screens": [
+  {"name": "Left", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "Right", "x": 1920, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+]})");
+            screens.flush();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
         m_panel = std::make_unique<FloatingClipboardPanelController>(store());
         m_stack = std::make_unique<PasteStackPanelController>(store());
         m_settings = std::make_unique<SettingsWindowController>(store());
@@ -113,6 +115,23 @@ TEST_F(ClipboardPanel, ShowingPlacesItOnTheScreenForEachLayout)
         EXPECT_FALSE(m_panel->isVisible());
         EXPECT_FALSE(m_panel->hasKeyMonitor());
         EXPECT_FALSE(m_panel->hasMouseMonitor());
+    }
+}
+
+TEST_F(ClipboardPanel, OpensOnTheScreenUnderThePointer)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2) << "the app tests run on two offscreen screens";
+    for (QScreen* screen : screens) {
+        SCOPED_TRACE(screen->name().toStdString());
+        QCursor::setPos(screen->geometry().center() + QPoint(100, 50));
+        store().toggleMainPanel();
+        ASSERT_TRUE(m_panel->isVisible());
+        EXPECT_EQ(m_panel->panel().geometry(),
+                  PanelPlacement::clipboardPanelFrame(screen->availableGeometry(), store().settings().layoutMode));
+        EXPECT_TRUE(screen->geometry().contains(m_panel->panel().geometry()));
+        store().toggleMainPanel();
+        ASSERT_FALSE(m_panel->isVisible());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
@@ -54,6 +55,16 @@ TEST_F(PasteStackPanel, ShowingFromHiddenPlacesItAtTheTopRight)
     EXPECT_TRUE(m_stack->isVisible());
     EXPECT_EQ(m_stack->panel().geometry(), topRight());
     EXPECT_EQ(m_stack->panel().geometry().size(), QSize(320, 310));
+}
+
+TEST_F(PasteStackPanel, GoesToThePrimaryScreenWhereverThePointerIs)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2) << "the app tests run on two offscreen screens";
+    QCursor::setPos(screens.at(1)->geometry().center());
+    m_stack->show();
+    EXPECT_EQ(m_stack->panel().geometry(), topRight());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(m_stack->panel().geometry()));
 }
 
 TEST_F(PasteStackPanel, ADraggedPanelStaysWhereItIsWhileShown)

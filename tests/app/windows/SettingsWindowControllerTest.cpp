@@ -3,6 +3,7 @@
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -15,6 +16,7 @@ protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
         m_settings = std::make_unique<SettingsWindowController>(store());
     }
 
@@ -50,6 +52,17 @@ TEST_F(SettingsWindow, ShowingCentresItAgain)
     m_settings->showWindowAndActivate();
     EXPECT_TRUE(m_settings->window().isVisible());
     EXPECT_EQ(m_settings->window().pos(), centredTopLeft());
+}
+
+TEST_F(SettingsWindow, OpensCentredOnTheScreenUnderThePointer)
+{
+    QScreen* second = QGuiApplication::screens().value(1);
+    ASSERT_NE(second, nullptr) << "the app tests run on two offscreen screens";
+    QCursor::setPos(second->geometry().center());
+    m_settings->showWindowAndActivate();
+    QRect expected(QPoint(), m_settings->window().size());
+    expected.moveCenter(second->availableGeometry().center());
+    EXPECT_EQ(m_settings->window().pos(), expected.topLeft());
 }
 
 TEST_F(SettingsWindow, ClosingKeepsTheSameWindowForNextTime)
