@@ -13,16 +13,21 @@ bool isNewline(char16_t c)
            || c == 0x2029;
 }
 
-bool isSpaceOrTab(QChar c)
+// Characters that never join a neighbour into one cluster (only LF after CR does,
+// handled apart): Latin and its neighbours below the combining marks, CJK punctuation
+// and kana without the combining marks, CJK ideographs, Hangul syllables, full-width forms.
+bool isStandaloneCharacter(char16_t c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    return c < 0x300 || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098)
+           || (c >= 0x309B && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF)
+           || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF9D);
 }
 
-// Below U+0300 no character joins a cluster except LF after CR.
 bool hasOnlySimpleClusters(const QString& text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x300)
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        if (!isStandaloneCharacter(data[i]))
             return false;
     }
     return true;
@@ -92,32 +97,31 @@ qint64 lineCount(const QString& text)
     return lines;
 }
 
-QStringList splitLines(const QString& text)
+bool hasAtLeastCharacters(const QString& text, qsizetype count)
 {
-    QStringList lines;
+    if (text.size() < count)
+        return false;
+    if (text.size() >= 2 * count && hasOnlySimpleClusters(text))
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype clusters = 0;
+    while (clusters < count && finder.toNextBoundary() != -1)
+        ++clusters;
+    return clusters >= count;
+}
+
+void forEachLine(QStringView text, const std::function<void(QStringView)>& visit)
+{
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isNewline(text[i].unicode()))
             continue;
-        if (i > start)
-            lines.append(text.mid(start, i - start));
+        visit(text.mid(start, i - start));
         if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size()
             && text[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
-    return lines;
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text[begin]))
-        ++begin;
-    while (end > begin && isSpaceOrTab(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 }  // namespace tessarine::CaptureText

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tessarine::CaptureText {
@@ -24,14 +25,15 @@ struct Measure {
 /// Counts grapheme clusters and cuts a prefix of `prefixLength` of them, in one pass.
 Measure measure(const QString& text, qsizetype prefixLength);
 
+/// Whether the text holds at least `count` user-perceived characters; stops counting there.
+bool hasAtLeastCharacters(const QString& text, qsizetype count);
+
 /// Pieces between newline characters (LF, VT, FF, CR, CR LF, NEL, LS, PS), empty pieces
 /// kept; at least 1.
 qint64 lineCount(const QString& text);
 
-/// The text split at newline characters, empty lines dropped; whitespace inside kept.
-QStringList splitLines(const QString& text);
-
-/// The text without spaces and tabs at either end.
-QString trimSpacesAndTabs(const QString& text);
+/// Calls `visit` with every piece between newline characters (as lineCount counts them),
+/// empty pieces included.
+void forEachLine(QStringView text, const std::function<void(QStringView)>& visit);
 
 }  // namespace tessarine::CaptureText

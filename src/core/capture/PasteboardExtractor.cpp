@@ -199,8 +199,10 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
 
     const CaptureText::Measure measure = CaptureText::measure(previewSource, previewLength);
     record.textPreview = measure.prefix;
-    record.characterCount = normalizedText ? CaptureText::measure(*normalizedText, 0).characterCount
-                                           : measure.characterCount;
+    if (!normalizedText || *normalizedText == previewSource)
+        record.characterCount = measure.characterCount;
+    else
+        record.characterCount = CaptureText::measure(*normalizedText, 0).characterCount;
     record.lineCount = CaptureText::lineCount(previewSource);
 
     const bool credentialKind = record.kind == ClipboardItemKind::text
@@ -306,7 +308,7 @@ QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind,
 bool PasteboardExtractor::looksLikeCode(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (CaptureText::measure(trimmed, 0).characterCount < 12)
+    if (!CaptureText::hasAtLeastCharacters(trimmed, 12))
         return false;
     if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}'))
         && trimmed.contains(QLatin1Char(':')))
@@ -330,10 +332,6 @@ bool PasteboardExtractor::looksLikeCode(const QString& text)
             return true;
     }
 
-    const QStringList lines = CaptureText::splitLines(trimmed);
-    if (lines.size() <= 1)
-        return false;
-
     int score = 0;
     if (trimmed.contains(QLatin1Char('{')) && trimmed.contains(QLatin1Char('}')))
         score += 2;
@@ -341,14 +339,26 @@ bool PasteboardExtractor::looksLikeCode(const QString& text)
         score += 2;
     else if (trimmed.contains(QStringLiteral(":=")))
         score += 2;
+
+    // One pass over the lines without copying them.
+    int lineCount = 0;
     int semicolonLines = 0;
     int indentedLines = 0;
-    for (const QString& line : lines) {
-        if (CaptureText::trimSpacesAndTabs(line).endsWith(QLatin1Char(';')))
+    CaptureText::forEachLine(trimmed, [&](QStringView line) {
+        if (line.isEmpty())
+            return;
+        ++lineCount;
+        qsizetype end = line.size();
+        while (end > 0 && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t')
+                           || line[end - 1].category() == QChar::Separator_Space))
+            --end;
+        if (end > 0 && line[end - 1] == QLatin1Char(';'))
             ++semicolonLines;
         if (line.startsWith(QLatin1Char('\t')) || line.startsWith(QStringLiteral("  ")))
             ++indentedLines;
-    }
+    });
+    if (lineCount <= 1)
+        return false;
     if (semicolonLines > 1)
         score += 2;
     if (indentedLines > 1)

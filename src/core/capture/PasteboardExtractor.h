@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/ClipboardModels.h"
+#include "platform/Workspace.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,7 +16,6 @@ namespace tessarine {
 
 class BlobStore;
 class Pasteboard;
-struct RunningApplication;
 
 /// A PNG thumbnail and the pixel size of the image it was made from.
 struct ImageThumbnail {

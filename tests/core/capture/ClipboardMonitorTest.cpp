@@ -1,0 +1,364 @@
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/BlobStore.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/InMemoryUserDefaults.h"
+#include "support/PrintTo.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tessarine;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSelfBundleID = u"com.tessarine.app"_s;
+const RunningApplication kEditor{u"org.gnome.TextEditor"_s, u"Text Editor"_s, 501, 0x600001};
+
+PasteboardRepresentations textItem(const QByteArray& text)
+{
+    return {{PasteboardType::utf8PlainText, text}};
+}
+
+class Monitor : public ::testing::Test {
+protected:
+    Monitor()
+    {
+        m_fake.workspace().setFrontApplication(kEditor);
+        m_monitor = makeMonitor();
+    }
+
+    std::unique_ptr<ClipboardMonitor> makeMonitor()
+    {
+        auto monitor = std::make_unique<ClipboardMonitor>(
+            m_fake.pasteboard(), m_fake.workspace(), m_blobStore, m_defaults, m_fake.clock(),
+            kSelfBundleID, [this] { return m_settings; });
+        monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) {
+            m_captured.append(package);
+        };
+        monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus status) {
+            m_statuses.append(status);
+        };
+        return monitor;
+    }
+
+    // A copy as the monitor sees it: the poll notices the change, the debounce fires.
+    void copyAndSettle(const QList<PasteboardRepresentations>& items)
+    {
+        m_fake.pasteboard().simulateCopy(items);
+        m_monitor->pollStep();
+        if (m_monitor->isCapturePending())
+            m_monitor->capturePass();
+    }
+
+    QStringList capturedPreviews() const
+    {
+        QStringList previews;
+        for (const auto& package : m_captured)
+            previews.append(package.record.textPreview);
+        return previews;
+    }
+
+    QTemporaryDir m_blobs;
+    BlobStore m_blobStore{m_blobs.path()};
+    FakePlatform m_fake;
+    InMemoryUserDefaults m_defaults;
+    AppSettings m_settings;
+    std::unique_ptr<ClipboardMonitor> m_monitor;
+    QList<ExtractedClipboardPackage> m_captured;
+    QList<PasteboardPermissionStatus> m_statuses;
+};
+
+TEST_F(Monitor, CapturesACopyAndReportsAccessGranted)
+{
+    copyAndSettle({textItem("first copy")});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"first copy"_s});
+    EXPECT_EQ(m_statuses, QList{PasteboardPermissionStatus::granted});
+    EXPECT_EQ(m_captured.first().record.sourceBundleID, kEditor.bundleID);
+}
+
+TEST_F(Monitor, DoesNotCaptureWhatTheClipboardHeldAtStart)
+{
+    m_fake.pasteboard().simulateCopy({textItem("before start")});
+    m_monitor->start();
+    m_monitor->pollStep();
+    EXPECT_FALSE(m_monitor->isCapturePending());
+    EXPECT_TRUE(m_captured.isEmpty());
+}
+
+TEST_F(Monitor, DoesNothingWhenTheCountIsUnchanged)
+{
+    m_monitor->pollStep();
+    EXPECT_FALSE(m_monitor->isCapturePending());
+    EXPECT_TRUE(m_statuses.isEmpty());
+}
+
+TEST_F(Monitor, WritesTheChangeCountAtConstructionOnlyWhenAbsent)
+{
+    EXPECT_EQ(m_defaults.integer(ClipboardMonitor::changeCountKey), 0);
+    m_defaults.setInteger(ClipboardMonitor::changeCountKey, 99);
+    m_fake.pasteboard().simulateCopy({textItem("x")});
+    const int writesBefore = m_defaults.writeCount(ClipboardMonitor::changeCountKey);
+    auto second = makeMonitor();
+    EXPECT_EQ(m_defaults.integer(ClipboardMonitor::changeCountKey), 99);
+    EXPECT_EQ(m_defaults.writeCount(ClipboardMonitor::changeCountKey), writesBefore);
+}
+
+TEST_F(Monitor, WritesEveryChangeSeenToTheDefaultsAlsoWhilePaused)
+{
+    m_monitor->pauseIndefinitely();
+    copyAndSettle({textItem("one")});
+    EXPECT_EQ(m_defaults.integer(ClipboardMonitor::changeCountKey), m_fake.pasteboard().changeCount());
+    copyAndSettle({textItem("two")});
+    EXPECT_EQ(m_defaults.integer(ClipboardMonitor::changeCountKey), 2);
+}
+
+// --- pauses --------------------------------------------------------------------------------
+
+TEST_F(Monitor, SkipsCopiesMadeWhilePausedEvenAfterResume)
+{
+    m_monitor->pauseIndefinitely();
+    copyAndSettle({textItem("during pause")});
+    m_monitor->resume();
+    m_monitor->pollStep();
+    EXPECT_FALSE(m_monitor->isCapturePending());
+    EXPECT_TRUE(m_captured.isEmpty());
+    EXPECT_TRUE(m_statuses.isEmpty());
+    copyAndSettle({textItem("after resume")});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"after resume"_s});
+}
+
+TEST_F(Monitor, ResumeForgetsAChangeMadeDuringThePauseButNotYetPolled)
+{
+    m_monitor->pauseIndefinitely();
+    m_fake.pasteboard().simulateCopy({textItem("unpolled")});
+    m_monitor->resume();
+    m_monitor->pollStep();
+    EXPECT_FALSE(m_monitor->isCapturePending());
+}
+
+TEST_F(Monitor, TimedPauseEndsByItself)
+{
+    m_monitor->pauseForMinutes(15);
+    EXPECT_TRUE(m_monitor->isCurrentlyPaused());
+    copyAndSettle({textItem("inside")});
+    EXPECT_TRUE(m_captured.isEmpty());
+
+    m_fake.clock().advance(15 * 60);
+    copyAndSettle({textItem("after fifteen minutes")});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"after fifteen minutes"_s});
+    EXPECT_FALSE(m_monitor->pausedUntilDate().has_value());
+}
+
+TEST_F(Monitor, PauseKindsReplaceEachOther)
+{
+    m_monitor->pauseForMinutes(60);
+    m_monitor->pauseIndefinitely();
+    EXPECT_TRUE(m_monitor->isManuallyPaused());
+    EXPECT_FALSE(m_monitor->pausedUntilDate().has_value());
+    m_monitor->pauseForMinutes(15);
+    EXPECT_FALSE(m_monitor->isManuallyPaused());
+    EXPECT_EQ(m_monitor->pausedUntilDate(), m_fake.clock().now().addSecs(15 * 60));
+}
+
+TEST_F(Monitor, APendingPassStopsWhenAPauseBeganMeanwhile)
+{
+    m_fake.pasteboard().simulateCopy({textItem("pending")});
+    m_monitor->pollStep();
+    ASSERT_TRUE(m_monitor->isCapturePending());
+    m_monitor->pauseIndefinitely();
+    m_monitor->capturePass();
+    EXPECT_TRUE(m_captured.isEmpty());
+    EXPECT_TRUE(m_statuses.isEmpty());
+}
+
+// --- access --------------------------------------------------------------------------------
+
+struct AccessCase {
+    const char* name;
+    PasteboardAccessBehavior behavior;
+    PasteboardPermissionStatus status;
+    bool captures;
+};
+
+class MonitorAccess : public Monitor, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(MonitorAccess, ReportsTheStatusOnEveryPassAndStopsWhenDenied)
+{
+    m_fake.pasteboard().setAccessBehavior(GetParam().behavior);
+    copyAndSettle({textItem("one")});
+    copyAndSettle({textItem("two")});
+    EXPECT_EQ(m_statuses, (QList{GetParam().status, GetParam().status}));
+    EXPECT_EQ(m_captured.size(), GetParam().captures ? 2 : 0);
+}
+
+const AccessCase kAccessCases[] = {
+    {"Default", PasteboardAccessBehavior::defaultBehavior, PasteboardPermissionStatus::granted, true},
+    {"Ask", PasteboardAccessBehavior::ask, PasteboardPermissionStatus::askEveryTime, true},
+    {"AlwaysAllow", PasteboardAccessBehavior::alwaysAllow, PasteboardPermissionStatus::granted, true},
+    {"AlwaysDeny", PasteboardAccessBehavior::alwaysDeny, PasteboardPermissionStatus::denied, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MonitorAccess, ::testing::ValuesIn(kAccessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Monitor, DeniedAccessReadsNothingFromTheClipboard)
+{
+    m_fake.pasteboard().setAccessBehavior(PasteboardAccessBehavior::alwaysDeny);
+    m_fake.pasteboard().simulateCopy({textItem("private")});
+    const int readsBefore = m_fake.pasteboard().dataReads();
+    m_monitor->pollStep();
+    m_monitor->capturePass();
+    EXPECT_EQ(m_fake.pasteboard().dataReads(), readsBefore);
+}
+
+// --- source, exclusion and markers ---------------------------------------------------------
+
+TEST_F(Monitor, IgnoresItsOwnWrite)
+{
+    copyAndSettle({{{PasteboardType::utf8PlainText, "pasted back"},
+                    {PasteboardType::source, kSelfBundleID.toUtf8()}}});
+    EXPECT_TRUE(m_captured.isEmpty());
+    EXPECT_EQ(m_statuses.size(), 1);
+}
+
+TEST_F(Monitor, CapturesContentMarkedByAnotherApplication)
+{
+    copyAndSettle({{{PasteboardType::utf8PlainText, "from elsewhere"},
+                    {PasteboardType::source, "org.example.other"}}});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"from elsewhere"_s});
+}
+
+TEST_F(Monitor, SkipsCopiesWhileAnExcludedApplicationIsInFront)
+{
+    m_settings.excludedBundleIDs = {kEditor.bundleID};
+    copyAndSettle({textItem("excluded")});
+    EXPECT_TRUE(m_captured.isEmpty());
+    m_fake.workspace().setFrontApplication(std::nullopt);
+    copyAndSettle({textItem("no front app")});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"no front app"_s});
+}
+
+struct MarkerCase {
+    const char* name;
+    QString marker;
+    bool autoCollectCredentials;
+    bool skipDetectedSecrets;
+    bool ignoreRemote;
+    bool captured;
+};
+
+class MonitorMarkers : public Monitor, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(MonitorMarkers, AppliesTheMarkerRules)
+{
+    const MarkerCase& c = GetParam();
+    m_settings.autoCollectCredentials = c.autoCollectCredentials;
+    m_settings.skipDetectedSecrets = c.skipDetectedSecrets;
+    m_settings.ignoreRemoteUniversalClipboard = c.ignoreRemote;
+    copyAndSettle({{{PasteboardType::utf8PlainText, "marked content"}},
+                   {{c.marker, "1"}}});
+    EXPECT_EQ(m_captured.size(), c.captured ? 1 : 0);
+}
+
+const MarkerCase kMarkerCases[] = {
+    {"TransientNever", u"org.nspasteboard.TransientType"_s, true, false, false, false},
+    {"AutoGeneratedNever", u"org.nspasteboard.AutoGeneratedType"_s, true, false, false, false},
+    {"ConcealedCollected", u"org.nspasteboard.ConcealedType"_s, true, false, false, true},
+    {"ConcealedWithoutCollection", u"org.nspasteboard.ConcealedType"_s, false, false, false, false},
+    {"ConcealedWhileSkippingSecrets", u"org.nspasteboard.ConcealedType"_s, true, true, false, false},
+    {"ConfidentialWithoutCollection", u"org.nspasteboard.ConfidentialType"_s, false, false, false, false},
+    {"OnePasswordCollected", u"com.agilebits.onepassword"_s, true, false, false, true},
+    {"RemoteKept", u"com.apple.is-remote-clipboard"_s, true, false, false, true},
+    {"RemoteIgnored", u"com.apple.is-remote-clipboard"_s, true, false, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MonitorMarkers, ::testing::ValuesIn(kMarkerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Monitor, FilesAConcealedTextAsACredential)
+{
+    copyAndSettle({{{PasteboardType::utf8PlainText, "pa55word!"}, {PasteboardType::concealed, "secret"}}});
+    ASSERT_EQ(m_captured.size(), 1);
+    EXPECT_TRUE(m_captured.first().record.isSensitive);
+    EXPECT_EQ(m_captured.first().record.pinboardID, PinboardRecord::credentialsPinboardID);
+}
+
+TEST_F(Monitor, DropsADetectedSecretWhenSecretsAreSkipped)
+{
+    const QByteArray key = "-----BEGIN RSA PRIVATE KEY-----\nMIIEowIBAAKCAQEA7\n-----END RSA PRIVATE KEY-----";
+    m_settings.skipDetectedSecrets = true;
+    copyAndSettle({textItem(key)});
+    EXPECT_TRUE(m_captured.isEmpty());
+    m_settings.skipDetectedSecrets = false;
+    copyAndSettle({textItem(key + "\n")});
+    ASSERT_EQ(m_captured.size(), 1);
+    EXPECT_TRUE(m_captured.first().record.isSensitive);
+}
+
+TEST_F(Monitor, RecordsNothingForAnEmptyClipboard)
+{
+    copyAndSettle({});
+    EXPECT_TRUE(m_captured.isEmpty());
+    EXPECT_EQ(m_statuses.size(), 1);
+}
+
+TEST_F(Monitor, DropsContentsAStalledOwnerLeftUnread)
+{
+    m_fake.pasteboard().simulateCopy({textItem("half")});
+    m_fake.pasteboard().setContentsUnreadable(true);
+    m_monitor->pollStep();
+    m_monitor->capturePass();
+    EXPECT_TRUE(m_captured.isEmpty());
+}
+
+// --- timers --------------------------------------------------------------------------------
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST_F(Monitor, ABurstOfThreeCopiesGivesOnePassOfTheLast)
+{
+    m_monitor->start();
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QByteArray> burst{"one", "two", "three"};
+    for (const QByteArray& text : burst) {
+        m_fake.pasteboard().simulateCopy({textItem(text)});
+        const qint64 next = clock.elapsed() + 90;
+        waitUntil([&] { return clock.elapsed() >= next; }, 1000);
+    }
+    ASSERT_LT(clock.elapsed(), 400);
+    ASSERT_TRUE(waitUntil([&] { return !m_statuses.isEmpty(); }, 3000));
+    // Long enough for a second pass, were one coming.
+    const qint64 settle = clock.elapsed() + 700;
+    waitUntil([&] { return clock.elapsed() >= settle; }, 2000);
+    EXPECT_EQ(m_statuses.size(), 1);
+    EXPECT_EQ(capturedPreviews(), QStringList{u"three"_s});
+}
+
+TEST_F(Monitor, StopEndsPollingAndDropsThePendingPass)
+{
+    m_monitor->start();
+    EXPECT_TRUE(m_monitor->isRunning());
+    m_fake.pasteboard().simulateCopy({textItem("pending")});
+    m_monitor->pollStep();
+    ASSERT_TRUE(m_monitor->isCapturePending());
+    m_monitor->stop();
+    EXPECT_FALSE(m_monitor->isRunning());
+    EXPECT_FALSE(m_monitor->isCapturePending());
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/BlobStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/x11/SystemClock.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11Workspace.h"
+#include "support/PrintTo.h"
+#include "ClipboardOwners.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace tessarine;
+using namespace Qt::StringLiterals;
+using namespace clipboard_owners;
+
+namespace {
+
+// Defaults kept in memory: the monitor only writes its change count.
+class MemoryDefaults final : public UserDefaults {
+public:
+    bool contains(const QString& key) const override { return m_integers.contains(key); }
+    std::optional<QByteArray> data(const QString&) const override { return std::nullopt; }
+    void setData(const QString&, const QByteArray&) override {}
+    bool boolValue(const QString&) const override { return false; }
+    void setBool(const QString&, bool) override {}
+    qint64 integer(const QString& key) const override { return m_integers.value(key); }
+    void setInteger(const QString& key, qint64 value) override { m_integers.insert(key, value); }
+    void remove(const QString& key) override { m_integers.remove(key); }
+
+private:
+    QHash<QString, qint64> m_integers;
+};
+
+class CaptureFromX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            GTEST_SKIP() << "needs an X display";
+        if (!hasXclip())
+            GTEST_SKIP() << "xclip is not installed";
+        m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+        m_monitor = std::make_unique<ClipboardMonitor>(*m_pasteboard, m_workspace, m_blobStore,
+                                                       m_defaults, m_clock, u"com.tessarine.app"_s,
+                                                       [this] { return m_settings; });
+        m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) {
+            m_captured.append(package);
+        };
+        m_monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus) { ++m_passes; };
+    }
+
+    bool waitForPasses(int count)
+    {
+        return waitUntil([&] { return m_passes >= count; }, 8000);
+    }
+
+    // Waits for one more package than before; none when it did not come in time.
+    std::optional<ExtractedClipboardPackage> nextCapture(qsizetype before)
+    {
+        if (!waitUntil([&] { return m_captured.size() > before; }, 8000))
+            return std::nullopt;
+        return m_captured.last();
+    }
+
+    static QByteArray png(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    QTemporaryDir m_blobs;
+    QTemporaryDir m_folder;
+    BlobStore m_blobStore{m_blobs.path()};
+    MemoryDefaults m_defaults;
+    SystemClock m_clock;
+    X11Workspace m_workspace;
+    AppSettings m_settings;
+    std::unique_ptr<X11Pasteboard> m_pasteboard;
+    std::unique_ptr<ClipboardMonitor> m_monitor;
+    QList<ExtractedClipboardPackage> m_captured;
+    int m_passes = 0;
+};
+
+TEST_F(CaptureFromX11, IgnoresWhatWasCopiedBeforeStartAndCapturesPlainText)
+{
+    auto before = xclipCopy(u"UTF8_STRING"_s, "copied before start");
+    ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() > 0; }, 5000));
+    m_monitor->start();
+    auto text = xclipCopy(u"UTF8_STRING"_s, "hello from xclip");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(m_captured.size(), 1);
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::text);
+    EXPECT_EQ(package->record.textPreview, u"hello from xclip"_s);
+    EXPECT_FALSE(package->record.isSensitive);
+}
+
+TEST_F(CaptureFromX11, CapturesAnHtmlFragmentAsOtherContent)
+{
+    m_monitor->start();
+    auto owner = xclipCopy(u"text/html"_s, "<p>An <b>HTML</b> fragment</p>");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::other);
+    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    ASSERT_EQ(payload.items.size(), 1);
+    EXPECT_EQ(payload.items[0].representations.value(u"public.html"_s),
+              QByteArray("<p>An <b>HTML</b> fragment</p>"));
+}
+
+TEST_F(CaptureFromX11, CapturesAPngImage)
+{
+    m_monitor->start();
+    const QByteArray bytes = png(640, 480);
+    auto owner = xclipCopy(u"image/png"_s, bytes);
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
+    EXPECT_EQ(package->record.imageWidth, 640);
+    EXPECT_EQ(package->record.imageHeight, 480);
+    EXPECT_TRUE(package->record.thumbnailPNG.has_value());
+    EXPECT_EQ(package->rawImageDataForOCR, bytes);
+    EXPECT_EQ(package->record.textPreview, u"图片 640 × 480"_s);
+}
+
+TEST_F(CaptureFromX11, CapturesAFileList)
+{
+    const QString first = m_folder.filePath(u"report.pdf"_s);
+    const QString second = m_folder.filePath(u"notes.txt"_s);
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content");
+    }
+    m_monitor->start();
+    auto owner = xclipCopy(u"text/uri-list"_s, QUrl::fromLocalFile(first).toEncoded() + "\r\n"
+                                                   + QUrl::fromLocalFile(second).toEncoded() + "\r\n");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::file);
+    EXPECT_EQ(package->record.filePaths(), (QStringList{first, second}));
+    EXPECT_EQ(package->record.textPreview, first + u"\n"_s + second);
+}
+
+TEST_F(CaptureFromX11, FilesAPasswordManagerCopyAsACredential)
+{
+    m_monitor->start();
+    auto owner = helperCopy({{u"text/plain;charset=utf-8"_s, "correct-Horse-9"},
+                             {u"x-kde-passwordManagerHint"_s, "secret"}},
+                            m_folder);
+    ASSERT_TRUE(owner);
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::text);
+    EXPECT_TRUE(package->record.isSensitive);
+    EXPECT_TRUE(package->record.isPinned);
+    EXPECT_EQ(package->record.pinboardID, PinboardRecord::credentialsPinboardID);
+}
+
+TEST_F(CaptureFromX11, SkipsAPasswordManagerCopyWhenSecretsAreSkipped)
+{
+    m_settings.skipDetectedSecrets = true;
+    m_monitor->start();
+    auto secret = helperCopy({{u"text/plain;charset=utf-8"_s, "correct-Horse-9"},
+                              {u"x-kde-passwordManagerHint"_s, "secret"}},
+                             m_folder);
+    ASSERT_TRUE(secret);
+    ASSERT_TRUE(waitForPasses(1));
+    EXPECT_TRUE(m_captured.isEmpty());
+    auto plain = xclipCopy(u"UTF8_STRING"_s, "ordinary words");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(m_captured.size(), 1);
+    EXPECT_EQ(package->record.textPreview, u"ordinary words"_s);
+}
+
+TEST_F(CaptureFromX11, DropsTheCopyOfAnOwnerThatNeverAnswers)
+{
+    m_monitor->start();
+    auto silent = helperCopy({}, m_folder);
+    ASSERT_TRUE(silent);
+    ASSERT_TRUE(waitForPasses(1));
+    EXPECT_TRUE(m_captured.isEmpty());
+    auto plain = xclipCopy(u"UTF8_STRING"_s, "after the silent one");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(m_captured.size(), 1);
+    EXPECT_EQ(package->record.textPreview, u"after the silent one"_s);
+}
+
+}  // namespace
