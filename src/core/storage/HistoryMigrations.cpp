@@ -1,5 +1,6 @@
 #include "core/storage/HistoryMigrations.h"
 
+#include "core/storage/CredentialsPinboardMigration.h"
 #include "core/storage/PinboardTable.h"
 #include "core/storage/StorageSql.h"
 
@@ -12,6 +13,7 @@ std::vector<Migration> HistoryMigrations::all()
     // Append new steps at the end; never rename or reorder recorded ones.
     return {
         {QStringLiteral("v1_initial_schema"), &HistoryMigrations::initialSchema},
+        {QString(CredentialsPinboardMigration::identifier), &CredentialsPinboardMigration::run},
     };
 }
 
