@@ -334,17 +334,21 @@ TEST_F(Monitor, ABurstOfThreeCopiesGivesOnePassOfTheLast)
     m_monitor->start();
     QElapsedTimer clock;
     clock.start();
+    auto waitUntilElapsed = [&](qint64 ms) {
+        waitUntil([&] { return clock.elapsed() >= ms; }, 2000);
+    };
+    // Copies at about 200, 300 and 400 ms straddle the poll at 250 ms, so the
+    // pending pass is pushed back by the later ones.
     const QList<QByteArray> burst{"one", "two", "three"};
+    qint64 at = 200;
     for (const QByteArray& text : burst) {
+        waitUntilElapsed(at);
         m_fake.pasteboard().simulateCopy({textItem(text)});
-        const qint64 next = clock.elapsed() + 90;
-        waitUntil([&] { return clock.elapsed() >= next; }, 1000);
+        at += 100;
     }
-    ASSERT_LT(clock.elapsed(), 400);
     ASSERT_TRUE(waitUntil([&] { return !m_statuses.isEmpty(); }, 3000));
     // Long enough for a second pass, were one coming.
-    const qint64 settle = clock.elapsed() + 700;
-    waitUntil([&] { return clock.elapsed() >= settle; }, 2000);
+    waitUntilElapsed(clock.elapsed() + 700);
     EXPECT_EQ(m_statuses.size(), 1);
     EXPECT_EQ(capturedPreviews(), QStringList{u"three"_s});
 }
