@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kPanelCornerRadius = 18;
 constexpr int kRelayoutAnimationMs = 220;
+// How often the front application is looked at while the panel is shown.
+constexpr int kFrontWatchIntervalMs = 200;
 
 PanelKeyTranslator makeKeyTranslator(AppStore& store)
 {
@@ -55,6 +57,8 @@ FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& sto
     // The native window exists from the start so that its keys can be watched.
     m_panel->winId();
     applyScreenSharingPolicy(store.settings().hideFromScreenSharing);
+    m_frontWatch.setInterval(kFrontWatchIntervalMs);
+    connect(&m_frontWatch, &QTimer::timeout, this, [this] { hideAfterClickElsewhere(false); });
 }
 
 FloatingClipboardPanelController::~FloatingClipboardPanelController()
@@ -111,20 +115,24 @@ void FloatingClipboardPanelController::installEventMonitors()
         window->installEventFilter(this);
         m_keyMonitorInstalled = true;
     }
-    // A click on another program's window moves the keyboard focus away from all of
-    // ours; a click in one of our own popups or menus keeps it with us.
-    m_mouseMonitor = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+    // X11 reports no clicks in other programs' windows. A click there brings that
+    // program to the front and takes the keyboard from ours, so both are watched; a
+    // click in one of our own popups or menus leaves this program in front.
+    m_lastFront = frontApplication();
+    m_focusMonitor = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused == nullptr)
-            QTimer::singleShot(0, this, &FloatingClipboardPanelController::hideAfterClickElsewhere);
+            QTimer::singleShot(0, this, [this] { hideAfterClickElsewhere(true); });
     });
+    m_frontWatch.start();
 }
 
 void FloatingClipboardPanelController::removeEventMonitors()
 {
-    if (m_mouseMonitor) {
-        disconnect(m_mouseMonitor);
-        m_mouseMonitor = {};
+    if (m_focusMonitor) {
+        disconnect(m_focusMonitor);
+        m_focusMonitor = {};
     }
+    m_frontWatch.stop();
     if (m_keyMonitorInstalled) {
         if (QWindow* window = panelWindow())
             window->removeEventFilter(this);
@@ -162,12 +170,11 @@ bool FloatingClipboardPanelController::eventFilter(QObject* watched, QEvent* eve
     return ClipboardPanelHost::eventFilter(watched, event);
 }
 
-bool FloatingClipboardPanelController::isScreenshotOverlayActive() const
+std::optional<RunningApplication> FloatingClipboardPanelController::frontApplication() const
 {
     if (!m_store || !m_store->platform().workspace)
-        return false;
-    const std::optional<RunningApplication> front = m_store->platform().workspace->frontApplication();
-    return front && ScreenshotTools::isScreenshotTool(front->bundleID);
+        return std::nullopt;
+    return m_store->platform().workspace->frontApplication();
 }
 
 bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& event)
@@ -220,14 +227,21 @@ bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& even
     return true;
 }
 
-void FloatingClipboardPanelController::hideAfterClickElsewhere()
+void FloatingClipboardPanelController::hideAfterClickElsewhere(bool focusLeftUs)
 {
-    if (!m_panel->isVisible() || !m_mouseMonitor)
+    if (!m_panel->isVisible() || !m_frontWatch.isActive() || !m_store)
         return;
-    // The keyboard came back to one of our windows meanwhile.
-    if (QGuiApplication::focusWindow() != nullptr)
+    const std::optional<RunningApplication> front = frontApplication();
+    const bool frontChanged = front != m_lastFront;
+    m_lastFront = front;
+    if (!focusLeftUs && !frontChanged)
         return;
-    if (isScreenshotOverlayActive())
+    // Our own windows in front, or none: the window manager may not have caught up
+    // yet; the next look decides.
+    if (!front || m_store->platform().workspace->isCurrentProcess(*front))
+        return;
+    // Screenshot tools take clicks on top of everything, the panel included.
+    if (ScreenshotTools::isScreenshotTool(front->bundleID))
         return;
     if (m_panel->frameGeometry().contains(QCursor::pos()))
         return;

@@ -2,9 +2,11 @@
 
 #include "app/coordinator/WindowHosts.h"
 #include "app/windows/PanelKeyTranslator.h"
+#include "platform/Workspace.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -44,7 +46,7 @@ public:
     void hide();
 
     bool hasKeyMonitor() const { return m_keyMonitorInstalled; }
-    bool hasMouseMonitor() const { return static_cast<bool>(m_mouseMonitor); }
+    bool hasMouseMonitor() const { return m_frontWatch.isActive(); }
 
     /// The number 1…9 of a main-keyboard digit key code; none otherwise.
     static std::optional<int> shortcutNumber(quint32 keyCode);
@@ -53,19 +55,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Whether a screenshot tool is at work, so its clicks must not hide the panel.
-    bool isScreenshotOverlayActive() const;
+    std::optional<RunningApplication> frontApplication() const;
     /// The key map; true when the key is consumed.
     bool handlePanelKeyEvent(const QKeyEvent& event);
-    /// Hides the panel when the keyboard went to another program through a click outside it.
-    void hideAfterClickElsewhere();
+    /// Hides the panel when another program came to the front through a click outside
+    /// the panel. `focusLeftUs`: the program just lost the keyboard; otherwise only a
+    /// change of the front application since the last look counts.
+    void hideAfterClickElsewhere(bool focusLeftUs);
     QWindow* panelWindow() const;
 
     QPointer<AppStore> m_store;
     std::unique_ptr<FloatingClipboardPanel> m_panel;
     PanelKeyTranslator m_keys;
     bool m_keyMonitorInstalled = false;
-    QMetaObject::Connection m_mouseMonitor;
+    QMetaObject::Connection m_focusMonitor;
+    QTimer m_frontWatch;
+    std::optional<RunningApplication> m_lastFront;
     QPointer<QPropertyAnimation> m_animation;
 };
 

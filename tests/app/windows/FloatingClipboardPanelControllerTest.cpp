@@ -445,6 +445,85 @@ TEST_F(ClipboardPanel, ReopeningWhileShownLaysItOutAndKeepsItShown)
     EXPECT_TRUE(m_panel->hasKeyMonitor());
 }
 
+RunningApplication application(const QString& id, qint64 pid, quint64 window)
+{
+    return RunningApplication{id, id, pid, window};
+}
+
+class ClipboardPanelClicks : public ClipboardPanel {
+protected:
+    void SetUp() override
+    {
+        ClipboardPanel::SetUp();
+        fake().workspace().setFrontApplication(m_editor);
+        openPanel();
+        // Our own panel takes the front once shown.
+        fake().workspace().setFrontApplication(application(QStringLiteral("com.tessarine.app"), 4242, 77));
+        QCursor::setPos(m_panel->panel().frameGeometry().topLeft() - QPoint(40, 40));
+    }
+
+    /// Waits longer than the panel takes to notice a change of the front application.
+    void settle() { QTest::qWait(600); }
+
+    RunningApplication m_editor = application(QStringLiteral("org.gnome.TextEditor"), 100, 11);
+    RunningApplication m_browser = application(QStringLiteral("firefox"), 200, 22);
+};
+
+TEST_F(ClipboardPanelClicks, AClickOnAnotherApplicationHidesThePanel)
+{
+    fake().workspace().setFrontApplication(m_browser);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 2000);
+    EXPECT_FALSE(m_panel->hasKeyMonitor());
+    EXPECT_FALSE(m_panel->hasMouseMonitor());
+}
+
+TEST_F(ClipboardPanelClicks, AClickInsideThePanelKeepsItShown)
+{
+    QCursor::setPos(m_panel->panel().frameGeometry().center());
+    fake().workspace().setFrontApplication(m_browser);
+    settle();
+    EXPECT_TRUE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanelClicks, OurOwnPopupsAndMenusKeepItShown)
+{
+    fake().workspace().setFrontApplication(application(QStringLiteral("com.tessarine.app"), 4242, 78));
+    settle();
+    EXPECT_TRUE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanelClicks, AScreenshotToolAtWorkKeepsItShownUntilTheNextClickElsewhere)
+{
+    for (const char* tool : {"flameshot", "org.kde.spectacle", "com.apple.screencaptureui"}) {
+        SCOPED_TRACE(tool);
+        fake().workspace().setFrontApplication(application(QString::fromLatin1(tool), 300, 33));
+        settle();
+        EXPECT_TRUE(m_panel->isVisible());
+    }
+    fake().workspace().setFrontApplication(m_editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 2000);
+}
+
+TEST_F(ClipboardPanelClicks, NothingIsWatchedOnceThePanelIsHidden)
+{
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(m_panel->isVisible());
+    EXPECT_FALSE(m_panel->hasMouseMonitor());
+    store().showMainPanel();
+    ASSERT_TRUE(m_panel->isVisible());
+    EXPECT_TRUE(m_panel->hasMouseMonitor());
+}
+
+TEST_F(ClipboardPanel, AnApplicationLeftInFrontWhenShowingDoesNotHideIt)
+{
+    const RunningApplication editor = application(QStringLiteral("org.gnome.TextEditor"), 100, 11);
+    fake().workspace().setFrontApplication(editor);
+    QCursor::setPos(0, 0);
+    openPanel();
+    QTest::qWait(600);
+    EXPECT_TRUE(m_panel->isVisible()) << "a window manager that does not activate the panel is no click";
+}
+
 TEST_F(ClipboardPanel, ShortcutNumberFollowsTheDigitRow)
 {
     EXPECT_EQ(FloatingClipboardPanelController::shortcutNumber(26), 7);
