@@ -56,10 +56,10 @@ X11HotKeyBackend::X11HotKeyBackend()
 
 X11HotKeyBackend::~X11HotKeyBackend()
 {
-    if (!m_connection)
+    // Without the application its X connection is closed, and the grabs went with it.
+    if (!m_connection || !QCoreApplication::instance())
         return;
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     const auto ids = m_registrations.keys();
     for (quint32 id : ids)
         unregisterHotKey(id);
