@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
@@ -163,10 +164,28 @@ void TessarineAppDelegate::handleQuit()
     m_quit();
 }
 
+bool TessarineAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt matches a menu item's shortcut only in a window the menu belongs to; a tray
+    // menu belongs to none, so its keys are matched here while it is open.
+    if (event->type() == QEvent::KeyPress && watched == m_statusMenu.get()) {
+        const QKeySequence typed(static_cast<const QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : m_statusMenu->actions()) {
+            if (!action->shortcut().isEmpty() && action->shortcut().matches(typed) == QKeySequence::ExactMatch) {
+                m_statusMenu->close();
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TessarineAppDelegate::setupStatusBarItem()
 {
     m_statusMenu = std::make_unique<QMenu>();
     m_statusMenu->setTitle(QStringLiteral("Tessarine"));
+    m_statusMenu->installEventFilter(this);
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &TessarineAppDelegate::menuNeedsUpdate);
     m_statusItem = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/doc.on.clipboard.svg")));
     m_statusItem->setToolTip(QStringLiteral("Tessarine"));

@@ -70,6 +70,10 @@ public:
     void handleOpenSettings();
     void handleQuit();
 
+protected:
+    /// The menu's key equivalents, typed while it is open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setupStatusBarItem();
     void fillMenu(QMenu& menu, const std::vector<StatusMenuEntry>& entries);

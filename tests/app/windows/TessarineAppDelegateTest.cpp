@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,20 @@ TEST_F(AppDelegate, QuitEndsTheProgram)
 {
     launch();
     choose(QStringLiteral("退出 Tessarine"));
+    EXPECT_EQ(m_quits, 1);
+}
+
+TEST_F(AppDelegate, TheMenuKeysWorkWhileTheMenuIsOpen)
+{
+    launch();
+    QMenu& menu = *m_delegate->statusMenu();
+    menu.popup(QPoint(0, 0));
+    QTest::keyClick(&menu, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(m_delegate->settingsWindowController()->window().isVisible());
+
+    menu.popup(QPoint(0, 0));
+    QTest::keyClick(&menu, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(m_quits, 1);
 }
 
