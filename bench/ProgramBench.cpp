@@ -87,6 +87,32 @@ BenchHome& benchHome()
     return home;
 }
 
+/// CPU time of process `pid` (user and system) in seconds.
+std::optional<double> cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    // Fields 14 and 15 of the line (utime, stime) are 12 and 13 after the command name.
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::optional<double> residentMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
 /// One run of the program.
 class RunningProgram {
 public:
@@ -245,35 +271,10 @@ private:
     ::Display* m_display;
 };
 
-/// CPU time of process `pid` (user and system) in seconds.
-std::optional<double> cpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    // Fields 14 and 15 of the line (utime, stime) are 12 and 13 after the command name.
-    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-std::optional<double> residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return std::nullopt;
-}
-
 void BM_StartUpToReady(benchmark::State& state)
 {
     BenchHome& home = benchHome();
+    double programCpu = 0;
     for (auto _ : state) {
         RunningProgram program(home);
         const auto start = std::chrono::steady_clock::now();
@@ -283,7 +284,10 @@ void BM_StartUpToReady(benchmark::State& state)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // The program's own work, which other load on the machine does not stretch.
+        programCpu += cpuSeconds(program.pid()).value_or(0);
     }
+    state.counters["program_cpu_ms"] = benchmark::Counter(programCpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartUpToReady)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
