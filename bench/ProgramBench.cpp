@@ -117,7 +117,7 @@ std::optional<double> residentMegabytes(qint64 pid)
 class RunningProgram {
 public:
     explicit RunningProgram(const BenchHome& home)
-        : m_serverName(SingleInstance::serverName(static_cast<uint>(::getuid()), home.dataFolder()))
+        : m_serverName(SingleInstance::serverNameForCurrentUser(home.dataFolder()))
     {
         m_process.setProcessEnvironment(home.environment());
         m_process.setProgram(QStringLiteral(TESSARINE_PROGRAM_PATH));

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -38,13 +39,18 @@ QString SingleInstance::serverName(uint userID, const QString& dataFolder)
 
 QString SingleInstance::serverNameForCurrentUser(const QString& dataFolder)
 {
-    return serverName(static_cast<uint>(::getuid()), dataFolder);
+    const QString name = serverName(static_cast<uint>(::getuid()), dataFolder);
+    // Qt makes sure the folder is the user's own and closed to others.
+    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtimeFolder.isEmpty() ? name : QDir(runtimeFolder).filePath(name);
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs)
 {
     // Serialises two starts racing for the same socket.
-    QLockFile lock(QDir::temp().filePath(m_serverName + QStringLiteral(".lock")));
+    const QString lockPath = QDir::isAbsolutePath(m_serverName) ? m_serverName + QStringLiteral(".lock")
+                                                                : QDir::temp().filePath(m_serverName + QStringLiteral(".lock"));
+    QLockFile lock(lockPath);
     if (!lock.tryLock(timeoutMs))
         return Role::failed;
     if (askRunningInstanceToReopen(timeoutMs))

@@ -26,7 +26,8 @@ public:
 
     /// The socket name for a user id and a history folder.
     static QString serverName(uint userID, const QString& dataFolder);
-    /// The socket name for this process's user and its history folder.
+    /// The socket for this process's user and its history folder: in the user's private
+    /// runtime folder, where no other user can take the name first.
     static QString serverNameForCurrentUser(const QString& dataFolder);
 
     /// Either reaches a running program (and asks it to reopen) or starts listening.

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,27 @@ TEST_F(SingleInstanceTest, StaleSocketFileLeftByACrashDoesNotBlockTheStart)
 
     SingleInstance first(m_name);
     EXPECT_EQ(first.claim(), SingleInstance::Role::primary);
+}
+
+TEST(SingleInstanceName, LivesInTheUsersPrivateRuntimeFolder)
+{
+    const QString name = SingleInstance::serverNameForCurrentUser(QStringLiteral("/home/a/.local/share/Tessarine"));
+    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_FALSE(runtimeFolder.isEmpty());
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QDir(runtimeFolder).absolutePath());
+    EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("tessarine-")));
+    const QFileInfo folder(runtimeFolder);
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST_F(SingleInstanceTest, RuntimeFolderSocketWorksBetweenTwoStarts)
+{
+    const QString name = SingleInstance::serverNameForCurrentUser(
+        QDir::temp().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    SingleInstance first(name);
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    EXPECT_EQ(claimFromAnotherThread(name), SingleInstance::Role::secondary);
 }
 
 TEST(SingleInstanceName, IsPerUserAndPerHistoryFolder)
