@@ -58,7 +58,14 @@ FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& sto
     m_panel->winId();
     applyScreenSharingPolicy(store.settings().hideFromScreenSharing);
     m_frontWatch.setInterval(kFrontWatchIntervalMs);
-    connect(&m_frontWatch, &QTimer::timeout, this, [this] { hideAfterClickElsewhere(false); });
+    connect(&m_frontWatch, &QTimer::timeout, this, [this] {
+        // A panel ordered out without its monitors costs nothing at rest.
+        if (!m_panel->isVisible()) {
+            m_frontWatch.stop();
+            return;
+        }
+        hideAfterClickElsewhere(false);
+    });
 }
 
 FloatingClipboardPanelController::~FloatingClipboardPanelController()

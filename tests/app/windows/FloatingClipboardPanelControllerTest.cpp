@@ -514,6 +514,12 @@ TEST_F(ClipboardPanelClicks, NothingIsWatchedOnceThePanelIsHidden)
     EXPECT_TRUE(m_panel->hasMouseMonitor());
 }
 
+TEST_F(ClipboardPanelClicks, AHiddenPanelStopsLookingAtTheFront)
+{
+    m_panel->orderOut();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->hasMouseMonitor(), 2000);
+}
+
 TEST_F(ClipboardPanel, AnApplicationLeftInFrontWhenShowingDoesNotHideIt)
 {
     const RunningApplication editor = application(QStringLiteral("org.gnome.TextEditor"), 100, 11);
