@@ -46,7 +46,7 @@ bool TessarineAppDelegate::applicationDidFinishLaunching()
     try {
         m_store = std::make_unique<AppStore>(m_platform, m_dataFolder);
     } catch (const std::exception& error) {
-        m_reportFailure(QString::fromLocal8Bit(error.what()));
+        m_reportFailure(QString::fromUtf8(error.what()));
         return false;
     }
     m_panelController = std::make_unique<FloatingClipboardPanelController>(*m_store);
