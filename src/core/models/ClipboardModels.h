@@ -123,3 +123,7 @@ size_t qHash(const ClipboardItemRecord& record, size_t seed = 0) noexcept;
 size_t qHash(const PinboardRecord& record, size_t seed = 0) noexcept;
 
 } // namespace tessarine
+
+// Lists of records grow by moving memory instead of member by member.
+Q_DECLARE_TYPEINFO(tessarine::ClipboardItemRecord, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tessarine::PinboardRecord, Q_RELOCATABLE_TYPE);

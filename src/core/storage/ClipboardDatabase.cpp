@@ -22,6 +22,8 @@ namespace tessarine {
 
 namespace {
 
+constexpr qint64 kListedItemsReserve = 1000;
+
 QSet<QString> referencedBlobKeys(SQLite::Database& db)
 {
     QSet<QString> keys;
@@ -234,7 +236,8 @@ QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
             std::visit([&](const auto& value) { SqlValues::bind(statement, index, value); }, argument);
             ++index;
         }
-        return ClipboardItemTable::fetchAll(statement);
+        // The list is usually full: sizing it once spares regrowing a few hundred records.
+        return ClipboardItemTable::fetchAll(statement, qBound<qint64>(0, limit, kListedItemsReserve));
     });
 }
 

@@ -141,14 +141,15 @@ std::optional<ClipboardItemRecord> fetchOne(SQLite::Database& db, const char* sq
 
 } // namespace
 
-QList<ClipboardItemRecord> ClipboardItemTable::fetchAll(SQLite::Statement& statement)
+QList<ClipboardItemRecord> ClipboardItemTable::fetchAll(SQLite::Statement& statement, qsizetype expectedRows)
 {
     QList<ClipboardItemRecord> records;
+    records.reserve(expectedRows);
     std::optional<ItemColumns> columns;
     while (statement.executeStep()) {
         if (!columns)
             columns.emplace(statement);
-        records.append(decodeRow(statement, *columns));
+        records.emplaceBack(decodeRow(statement, *columns));
     }
     return records;
 }

@@ -19,8 +19,8 @@ class ClipboardItemTable final {
 public:
     ClipboardItemTable() = delete;
 
-    /// Steps the statement to its end and decodes every row.
-    static QList<ClipboardItemRecord> fetchAll(SQLite::Statement& statement);
+    /// Steps the statement to its end and decodes every row; `expectedRows` sizes the list.
+    static QList<ClipboardItemRecord> fetchAll(SQLite::Statement& statement, qsizetype expectedRows = 0);
     static std::optional<ClipboardItemRecord> fetchByID(SQLite::Database& db, const QString& id);
     static std::optional<ClipboardItemRecord> fetchByChecksum(SQLite::Database& db, const QString& checksum);
 
