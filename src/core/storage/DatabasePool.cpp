@@ -33,7 +33,11 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
             options.prepareConnection(*pool->m_writer);
         if (options.inspectBeforeWriting)
             options.inspectBeforeWriting(*pool->m_writer);
-        pool->m_writer->exec("PRAGMA journal_mode = WAL");
+        // SQLite answers with the mode it could set; a file system without shared memory
+        // support keeps the old one.
+        const std::string mode = pool->m_writer->execAndGet("PRAGMA journal_mode = WAL").getString();
+        if (mode != "wal")
+            throw DatabaseError("The history file cannot use write-ahead logging", SQLITE_ERROR, SQLITE_ERROR);
         pool->m_writer->exec("PRAGMA synchronous = NORMAL");
     });
     return pool;

@@ -210,4 +210,11 @@ TEST_F(DatabasePoolTest, InspectionThatThrowsRefusesTheFileBeforeAnythingIsWritt
     EXPECT_FALSE(QFileInfo::exists(path + u"-wal"_s));
 }
 
+TEST_F(DatabasePoolTest, FileThatCannotUseWriteAheadLoggingFailsToOpen)
+{
+    // This VFS offers no shared memory, so SQLite keeps the rollback journal.
+    const QString uri = u"file:"_s + m_temporary.path() + u"/nowal.sqlite?vfs=unix-dotfile"_s;
+    EXPECT_THROW(DatabasePool::openFile(uri, options()), DatabaseError);
+}
+
 } // namespace
