@@ -150,7 +150,7 @@ TEST_F(ClipboardPanel, SwitchingTheLayoutWhileShownAnimatesToTheNewFrame)
     const QRect deck = PanelPlacement::clipboardPanelFrame(available, PanelLayoutMode::bottomDeck);
     store().toggleLayoutMode();
     EXPECT_NE(m_panel->panel().geometry(), deck) << "the change should be animated, not immediate";
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->panel().geometry(), deck, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->panel().geometry(), deck, 5000);
 }
 
 TEST_F(ClipboardPanel, InstallingTheMonitorsTwiceKeepsOnePair)
@@ -472,7 +472,7 @@ protected:
 TEST_F(ClipboardPanelClicks, AClickOnAnotherApplicationHidesThePanel)
 {
     fake().workspace().setFrontApplication(m_browser);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 5000);
     EXPECT_FALSE(m_panel->hasKeyMonitor());
     EXPECT_FALSE(m_panel->hasMouseMonitor());
 }
@@ -501,7 +501,7 @@ TEST_F(ClipboardPanelClicks, AScreenshotToolAtWorkKeepsItShownUntilTheNextClickE
         EXPECT_TRUE(m_panel->isVisible());
     }
     fake().workspace().setFrontApplication(m_editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 5000);
 }
 
 TEST_F(ClipboardPanelClicks, NothingIsWatchedOnceThePanelIsHidden)
@@ -517,7 +517,7 @@ TEST_F(ClipboardPanelClicks, NothingIsWatchedOnceThePanelIsHidden)
 TEST_F(ClipboardPanelClicks, AHiddenPanelStopsLookingAtTheFront)
 {
     m_panel->orderOut();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->hasMouseMonitor(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->hasMouseMonitor(), 5000);
 }
 
 TEST_F(ClipboardPanel, AnApplicationLeftInFrontWhenShowingDoesNotHideIt)

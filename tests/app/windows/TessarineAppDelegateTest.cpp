@@ -46,6 +46,8 @@ protected:
         m_fake.pasteboard().simulateCopy({{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}});
         store().monitor().pollStep();
         store().monitor().capturePass();
+        // The pass is done; no timer may run it again later and reset the selection.
+        store().monitor().stop();
     }
 
     AppStore& store() { return *m_delegate->store(); }

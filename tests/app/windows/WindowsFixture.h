@@ -40,6 +40,8 @@ protected:
         m_fake.pasteboard().simulateCopy({{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}});
         m_store->monitor().pollStep();
         m_store->monitor().capturePass();
+        // The pass is done; no timer may run it again later and reset the selection.
+        m_store->monitor().stop();
     }
 
     /// The texts of the listed items, newest first.
