@@ -119,55 +119,41 @@ AppStore::~AppStore()
 
 void AppStore::setItems(const QList<ClipboardItemRecord>& items)
 {
-    m_items = items;
-    Q_EMIT itemsChanged();
-    Q_EMIT objectWillChange();
+    announce(m_items, items, &AppStore::itemsChanged);
 }
 
 void AppStore::setPinboards(const QList<PinboardRecord>& pinboards)
 {
-    m_pinboards = pinboards;
-    Q_EMIT pinboardsChanged();
-    Q_EMIT objectWillChange();
+    announce(m_pinboards, pinboards, &AppStore::pinboardsChanged);
 }
 
 void AppStore::setSelectedItemID(const std::optional<QString>& itemID)
 {
-    m_selectedItemID = itemID;
-    Q_EMIT selectedItemIDChanged();
-    Q_EMIT objectWillChange();
+    announce(m_selectedItemID, itemID, &AppStore::selectedItemIDChanged);
 }
 
 void AppStore::setSearchQuery(const QString& query)
 {
-    m_searchQuery = query;
-    Q_EMIT searchQueryChanged();
-    Q_EMIT objectWillChange();
+    announce(m_searchQuery, query, &AppStore::searchQueryChanged);
     refreshItems(true);
 }
 
 void AppStore::setSelectedKindFilter(std::optional<ClipboardItemKind> kind)
 {
-    m_selectedKindFilter = kind;
-    Q_EMIT selectedKindFilterChanged();
-    Q_EMIT objectWillChange();
+    announce(m_selectedKindFilter, kind, &AppStore::selectedKindFilterChanged);
     refreshItems(true);
 }
 
 void AppStore::setActiveScope(const ActiveScopeFilter& scope)
 {
-    m_activeScope = scope;
-    Q_EMIT activeScopeChanged();
-    Q_EMIT objectWillChange();
+    announce(m_activeScope, scope, &AppStore::activeScopeChanged);
     refreshItems(true);
 }
 
 void AppStore::setSettings(const AppSettings& settings)
 {
     const AppSettings oldValue = m_settings;
-    m_settings = settings;
-    Q_EMIT settingsChanged();
-    Q_EMIT objectWillChange();
+    announce(m_settings, settings, &AppStore::settingsChanged);
     // Saved on every assignment, also when nothing changed.
     ignoringFailure([this] { AppSettings::save(m_settings, *m_platform.userDefaults); });
     applySettingsSideEffects(oldValue);
@@ -175,57 +161,39 @@ void AppStore::setSettings(const AppSettings& settings)
 
 void AppStore::setIsAccessibilityGranted(bool granted)
 {
-    m_isAccessibilityGranted = granted;
-    Q_EMIT isAccessibilityGrantedChanged();
-    Q_EMIT objectWillChange();
+    announce(m_isAccessibilityGranted, granted, &AppStore::isAccessibilityGrantedChanged);
 }
 
 void AppStore::setPasteboardPermissionStatus(PasteboardPermissionStatus status)
 {
-    m_pasteboardPermissionStatus = status;
-    Q_EMIT pasteboardPermissionStatusChanged();
-    Q_EMIT objectWillChange();
+    announce(m_pasteboardPermissionStatus, status, &AppStore::pasteboardPermissionStatusChanged);
 }
 
 void AppStore::setIsPaused(bool paused)
 {
-    m_isPaused = paused;
-    Q_EMIT isPausedChanged();
-    Q_EMIT objectWillChange();
+    announce(m_isPaused, paused, &AppStore::isPausedChanged);
 }
 
 void AppStore::setPauseStatusText(const std::optional<QString>& text)
 {
-    m_pauseStatusText = text;
-    Q_EMIT pauseStatusTextChanged();
-    Q_EMIT objectWillChange();
+    announce(m_pauseStatusText, text, &AppStore::pauseStatusTextChanged);
 }
 
 void AppStore::setToastMessage(const std::optional<QString>& text)
 {
-    m_toastMessage = text;
-    Q_EMIT toastMessageChanged();
-    Q_EMIT objectWillChange();
+    announce(m_toastMessage, text, &AppStore::toastMessageChanged);
 }
 
 void AppStore::setStorageStats(const StorageStats& stats)
 {
-    m_storageStats = stats;
-    Q_EMIT storageStatsChanged();
-    Q_EMIT objectWillChange();
+    announce(m_storageStats, stats, &AppStore::storageStatsChanged);
 }
 
 void AppStore::syncStackMirrors()
 {
-    m_isStackCollecting = m_pasteStack->isCollecting();
-    Q_EMIT isStackCollectingChanged();
-    Q_EMIT objectWillChange();
-    m_stackDirection = m_pasteStack->direction();
-    Q_EMIT stackDirectionChanged();
-    Q_EMIT objectWillChange();
-    m_stackItems = m_pasteStack->queue();
-    Q_EMIT stackItemsChanged();
-    Q_EMIT objectWillChange();
+    announce(m_isStackCollecting, m_pasteStack->isCollecting(), &AppStore::isStackCollectingChanged);
+    announce(m_stackDirection, m_pasteStack->direction(), &AppStore::stackDirectionChanged);
+    announce(m_stackItems, m_pasteStack->queue(), &AppStore::stackItemsChanged);
 }
 
 // MARK: Construction helpers

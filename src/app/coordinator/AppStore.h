@@ -239,6 +239,15 @@ Q_SIGNALS:
     void textRecognitionFinished(const QString& itemID, bool foundText);
 
 private:
+    // Every assignment announces, also of an equal value.
+    template <typename T>
+    void announce(T& field, const T& value, void (AppStore::*changed)())
+    {
+        field = value;
+        Q_EMIT (this->*changed)();
+        Q_EMIT objectWillChange();
+    }
+
     void wireCallbacks();
     void startStatusTimer();
     void applySettingsSideEffects(const AppSettings& oldValue);

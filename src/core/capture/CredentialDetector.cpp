@@ -154,29 +154,17 @@ bool isWebAddressWithPassword(QStringView text)
 
 }  // namespace
 
+// The same identifiers as the capture filter's: one list to keep up to date.
 const QSet<QString>& CredentialDetector::credentialManagerBundleIDs()
 {
-    static const QSet<QString> ids{
-        QStringLiteral("com.apple.Passwords"),
-        QStringLiteral("com.apple.keychainaccess"),
-        QStringLiteral("com.1password.1password"),
-        QStringLiteral("com.agilebits.onepassword7"),
-        QStringLiteral("com.bitwarden.desktop"),
-        QStringLiteral("org.keepassxc.keepassxc"),
-        QStringLiteral("in.sinew.Enpass-Desktop"),
-        QStringLiteral("com.dashlane.dashlanephonefinal"),
-    };
+    static const QSet<QString> ids(PasteboardFilter::defaultExcludedBundleIDs().cbegin(),
+                                   PasteboardFilter::defaultExcludedBundleIDs().cend());
     return ids;
 }
 
 const QSet<QString>& CredentialDetector::concealedUTIs()
 {
-    static const QSet<QString> types{
-        QStringLiteral("org.nspasteboard.ConcealedType"),
-        QStringLiteral("com.agilebits.onepassword"),
-        QStringLiteral("org.nspasteboard.ConfidentialType"),
-    };
-    return types;
+    return PasteboardFilter::concealedUTIs();
 }
 
 bool CredentialDetector::isCredential(const std::optional<QString>& text,

@@ -1,4 +1,5 @@
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -12,12 +13,6 @@
 namespace tessarine {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 // Distinct property names per request, so a late answer to an abandoned request
 // cannot be taken for the answer to a new one.

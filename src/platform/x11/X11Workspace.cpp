@@ -1,4 +1,5 @@
 #include "platform/x11/X11Workspace.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,12 +16,6 @@
 namespace tessarine {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr int serverTimeWaitMs = 500;
 // EWMH source indication of a pager: the user asked for this switch through us.
