@@ -2,10 +2,12 @@
 
 #include "platform/x11/KeyCodeTable.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -29,6 +31,38 @@ constexpr quint16 kComboModifierMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL
 Display* asDisplay(void* p) { return static_cast<Display*>(p); }
 xcb_connection_t* asConnection(void* p) { return static_cast<xcb_connection_t*>(p); }
 
+QByteArray keyName(const char* name)
+{
+    return QByteArray(name, static_cast<qsizetype>(qstrnlen(name, XkbKeyNameLength)));
+}
+
+// The server's X keycode of every xkb key name, aliases included; empty without XKB names.
+QHash<QByteArray, quint8> keycodesByXkbName(Display* display)
+{
+    QHash<QByteArray, quint8> byName;
+    XkbDescPtr xkb = XkbGetMap(display, 0, XkbUseCoreKbd);
+    if (!xkb)
+        return byName;
+    if (XkbGetNames(display, XkbKeyNamesMask | XkbKeyAliasesMask, xkb) == Success && xkb->names
+        && xkb->names->keys) {
+        for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc) {
+            const QByteArray name = keyName(xkb->names->keys[kc].name);
+            // Should a keymap give one name to two keycodes, the lower one is the key.
+            if (!name.isEmpty() && !byName.contains(name))
+                byName.insert(name, static_cast<quint8>(kc));
+        }
+        for (int i = 0; i < xkb->names->num_key_aliases && xkb->names->key_aliases; ++i) {
+            const XkbKeyAliasRec& alias = xkb->names->key_aliases[i];
+            const auto real = byName.constFind(keyName(alias.real));
+            const QByteArray aliasName = keyName(alias.alias);
+            if (real != byName.cend() && !byName.contains(aliasName))
+                byName.insert(aliasName, *real);
+        }
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    return byName;
+}
+
 }  // namespace
 
 X11HotKeyBackend::X11HotKeyBackend()
@@ -51,6 +85,9 @@ X11HotKeyBackend::X11HotKeyBackend()
         }
         XFreeModifiermap(map);
     }
+    int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    m_hasXkb = XkbQueryExtension(asDisplay(m_display), &opcode, &m_xkbEventBase, &errorBase,
+                                 &major, &minor);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -70,11 +107,8 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::grabFor(const HotKeyComb
 {
     if (!m_display)
         return std::nullopt;
-    const auto keysym = KeyCodeTable::keysymForKeyCode(combo.keyCode);
-    if (!keysym)
-        return std::nullopt;
-    const KeyCode keycode = XKeysymToKeycode(asDisplay(m_display), *keysym);
-    if (keycode == 0)
+    const auto keycode = nativeKeyForKeyCode(combo.keyCode);
+    if (!keycode)
         return std::nullopt;
     quint16 modifiers = 0;
     if (combo.carbonModifiers & HotKeyCombo::commandModifier)
@@ -85,7 +119,7 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::grabFor(const HotKeyComb
         modifiers |= XCB_MOD_MASK_1;
     if (combo.carbonModifiers & HotKeyCombo::controlModifier)
         modifiers |= XCB_MOD_MASK_CONTROL;
-    return Grab{static_cast<quint8>(keycode), modifiers};
+    return Grab{static_cast<quint8>(*keycode), modifiers};
 }
 
 QList<quint16> X11HotKeyBackend::lockVariants() const
@@ -176,15 +210,52 @@ bool X11HotKeyBackend::isTaken(const HotKeyCombo& combo)
     return false;
 }
 
+void X11HotKeyBackend::refreshKeyMapsIfStale() const
+{
+    if (!m_keyMapsStale || !m_display)
+        return;
+    m_keyMapsStale = false;
+    m_nativeByKeyCode.clear();
+    m_keyCodeByNative.clear();
+    auto* display = asDisplay(m_display);
+    const QHash<QByteArray, quint8> byName = m_hasXkb ? keycodesByXkbName(display)
+                                                      : QHash<QByteArray, quint8>();
+    for (const auto& entry : KeyCodeTable::entries()) {
+        quint8 native = 0;
+        if (!byName.isEmpty()) {
+            const QByteArray name(entry.xkbName.data(), static_cast<qsizetype>(entry.xkbName.size()));
+            native = byName.value(name, 0);
+        } else {
+            // Without xkb key names only the layout's characters are left to go by.
+            native = static_cast<quint8>(XKeysymToKeycode(display, entry.keysym));
+        }
+        if (native == 0)
+            continue;
+        m_nativeByKeyCode.insert(entry.keyCode, native);
+        // Two codes on one key (keysym fallback only): the lower code wins.
+        if (!m_keyCodeByNative.contains(native))
+            m_keyCodeByNative.insert(native, entry.keyCode);
+    }
+}
+
+std::optional<quint32> X11HotKeyBackend::nativeKeyForKeyCode(quint32 keyCode) const
+{
+    refreshKeyMapsIfStale();
+    const auto it = m_nativeByKeyCode.constFind(keyCode);
+    if (it == m_nativeByKeyCode.cend())
+        return std::nullopt;
+    return *it;
+}
+
 std::optional<quint32> X11HotKeyBackend::keyCodeForNativeKey(quint32 nativeKey) const
 {
-    if (!m_display || nativeKey == 0)
+    if (nativeKey == 0 || nativeKey > 255)
         return std::nullopt;
-    for (const auto& entry : KeyCodeTable::entries()) {
-        if (XKeysymToKeycode(asDisplay(m_display), entry.keysym) == nativeKey)
-            return entry.keyCode;
-    }
-    return std::nullopt;
+    refreshKeyMapsIfStale();
+    const auto it = m_keyCodeByNative.constFind(static_cast<quint8>(nativeKey));
+    if (it == m_keyCodeByNative.cend())
+        return std::nullopt;
+    return *it;
 }
 
 bool X11HotKeyBackend::handleKeyPress(quint32 keycode, quint32 state)
@@ -205,7 +276,16 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
     if (eventType != "xcb_generic_event_t" || !message)
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
+    const int type = event->response_type & ~0x80;
+    // A new layout or keyboard may move key names to other keycodes. The second byte of
+    // an XKB event is its XKB event type.
+    if (type == XCB_MAPPING_NOTIFY
+        || (m_hasXkb && type == m_xkbEventBase
+            && (event->pad0 == XkbNewKeyboardNotify || event->pad0 == XkbMapNotify))) {
+        m_keyMapsStale = true;
+        return false;
+    }
+    if (type != XCB_KEY_PRESS)
         return false;
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     if (press->event != m_root)

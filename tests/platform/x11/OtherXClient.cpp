@@ -48,3 +48,8 @@ void OtherXClient::ungrabKey(quint32 keysym, quint32 modifiers)
     XUngrabKey(dpy, XKeysymToKeycode(dpy, keysym), modifiers, DefaultRootWindow(dpy));
     XSync(dpy, False);
 }
+
+quint32 OtherXClient::keycodeForKeysym(quint32 keysym) const
+{
+    return m_display ? XKeysymToKeycode(asDisplay(m_display), keysym) : 0;
+}

@@ -15,6 +15,9 @@ public:
     /// False when the server refused.
     bool grabKey(quint32 keysym, quint32 modifiers);
     void ungrabKey(quint32 keysym, quint32 modifiers);
+    /// The keycode that makes `keysym` in the layout the server had when this client
+    /// connected (Xlib reads the keymap once); 0 when no key makes it.
+    quint32 keycodeForKeysym(quint32 keysym) const;
 
     static constexpr quint32 shiftMask = 1u << 0;
     static constexpr quint32 controlMask = 1u << 2;
