@@ -67,6 +67,11 @@ std::unique_ptr<SQLite::Database> DatabasePool::openReader() const
                                                      readerBusyTimeoutMs);
     if (m_options.prepareConnection)
         m_options.prepareConnection(*reader);
+    // Searches sort whole rows (inline payloads, thumbnails): mapping the file and a larger
+    // page cache spare the copies through read(), and sorting stays off the disk.
+    reader->exec("PRAGMA mmap_size = 268435456");
+    reader->exec("PRAGMA cache_size = -65536");
+    reader->exec("PRAGMA temp_store = MEMORY");
     return reader;
 }
 
