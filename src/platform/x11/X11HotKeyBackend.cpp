@@ -1,4 +1,5 @@
 #include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/XcbReply.h"
 
 #include "platform/x11/KeyCodeTable.h"
 
@@ -18,10 +19,6 @@
 namespace tessarine {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 // The modifiers a hot key may use; lock keys and pointer buttons in an event's state
 // are ignored when a press is matched.
@@ -141,7 +138,7 @@ bool X11HotKeyBackend::grabAllVariants(const Grab& grab)
                                                  grab.keycode, XCB_GRAB_MODE_ASYNC,
                                                  XCB_GRAB_MODE_ASYNC);
         // A checked request reports BadAccess here, not through Qt's error output.
-        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(conn, cookie));
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(conn, cookie));
         if (error) {
             for (quint16 done : taken)
                 xcb_ungrab_key(conn, grab.keycode, m_root, grab.modifiers | done);
