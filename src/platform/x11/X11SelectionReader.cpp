@@ -1,4 +1,5 @@
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/XcbPropertyWindow.h"
 #include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb.h>
@@ -24,39 +25,18 @@ constexpr quint32 propertyChunkUnits = 1 << 20;
 
 X11SelectionReader::X11SelectionReader()
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(nullptr, &screenNumber);
-    if (!m_connection || xcb_connection_has_error(m_connection)) {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_connection = nullptr;
+    const XcbPropertyWindow handle = openXcbPropertyWindow();
+    m_connection = handle.connection;
+    m_window = handle.window;
+    if (!m_connection)
         return;
-    }
-    const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        return;
-    }
-    m_window = xcb_generate_id(m_connection);
-    const uint32_t mask = XCB_CW_EVENT_MASK;
-    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, it.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, mask, values);
     m_clipboard = atom(QStringLiteral("CLIPBOARD"));
     m_incr = atom(QStringLiteral("INCR"));
-    xcb_flush(m_connection);
 }
 
 X11SelectionReader::~X11SelectionReader()
 {
-    if (m_connection) {
-        xcb_destroy_window(m_connection, m_window);
-        xcb_disconnect(m_connection);
-    }
+    closeXcbPropertyWindow({m_connection, 0, m_window});
 }
 
 bool X11SelectionReader::isValid() const

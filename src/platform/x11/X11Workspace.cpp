@@ -1,4 +1,5 @@
 #include "platform/x11/X11Workspace.h"
+#include "platform/x11/XcbPropertyWindow.h"
 #include "platform/x11/XcbReply.h"
 
 #include <QCoreApplication>
@@ -25,36 +26,15 @@ constexpr uint32_t sourceIndicationPager = 2;
 
 X11Workspace::X11Workspace()
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(nullptr, &screenNumber);
-    if (!m_connection || xcb_connection_has_error(m_connection)) {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        return;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        return;
-    }
-    m_root = it.data->root;
-    m_window = xcb_generate_id(m_connection);
-    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
-    xcb_flush(m_connection);
+    const XcbPropertyWindow handle = openXcbPropertyWindow();
+    m_connection = handle.connection;
+    m_root = handle.root;
+    m_window = handle.window;
 }
 
 X11Workspace::~X11Workspace()
 {
-    if (m_connection) {
-        xcb_destroy_window(m_connection, m_window);
-        xcb_disconnect(m_connection);
-    }
+    closeXcbPropertyWindow({m_connection, m_root, m_window});
 }
 
 quint32 X11Workspace::atom(const char* name) const
