@@ -295,6 +295,16 @@ plist_t newStringNode(const QString& text)
     throw DecodingError(std::string("Unreadable stored payload: ") + reason);
 }
 
+plist_t requiredArray(plist_t dict, const char* key, const char* missing, const char* mistyped)
+{
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node)
+        failDecoding(missing);
+    if (plist_get_node_type(node) != PLIST_ARRAY)
+        failDecoding(mistyped);
+    return node;
+}
+
 QString stringValue(plist_t node, const char* what)
 {
     if (plist_get_node_type(node) != PLIST_STRING)
@@ -538,11 +548,8 @@ StoredPasteboardPayload StoredPasteboardPayload::decodePropertyList(const QByteA
         failDecoding("the top object is not a dictionary");
 
     StoredPasteboardPayload payload;
-    plist_t itemArray = plist_dict_get_item(root.get(), kItemsKey);
-    if (!itemArray)
-        failDecoding("\"items\" is missing");
-    if (plist_get_node_type(itemArray) != PLIST_ARRAY)
-        failDecoding("\"items\" is not an array");
+    plist_t itemArray = requiredArray(root.get(), kItemsKey, "\"items\" is missing",
+                                      "\"items\" is not an array");
     const uint32_t itemCount = plist_array_get_size(itemArray);
     payload.items.reserve(itemCount);
     for (uint32_t i = 0; i < itemCount; ++i)
@@ -551,11 +558,8 @@ StoredPasteboardPayload StoredPasteboardPayload::decodePropertyList(const QByteA
     if (plist_t fallback = plist_dict_get_item(root.get(), kPlainTextFallbackKey))
         payload.plainTextFallback = stringValue(fallback, "\"plainTextFallback\" is not a string");
 
-    plist_t urlArray = plist_dict_get_item(root.get(), kFileURLStringsKey);
-    if (!urlArray)
-        failDecoding("\"fileURLStrings\" is missing");
-    if (plist_get_node_type(urlArray) != PLIST_ARRAY)
-        failDecoding("\"fileURLStrings\" is not an array");
+    plist_t urlArray = requiredArray(root.get(), kFileURLStringsKey, "\"fileURLStrings\" is missing",
+                                     "\"fileURLStrings\" is not an array");
     const uint32_t urlCount = plist_array_get_size(urlArray);
     payload.fileURLStrings.reserve(urlCount);
     for (uint32_t i = 0; i < urlCount; ++i) {
