@@ -2,7 +2,7 @@
 #include "core/ocr/VisionOCRService.h"
 #include "core/system/DirectPasteService.h"
 #include "platform/fake/FakePasteboard.h"
-#include "platform/x11/TesseractTextRecognizer.h"
+#include "platform/desktop/TesseractTextRecognizer.h"
 #include "platform/x11/X11Pasteboard.h"
 
 #include <QBuffer>

@@ -9,7 +9,7 @@
 #include "core/storage/ClipboardDatabase.h"
 #include "core/system/DirectPasteService.h"
 #include "core/system/PasteStackController.h"
-#include "platform/Platform.h"
+#include "core/platform/Platform.h"
 
 #include <QDateTime>
 #include <QHash>

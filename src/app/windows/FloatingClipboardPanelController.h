@@ -2,7 +2,7 @@
 
 #include "app/coordinator/WindowHosts.h"
 #include "app/windows/PanelKeyTranslator.h"
-#include "platform/Workspace.h"
+#include "core/platform/Workspace.h"
 
 #include <QMetaObject>
 #include <QPointer>

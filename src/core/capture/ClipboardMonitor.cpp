@@ -2,10 +2,10 @@
 
 #include "core/capture/PasteboardExtractor.h"
 #include "core/capture/PasteboardFilter.h"
-#include "platform/Clock.h"
-#include "platform/Pasteboard.h"
-#include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Pasteboard.h"
+#include "core/platform/UserDefaults.h"
+#include "core/platform/Workspace.h"
 
 #include <QTimer>
 

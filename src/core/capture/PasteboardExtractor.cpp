@@ -5,8 +5,8 @@
 #include "core/capture/ImageFileReader.h"
 #include "core/capture/PasteboardFilter.h"
 #include "core/models/ColorParser.h"
-#include "platform/Pasteboard.h"
-#include "platform/Workspace.h"
+#include "core/platform/Pasteboard.h"
+#include "core/platform/Workspace.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

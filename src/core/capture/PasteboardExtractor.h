@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/ClipboardModels.h"
-#include "platform/Workspace.h"
+#include "core/platform/Workspace.h"
 
 #include <QByteArray>
 #include <QDateTime>

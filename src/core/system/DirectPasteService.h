@@ -2,7 +2,7 @@
 
 #include "core/models/ClipboardModels.h"
 #include "core/system/LazyPasteboardItemWriter.h"
-#include "platform/Platform.h"
+#include "core/platform/Platform.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/HotKeyCombo.h"
-#include "platform/HotKeyBackend.h"
+#include "core/platform/HotKeyBackend.h"
 
 #include <QHash>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ApplicationIconProvider.h"
+#include "core/platform/ApplicationIconProvider.h"
 
 #include <QHash>
 #include <QIcon>

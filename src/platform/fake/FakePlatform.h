@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "core/platform/Platform.h"
 #include "platform/fake/FakeApplicationIconProvider.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHotKeyBackend.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Workspace.h"
+#include "core/platform/Workspace.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HotKeyBackend.h"
+#include "core/platform/HotKeyBackend.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>

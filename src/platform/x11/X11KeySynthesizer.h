@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeySynthesizer.h"
+#include "core/platform/KeySynthesizer.h"
 
 #include <QStringView>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "core/platform/Pasteboard.h"
 #include "platform/x11/X11ClipboardMapping.h"
 
 #include <QDeadlineTimer>

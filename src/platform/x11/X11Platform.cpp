@@ -1,15 +1,15 @@
 #include "platform/x11/X11Platform.h"
 
-#include "platform/x11/SystemClock.h"
-#include "platform/x11/X11ApplicationIconProvider.h"
+#include "platform/desktop/SystemClock.h"
+#include "platform/desktop/DesktopApplicationIconProvider.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
-#include "platform/x11/QSettingsUserDefaults.h"
+#include "platform/desktop/QSettingsUserDefaults.h"
 #include "platform/x11/X11SoundPlayer.h"
-#include "platform/x11/TesseractTextRecognizer.h"
+#include "platform/desktop/TesseractTextRecognizer.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11KeySynthesizer.h"
-#include "platform/x11/XdgAutostartLoginItem.h"
+#include "platform/desktop/XdgAutostartLoginItem.h"
 
 #include <QGuiApplication>
 
@@ -22,7 +22,7 @@ Platform makeX11Platform()
     platform.workspace = std::make_unique<X11Workspace>();
     platform.clock = std::make_unique<SystemClock>();
     platform.sounds = std::make_unique<X11SoundPlayer>();
-    platform.appIcons = std::make_unique<X11ApplicationIconProvider>();
+    platform.appIcons = std::make_unique<DesktopApplicationIconProvider>();
     platform.keys = std::make_unique<X11KeySynthesizer>();
     platform.hotKeys = std::make_unique<X11HotKeyBackend>();
     platform.loginItem = std::make_unique<XdgAutostartLoginItem>();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Workspace.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "core/platform/Workspace.h"
+#include "platform/desktop/DesktopEntryIndex.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "core/capture/PasteboardExtractor.h"
 #include "core/storage/BlobStore.h"
-#include "platform/Workspace.h"
+#include "core/platform/Workspace.h"
 #include "platform/fake/FakePasteboard.h"
 #include "support/PrintTo.h"
 

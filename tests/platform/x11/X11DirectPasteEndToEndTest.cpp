@@ -2,7 +2,7 @@
 #include "core/storage/BlobStore.h"
 #include "core/system/DirectPasteService.h"
 #include "platform/fake/InMemoryUserDefaults.h"
-#include "platform/x11/SystemClock.h"
+#include "platform/desktop/SystemClock.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"

@@ -1,4 +1,4 @@
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"

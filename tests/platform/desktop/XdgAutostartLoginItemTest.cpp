@@ -1,4 +1,4 @@
-#include "platform/x11/XdgAutostartLoginItem.h"
+#include "platform/desktop/XdgAutostartLoginItem.h"
 
 #include "core/system/LaunchAtLoginService.h"
 #include "support/PrintTo.h"

@@ -1,4 +1,4 @@
-#include "platform/x11/X11ApplicationIconProvider.h"
+#include "platform/desktop/DesktopApplicationIconProvider.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,7 @@ QString readIconKey(const QString& desktopFile)
 
 }  // namespace
 
-std::optional<QIcon> X11ApplicationIconProvider::iconForApplication(const QString& bundleID) const
+std::optional<QIcon> DesktopApplicationIconProvider::iconForApplication(const QString& bundleID) const
 {
     if (bundleID.isEmpty() || bundleID.contains(QLatin1Char('/')))
         return std::nullopt;

@@ -1,4 +1,4 @@
-#include "platform/x11/XdgAutostartLoginItem.h"
+#include "platform/desktop/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>

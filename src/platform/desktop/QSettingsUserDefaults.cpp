@@ -1,4 +1,4 @@
-#include "platform/x11/QSettingsUserDefaults.h"
+#include "platform/desktop/QSettingsUserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/x11/TesseractTextRecognizer.h"
+#include "platform/desktop/TesseractTextRecognizer.h"
 
 #include "core/ocr/VisionOCRService.h"
 #include "support/PrintTo.h"

@@ -1,4 +1,4 @@
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/desktop/DesktopEntryIndex.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "platform/x11/X11ApplicationIconProvider.h"
+#include "platform/desktop/DesktopApplicationIconProvider.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +50,7 @@ protected:
     QTemporaryDir m_dir;
     QByteArray m_oldDataHome;
     QByteArray m_oldDataDirs;
-    X11ApplicationIconProvider m_provider;
+    DesktopApplicationIconProvider m_provider;
 };
 
 TEST_F(X11ApplicationIcons, TakesTheIconFileNamedByTheDesktopFile)

@@ -1,4 +1,4 @@
-#include "platform/x11/TesseractTextRecognizer.h"
+#include "platform/desktop/TesseractTextRecognizer.h"
 
 #include <QBuffer>
 #include <QImageReader>

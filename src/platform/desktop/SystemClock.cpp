@@ -1,4 +1,4 @@
-#include "platform/x11/SystemClock.h"
+#include "platform/desktop/SystemClock.h"
 
 namespace tessarine {
 

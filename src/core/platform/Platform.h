@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/ApplicationIconProvider.h"
-#include "platform/Clock.h"
-#include "platform/HotKeyBackend.h"
-#include "platform/KeySynthesizer.h"
-#include "platform/LoginItem.h"
-#include "platform/Pasteboard.h"
-#include "platform/SoundPlayer.h"
-#include "platform/TextRecognizer.h"
-#include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "core/platform/ApplicationIconProvider.h"
+#include "core/platform/Clock.h"
+#include "core/platform/HotKeyBackend.h"
+#include "core/platform/KeySynthesizer.h"
+#include "core/platform/LoginItem.h"
+#include "core/platform/Pasteboard.h"
+#include "core/platform/SoundPlayer.h"
+#include "core/platform/TextRecognizer.h"
+#include "core/platform/UserDefaults.h"
+#include "core/platform/Workspace.h"
 
 #include <memory>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/ApplicationIconProvider.h"
+#include "core/platform/ApplicationIconProvider.h"
 
 namespace tessarine {
 
 /// Finds an application's desktop file ("<id>.desktop" in the XDG application
 /// folders) and takes its icon from the "Icon" key: a file path or a theme name.
-class X11ApplicationIconProvider final : public ApplicationIconProvider {
+class DesktopApplicationIconProvider final : public ApplicationIconProvider {
 public:
-    X11ApplicationIconProvider() = default;
+    DesktopApplicationIconProvider() = default;
 
     std::optional<QIcon> iconForApplication(const QString& bundleID) const override;
 };
