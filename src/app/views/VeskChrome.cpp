@@ -1,0 +1,185 @@
+#include "app/views/VeskChrome.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarine {
+
+namespace {
+
+// Exponent of the superellipse corner: 2 would be a circle; above 2 the curvature
+// falls to zero where the corner meets the edge, so the edge flows into the corner.
+constexpr qreal kExponent = 3.0;
+// How far along each edge the corner curve starts, in circular radii: with this
+// extent the curve crosses the diagonal where a circular corner of the radius would.
+constexpr qreal kExtentPerRadius = 1.42;
+constexpr int kSegmentsPerCorner = 24;
+
+// A point of the quarter superellipse of half-axis `extent` at polar angle `angle`
+// (0 along +x, pi/2 along +y), relative to its centre, moved `inset` inwards along
+// the curve's normal.
+QPointF superellipsePoint(qreal extent, qreal angle, qreal inset)
+{
+    const qreal c = std::cos(angle);
+    const qreal s = std::sin(angle);
+    const qreal r =
+        extent / std::pow(std::pow(std::abs(c), kExponent) + std::pow(std::abs(s), kExponent), 1.0 / kExponent);
+    const QPointF point(r * c, r * s);
+    if (inset == 0)
+        return point;
+    // The gradient of |x|^n + |y|^n points outwards.
+    const QPointF normal(std::copysign(std::pow(std::abs(point.x()), kExponent - 1), point.x()),
+                         std::copysign(std::pow(std::abs(point.y()), kExponent - 1), point.y()));
+    const qreal length = std::hypot(normal.x(), normal.y());
+    return length > 0 ? point - normal * (inset / length) : point;
+}
+
+// Appends one corner, from the end of one edge to the start of the next. `centre` is
+// the superellipse's centre, `startAngle` the polar angle where the corner begins.
+void appendCorner(QPainterPath& path, const QPointF& centre, qreal extent, qreal startAngle, qreal inset)
+{
+    for (int i = 0; i <= kSegmentsPerCorner; ++i) {
+        const qreal angle = startAngle + (M_PI / 2) * i / kSegmentsPerCorner;
+        path.lineTo(centre + superellipsePoint(extent, angle, inset));
+    }
+}
+
+// The outline of the shape of `rect` and `radius`, or the parallel curve `inset` inside it.
+QPainterPath roundedOutline(const QRectF& rect, qreal radius, qreal inset)
+{
+    QPainterPath path;
+    const QRectF r = rect.normalized();
+    if (r.width() <= 2 * inset || r.height() <= 2 * inset)
+        return path;
+    const qreal extent = std::clamp(radius * kExtentPerRadius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (extent <= inset) {
+        path.addRect(r.adjusted(inset, inset, -inset, -inset));
+        return path;
+    }
+    // Clockwise from the top edge, in screen coordinates (y grows downwards).
+    path.moveTo(r.left() + extent, r.top() + inset);
+    path.lineTo(r.right() - extent, r.top() + inset);
+    appendCorner(path, {r.right() - extent, r.top() + extent}, extent, -M_PI / 2, inset);
+    path.lineTo(r.right() - inset, r.bottom() - extent);
+    appendCorner(path, {r.right() - extent, r.bottom() - extent}, extent, 0, inset);
+    path.lineTo(r.left() + extent, r.bottom() - inset);
+    appendCorner(path, {r.left() + extent, r.bottom() - extent}, extent, M_PI / 2, inset);
+    path.lineTo(r.left() + inset, r.top() + extent);
+    appendCorner(path, {r.left() + extent, r.top() + extent}, extent, M_PI, inset);
+    path.closeSubpath();
+    return path;
+}
+
+}  // namespace
+
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius)
+{
+    return roundedOutline(rect, radius, 0);
+}
+
+QPainterPath continuousRoundedOutline(const QRectF& rect, qreal radius, qreal inset)
+{
+    return roundedOutline(rect, radius, inset);
+}
+
+namespace VeskPanelBackdrop {
+
+namespace {
+
+QColor rgb(qreal red, qreal green, qreal blue, qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
+}
+
+void paintGlow(QPainter& painter, const QPointF& centre, qreal diameter, qreal outerRadius, const QColor& colour)
+{
+    // The radial gradient runs from radius 8 to the outer radius, clipped to the
+    // circle inscribed in the glow's frame.
+    QRadialGradient gradient(centre, outerRadius);
+    const qreal innerStop = std::clamp(8.0 / outerRadius, 0.0, 1.0);
+    gradient.setColorAt(0, colour);
+    gradient.setColorAt(innerStop, colour);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    gradient.setColorAt(1, clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, diameter / 2, diameter / 2);
+}
+
+}  // namespace
+
+qreal indigoGlowRadius(qreal width)
+{
+    return std::max(0.36 * width, 220.0);
+}
+
+qreal cyanGlowRadius(qreal width)
+{
+    return std::max(0.32 * width, 200.0);
+}
+
+void paint(QPainter& painter, const QRectF& rect, ColorScheme scheme)
+{
+    const bool dark = scheme == ColorScheme::dark;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Opaque base of the appearance, where the blur would be.
+    painter.fillRect(rect, dark ? rgb(0.10, 0.11, 0.15) : rgb(0.93, 0.94, 0.96));
+
+    QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
+    tint.setColorAt(0, dark ? rgb(0.07, 0.08, 0.12, 0.88) : rgb(0.97, 0.98, 1.00, 0.86));
+    tint.setColorAt(1, dark ? rgb(0.09, 0.10, 0.15, 0.91) : rgb(0.94, 0.96, 0.99, 0.90));
+    painter.fillRect(rect, tint);
+
+    // Glows: centred in frames laid from the top-left corner, then shifted.
+    const qreal w = rect.width();
+    const QPointF origin = rect.topLeft();
+    const QSizeF stack(0.65 * w, 260);
+    const QSizeF indigoFrame(0.65 * w, 260);
+    const QSizeF cyanFrame(0.55 * w, 240);
+    const QPointF stackCentre = origin + QPointF(stack.width() / 2, stack.height() / 2);
+    const QPointF indigoCentre = stackCentre + QPointF(-0.24 * w, -115);
+    const QPointF cyanCentre = stackCentre + QPointF(0.28 * w, -110);
+    painter.setClipRect(rect, Qt::IntersectClip);
+    paintGlow(painter, indigoCentre, std::min(indigoFrame.width(), indigoFrame.height()), indigoGlowRadius(w),
+              VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.16 : 0.10));
+    paintGlow(painter, cyanCentre, std::min(cyanFrame.width(), cyanFrame.height()), cyanGlowRadius(w),
+              VeskTheme::withOpacity(VeskTheme::brandCyan(), dark ? 0.12 : 0.08));
+    painter.restore();
+}
+
+}  // namespace VeskPanelBackdrop
+
+namespace VeskWindowBorder {
+
+QLinearGradient hairlineGradient(const QRectF& rect, ColorScheme scheme)
+{
+    const bool dark = scheme == ColorScheme::dark;
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0.0, dark ? QColor::fromRgbF(1, 1, 1, 0.24f) : QColor::fromRgbF(1, 1, 1, 0.95f));
+    gradient.setColorAt(0.5, dark ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(0, 0, 0, 0.10f));
+    gradient.setColorAt(1.0, dark ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.14f));
+    return gradient;
+}
+
+void paint(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
+{
+    constexpr qreal kWidth = 1.0;
+    QPen pen(QBrush(hairlineGradient(rect, scheme)), kWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // Along the curve half a line width inside the edge: the clip never cuts it.
+    painter.drawPath(continuousRoundedOutline(rect, radius, kWidth / 2));
+    painter.restore();
+}
+
+}  // namespace VeskWindowBorder
+
+}  // namespace tessarine
