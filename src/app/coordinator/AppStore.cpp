@@ -1,16 +1,15 @@
 #include "app/coordinator/AppStore.h"
 
+#include "app/coordinator/PauseStatusText.h"
 #include "core/ocr/VisionOCRService.h"
 #include "core/storage/StorageError.h"
 #include "core/system/GlobalHotKeyManager.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMetaObject>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 
 namespace tessarine {
@@ -22,23 +21,9 @@ const QString kDatabaseFileName = QStringLiteral("tessarine.sqlite");
 
 const QString kToastStoreFailed = QStringLiteral("写入剪贴板历史失败：");
 const QString kToastCredentialsFiled = QStringLiteral("已自动归入「账号密码」标签");
-const QString kToastNeedsAccessibility = QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）");
-const QString kToastCopiedPlain = QStringLiteral("已复制纯文本到剪贴板");
-const QString kToastCopied = QStringLiteral("已复制到剪贴板");
-const QString kToastRestoreFailed = QStringLiteral("无法还原该剪贴板内容");
 const QString kToastHistoryCleared = QStringLiteral("已清空未固定的剪贴板历史");
 const QString kToastDonationDone = QStringLiteral("感谢赞赏支持 Tessarine！二维码卡片已移除");
-const QString kPauseManualText = QStringLiteral("已暂停监听（手动恢复）");
 const QString kTinkSound = QStringLiteral("Tink");
-
-/// A bundled symbol, or an empty icon when the program has none under that name.
-QIcon symbolIcon(const QString& name)
-{
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
-    if (!QFile::exists(path))
-        return QIcon();
-    return QIcon(path);
-}
 
 /// Runs `operation`; a failure of the history store (or anything else) is dropped, as
 /// every user operation is best effort and the list is reloaded afterwards.
@@ -62,14 +47,15 @@ QString AppStore::defaultDataFolder()
 }
 
 AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* parent)
-    : QObject(parent), m_platform(platform)
+    : QObject(parent),
+      m_platform(platform),
+      m_toasts(*platform.clock, toastDurationMs),
+      m_iconCache(*platform.appIcons)
 {
     // Initial state: the accessibility trust is read once, without a prompt.
     m_isAccessibilityGranted = DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false);
     m_pasteStack = std::make_unique<PasteStackController>();
-    m_toastTimer.setSingleShot(true);
-    m_toastTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_toastTimer, &QTimer::timeout, this, &AppStore::expireToasts);
+    connect(&m_toasts, &ToastQueue::expired, this, &AppStore::toastExpired);
 
     // The first settings are taken as stored, without saving and without side effects.
     m_settings = AppSettings::load(*m_platform.userDefaults);
@@ -81,6 +67,7 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     const Clock& clock = *m_platform.clock;
     m_database = std::make_unique<ClipboardDatabase>(folder.filePath(kDatabaseFileName), *m_blobStore,
                                                      [&clock] { return clock.now(); });
+    m_recorder = std::make_unique<CaptureRecorder>(*m_database);
 
     // Nothing below can fail the construction.
     const AppSettings loaded = m_settings;
@@ -268,18 +255,12 @@ void AppStore::applySettingsSideEffects(const AppSettings& oldValue)
 
 void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 {
-    UpsertResult result;
-    try {
-        result = m_database->upsertCapturedPackage(package);
-    } catch (const std::exception& error) {
-        showToast(kToastStoreFailed + QString::fromUtf8(error.what()));
+    const CaptureRecord record = m_recorder->record(package, m_settings);
+    if (!record.stored) {
+        showToast(kToastStoreFailed + record.error);
         return;
     }
-
-    ignoringFailure([this] {
-        m_database->pruneHistory(int(std::clamp<qint64>(m_settings.maxHistoryCount, INT_MIN, INT_MAX)),
-                                 int(std::clamp<qint64>(m_settings.retentionDays, INT_MIN, INT_MAX)));
-    });
+    const UpsertResult& result = *record.stored;
 
     if (m_pasteStack->isCollecting()) {
         m_pasteStack->enqueue(result.item);
@@ -302,7 +283,7 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
     refreshItems(false);
     refreshStorageStats();
 
-    if (m_settings.enableImageOCR && package.rawImageDataForOCR && !result.item.ocrText)
+    if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
         startTextRecognition(result.item.id, *package.rawImageDataForOCR);
 }
 
@@ -318,7 +299,7 @@ void AppStore::startTextRecognition(const QString& itemID, const QByteArray& ima
                 Q_EMIT self->textRecognitionFinished(itemID, false);
                 return;
             }
-            ignoringFailure([&] { self->m_database->updateOCRText(*text, itemID); });
+            self->m_recorder->storeRecognizedText(itemID, *text);
             self->refreshItems(true);
             Q_EMIT self->textRecognitionFinished(itemID, true);
         });
@@ -386,37 +367,14 @@ void AppStore::moveSelection(int delta)
 void AppStore::showToast(const QString& text)
 {
     setToastMessage(text);
-    m_toastDeadlines.append({text, m_platform.clock->now().addMSecs(toastDurationMs)});
-    scheduleToastExpiry();
+    m_toasts.add(text);
 }
 
-void AppStore::expireToasts()
+void AppStore::toastExpired(const QString& text)
 {
-    const QDateTime now = m_platform.clock->now();
     // Each showing clears only its own text: a newer, different toast stays its full time.
-    for (auto it = m_toastDeadlines.begin(); it != m_toastDeadlines.end();) {
-        if (it->second <= now) {
-            if (m_toastMessage == it->first)
-                setToastMessage(std::nullopt);
-            it = m_toastDeadlines.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    scheduleToastExpiry();
-}
-
-void AppStore::scheduleToastExpiry()
-{
-    if (m_toastDeadlines.isEmpty()) {
-        m_toastTimer.stop();
-        return;
-    }
-    const QDateTime now = m_platform.clock->now();
-    QDateTime earliest = m_toastDeadlines.first().second;
-    for (const auto& entry : std::as_const(m_toastDeadlines))
-        earliest = std::min(earliest, entry.second);
-    m_toastTimer.start(int(std::clamp<qint64>(now.msecsTo(earliest), 0, toastDurationMs)));
+    if (m_toastMessage == text)
+        setToastMessage(std::nullopt);
 }
 
 // MARK: Pause and status
@@ -425,17 +383,8 @@ void AppStore::syncPauseState()
 {
     setIsPaused(m_monitor->isCurrentlyPaused());
 
-    std::optional<QString> text;
-    const auto until = m_monitor->pausedUntilDate();
-    const QDateTime now = m_platform.clock->now();
-    if (m_monitor->isManuallyPaused()) {
-        text = kPauseManualText;
-    } else if (until && *until > now) {
-        const qint64 msecsLeft = now.msecsTo(*until);
-        const qint64 minutesLeft = std::max<qint64>(1, (msecsLeft + 59'999) / 60'000);
-        text = QStringLiteral("隐身暂停中（剩余 %1 分钟）").arg(minutesLeft);
-    }
-    setPauseStatusText(text);
+    setPauseStatusText(tessarine::pauseStatusText(m_monitor->isManuallyPaused(), m_monitor->pausedUntilDate(),
+                                                  m_platform.clock->now()));
 }
 
 void AppStore::pauseCapture(std::optional<int> minutes)
@@ -471,17 +420,7 @@ void AppStore::refreshStorageStats()
 
 QIcon AppStore::appIcon(const std::optional<QString>& bundleID)
 {
-    if (!bundleID || bundleID->isEmpty())
-        return symbolIcon(QStringLiteral("app.dashed"));
-    const auto cached = m_iconCache.constFind(*bundleID);
-    if (cached != m_iconCache.constEnd())
-        return *cached;
-    if (const auto icon = m_platform.appIcons->iconForApplication(*bundleID)) {
-        m_iconCache.insert(*bundleID, *icon);
-        return *icon;
-    }
-    // Not cached: an application installed later is found on the next call.
-    return symbolIcon(QStringLiteral("app"));
+    return m_iconCache.icon(bundleID);
 }
 
 // MARK: Panel
@@ -558,48 +497,23 @@ void AppStore::pasteItem(const ClipboardItemRecord& item, bool forcePlainText, b
     const bool asPlainText = forcePlainText || m_settings.defaultPlainTextPaste;
     // Counted as used before the paste, whatever comes of it.
     ignoringFailure([&] { m_database->markItemUsed(item.id); });
-    runPaste(item, payload, asPlainText, copyOnly, true, true);
+    runPaste(item, payload, asPlainText, copyOnly, PasteOrigin::panel);
 }
 
 void AppStore::runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
-                        bool asPlainText, bool copyOnly, bool dismissPanel, bool fromPanel)
+                        bool asPlainText, bool copyOnly, PasteOrigin origin)
 {
     QPointer<AppStore> self(this);
     std::function<void()> dismiss;
-    if (dismissPanel) {
+    if (origin == PasteOrigin::panel) {
         dismiss = [self] {
             if (self)
                 self->dismissMainPanel();
         };
     }
-    auto completion = [self, asPlainText, fromPanel](PasteExecutionOutcome outcome) {
-        if (!self)
-            return;
-        if (fromPanel) {
-            switch (outcome) {
-            case PasteExecutionOutcome::pastedDirectly:
-                break;
-            case PasteExecutionOutcome::copiedOnlyNeedsAccessibility:
-                self->showToast(kToastNeedsAccessibility);
-                break;
-            case PasteExecutionOutcome::copiedOnlyByPreference:
-                self->showToast(asPlainText ? kToastCopiedPlain : kToastCopied);
-                break;
-            case PasteExecutionOutcome::failedToRestorePayload:
-                self->showToast(kToastRestoreFailed);
-                break;
-            }
-            self->refreshItems(false);
-        } else {
-            // The stack pastes quietly, except when the item could not be written back:
-            // it has already left the queue, so the user must hear of it.
-            if (outcome == PasteExecutionOutcome::failedToRestorePayload)
-                self->showToast(kToastRestoreFailed);
-            if (self->m_pasteStack->queue().isEmpty() && !self->m_pasteStack->isCollecting()
-                && self->m_stackPanelController)
-                self->m_stackPanelController->orderOut();
-        }
-        Q_EMIT self->pasteFinished(outcome);
+    auto completion = [self, asPlainText, origin](PasteExecutionOutcome outcome) {
+        if (self)
+            self->pasteEnded(outcome, asPlainText, origin);
     };
     try {
         DirectPasteService::performPaste(m_platform, item, payload, asPlainText, copyOnly,
@@ -608,6 +522,18 @@ void AppStore::runPaste(const ClipboardItemRecord& item, const std::optional<Sto
     } catch (const std::exception&) {
         // The paste service answers through its outcome; nothing else may escape here.
     }
+}
+
+void AppStore::pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin)
+{
+    if (const auto toast = pasteOutcomeToast(outcome, asPlainText, origin))
+        showToast(*toast);
+    if (origin == PasteOrigin::panel) {
+        refreshItems(false);
+    } else if (m_pasteStack->queue().isEmpty() && !m_pasteStack->isCollecting() && m_stackPanelController) {
+        m_stackPanelController->orderOut();
+    }
+    Q_EMIT pasteFinished(outcome);
 }
 
 void AppStore::pasteSelected(bool forcePlainText, bool copyOnly)
@@ -655,7 +581,7 @@ void AppStore::popAndPasteFromStack()
         return;
     std::optional<StoredPasteboardPayload> payload;
     ignoringFailure([&] { payload = m_database->loadPayload(*item); });
-    runPaste(*item, payload, m_settings.defaultPlainTextPaste, false, false, false);
+    runPaste(*item, payload, m_settings.defaultPlainTextPaste, false, PasteOrigin::stack);
 }
 
 // MARK: Items and pinboards

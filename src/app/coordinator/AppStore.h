@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/coordinator/ActiveScopeFilter.h"
+#include "app/coordinator/AppIconCache.h"
+#include "app/coordinator/CaptureRecorder.h"
+#include "app/coordinator/PasteToasts.h"
+#include "app/coordinator/ToastQueue.h"
 #include "app/coordinator/WindowHosts.h"
 #include "core/capture/ClipboardMonitor.h"
 #include "core/models/AppSettings.h"
@@ -11,8 +15,6 @@
 #include "core/system/PasteStackController.h"
 #include "core/platform/Platform.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -22,7 +24,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 namespace tessarine {
 
@@ -206,9 +207,6 @@ public:
 
     /// The status timer's work: accessibility trust (assigned only on change) and the pause banner.
     void refreshStatus();
-    /// The toast timer's work: clears the toast when a showing of the same text is
-    /// at least 2.6 s old by the clock. Runs by itself; callable to drive time in tests.
-    void expireToasts();
 
     /// Announces a change that no property carries (a replaced donation image).
     void announceChange() { Q_EMIT objectWillChange(); }
@@ -258,8 +256,9 @@ private:
     void showStackPanelInFront();
     void dismissMainPanel();
     void runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
-                  bool asPlainText, bool copyOnly, bool dismissPanel, bool fromPanel);
-    void scheduleToastExpiry();
+                  bool asPlainText, bool copyOnly, PasteOrigin origin);
+    void pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin);
+    void toastExpired(const QString& text);
 
     Platform& m_platform;
 
@@ -286,6 +285,7 @@ private:
     std::unique_ptr<BlobStore> m_blobStore;
     std::unique_ptr<ClipboardDatabase> m_database;
     std::unique_ptr<ClipboardMonitor> m_monitor;
+    std::unique_ptr<CaptureRecorder> m_recorder;
 
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;
@@ -293,10 +293,8 @@ private:
 
     std::optional<RunningApplication> m_targetFrontmostApp;
     QTimer m_statusTimer;
-    QTimer m_toastTimer;
-    /// Each showing of a toast with the time it expires, oldest first.
-    QList<std::pair<QString, QDateTime>> m_toastDeadlines;
-    QHash<QString, QIcon> m_iconCache;
+    ToastQueue m_toasts;
+    AppIconCache m_iconCache;
 };
 
 }  // namespace tessarine

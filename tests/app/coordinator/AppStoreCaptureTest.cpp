@@ -108,9 +108,8 @@ TEST_F(AppStoreCapture, ACredentialIsFiledIntoTheCredentialsPinboardWithAToast)
 TEST_F(AppStoreCapture, ARepeatedCredentialShowsNoToast)
 {
     copySecret(QStringLiteral("hunter2-Correct-Horse"));
-    m_fake.clock().advance(3);
-    store().expireToasts();
-    ASSERT_EQ(store().toastMessage(), std::nullopt);
+    ASSERT_EQ(store().toastMessage(), QStringLiteral("已自动归入「账号密码」标签"));
+    store().setToastMessage(std::nullopt);
 
     copySecret(QStringLiteral("hunter2-Correct-Horse"));
 
@@ -391,39 +390,12 @@ TEST_F(AppStoreCapture, MoveSelectionStaysWithinTheList)
 
 // Toast
 
-TEST_F(AppStoreCapture, AToastClearsAfterItsTime)
-{
-    store().showToast(QStringLiteral("hello"));
-    EXPECT_EQ(store().toastMessage(), QStringLiteral("hello"));
-    m_fake.clock().advance(2);
-    store().expireToasts();
-    EXPECT_EQ(store().toastMessage(), QStringLiteral("hello"));
-    m_fake.clock().advance(1);
-    store().expireToasts();
-    EXPECT_EQ(store().toastMessage(), std::nullopt);
-}
-
-TEST_F(AppStoreCapture, ANewerToastStaysItsFullTime)
+TEST_F(AppStoreCapture, AToastReplacesTheShowingOneAtOnce)
 {
     store().showToast(QStringLiteral("first"));
-    m_fake.clock().advance(2);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("first"));
     store().showToast(QStringLiteral("second"));
-    m_fake.clock().advance(1);
-    store().expireToasts();
-    EXPECT_EQ(store().toastMessage(), QStringLiteral("second")) << "the first timer left it alone";
-    m_fake.clock().advance(2);
-    store().expireToasts();
-    EXPECT_EQ(store().toastMessage(), std::nullopt);
-}
-
-TEST_F(AppStoreCapture, TheSameToastTwiceClearsAfterItsFirstShowing)
-{
-    store().showToast(QStringLiteral("same"));
-    m_fake.clock().advance(2);
-    store().showToast(QStringLiteral("same"));
-    m_fake.clock().advance(1);
-    store().expireToasts();
-    EXPECT_EQ(store().toastMessage(), std::nullopt);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("second"));
 }
 
 TEST_F(AppStoreCapture, TheToastTimerClearsTheToastByItself)
@@ -514,7 +486,7 @@ TEST_F(AppStoreCapture, TheStatusTickAssignsTheTrustOnlyWhenItChanged)
 
 // Icons
 
-TEST_F(AppStoreCapture, ApplicationIconsAreLookedUpOncePerInstalledApplication)
+TEST_F(AppStoreCapture, ApplicationIconsComeThroughTheCache)
 {
     QPixmap red(20, 20);
     red.fill(Qt::red);
@@ -525,24 +497,7 @@ TEST_F(AppStoreCapture, ApplicationIconsAreLookedUpOncePerInstalledApplication)
     EXPECT_FALSE(first.isNull());
     EXPECT_EQ(first.cacheKey(), second.cacheKey());
     EXPECT_EQ(m_fake.appIcons().lookups(), 1);
-
-    store().appIcon(QStringLiteral("org.example.Missing"));
-    store().appIcon(QStringLiteral("org.example.Missing"));
-    EXPECT_EQ(m_fake.appIcons().lookups(), 3) << "an unknown application is looked up again";
-
-    store().appIcon(std::nullopt);
-    store().appIcon(QString());
-    EXPECT_EQ(m_fake.appIcons().lookups(), 3) << "no identifier needs no lookup";
-}
-
-TEST_F(AppStoreCapture, ApplicationsWithoutAnIconGetTheGenericSymbols)
-{
-    const QIcon none = store().appIcon(std::nullopt);
-    const QIcon unknown = store().appIcon(QStringLiteral("org.example.Missing"));
-    EXPECT_FALSE(none.isNull());
-    EXPECT_FALSE(unknown.isNull());
-    EXPECT_NE(none.pixmap(20, 20).toImage(), unknown.pixmap(20, 20).toImage())
-        << "no identifier and an unknown application look different";
+    EXPECT_FALSE(store().appIcon(std::nullopt).isNull());
 }
 
 }  // namespace

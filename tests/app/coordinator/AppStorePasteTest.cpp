@@ -381,8 +381,7 @@ TEST_F(AppStorePaste, AStackItemThatCannotBeWrittenBackIsReported)
     attachWindows();
     copyText(QStringLiteral("lost"));
     store().pushToPasteStack(store().items().first());
-    m_fake.clock().advance(3);
-    store().expireToasts();
+    store().setToastMessage(std::nullopt);
     m_fake.pasteboard().setRefusesWrites(true);
 
     const auto outcome = awaitPaste([&] { store().popAndPasteFromStack(); });

@@ -1,0 +1,54 @@
+#include "app/coordinator/CaptureRecorder.h"
+
+#include "core/storage/ClipboardDatabase.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+namespace tessarine {
+
+namespace {
+
+int clampedToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+CaptureRecorder::CaptureRecorder(ClipboardDatabase& database) : m_database(database) {}
+
+CaptureRecord CaptureRecorder::record(const ExtractedClipboardPackage& package, const AppSettings& settings)
+{
+    CaptureRecord record;
+    try {
+        record.stored = m_database.upsertCapturedPackage(package);
+    } catch (const std::exception& error) {
+        record.error = QString::fromUtf8(error.what());
+        return record;
+    }
+    try {
+        m_database.pruneHistory(clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
+    } catch (const std::exception&) {
+    }
+    return record;
+}
+
+bool CaptureRecorder::wantsTextRecognition(const ExtractedClipboardPackage& package,
+                                           const ClipboardItemRecord& stored, const AppSettings& settings)
+{
+    return settings.enableImageOCR && package.rawImageDataForOCR && !stored.ocrText;
+}
+
+bool CaptureRecorder::storeRecognizedText(const QString& itemID, const QString& text)
+{
+    try {
+        m_database.updateOCRText(text, itemID);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace tessarine

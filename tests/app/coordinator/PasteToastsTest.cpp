@@ -1,0 +1,47 @@
+#include "app/coordinator/PasteToasts.h"
+#include "support/PrintTo.h"
+
+#include <gtest/gtest.h>
+
+namespace tessarine {
+namespace {
+
+struct ToastCase {
+    const char* name;
+    PasteExecutionOutcome outcome;
+    bool asPlainText;
+    PasteOrigin origin;
+    std::optional<QString> toast;
+};
+
+class PasteToastsTest : public ::testing::TestWithParam<ToastCase> {};
+
+TEST_P(PasteToastsTest, TellsHowThePasteEnded)
+{
+    const ToastCase& c = GetParam();
+    EXPECT_EQ(pasteOutcomeToast(c.outcome, c.asPlainText, c.origin), c.toast);
+}
+
+using O = PasteExecutionOutcome;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasteToastsTest,
+    ::testing::Values(
+        ToastCase{"pastedIsQuiet", O::pastedDirectly, false, PasteOrigin::panel, std::nullopt},
+        ToastCase{"needsAccessibility", O::copiedOnlyNeedsAccessibility, false, PasteOrigin::panel,
+                  QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）")},
+        ToastCase{"copied", O::copiedOnlyByPreference, false, PasteOrigin::panel, QStringLiteral("已复制到剪贴板")},
+        ToastCase{"copiedPlain", O::copiedOnlyByPreference, true, PasteOrigin::panel,
+                  QStringLiteral("已复制纯文本到剪贴板")},
+        ToastCase{"restoreFailed", O::failedToRestorePayload, false, PasteOrigin::panel,
+                  QStringLiteral("无法还原该剪贴板内容")},
+        ToastCase{"stackPastedIsQuiet", O::pastedDirectly, false, PasteOrigin::stack, std::nullopt},
+        ToastCase{"stackNeedsAccessibilityIsQuiet", O::copiedOnlyNeedsAccessibility, false, PasteOrigin::stack,
+                  std::nullopt},
+        ToastCase{"stackCopiedIsQuiet", O::copiedOnlyByPreference, true, PasteOrigin::stack, std::nullopt},
+        ToastCase{"stackRestoreFailedSpeaks", O::failedToRestorePayload, false, PasteOrigin::stack,
+                  QStringLiteral("无法还原该剪贴板内容")}),
+    [](const ::testing::TestParamInfo<ToastCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessarine
