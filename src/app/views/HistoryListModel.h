@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/models/ClipboardModels.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+
+namespace tessarine {
+
+class AppStore;
+
+/// The list layout's rows: the donation row first while the coordinator shows the
+/// donation card, then every listed item in the coordinator's order. Rows are keyed
+/// by item id, so a reload moves, inserts and removes rows instead of resetting them
+/// and an item keeps its row (and every persistent index on it) across reloads.
+class HistoryListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        ItemIDRole = Qt::UserRole + 1,   ///< QString: item id, or the donation identifier
+        IsDonationRole,                  ///< bool
+        ItemRole,                        ///< ClipboardItemRecord (none for the donation row)
+        ItemPositionRole,                ///< int: zero-based position in the history, -1 for the donation row
+    };
+
+    explicit HistoryListModel(AppStore& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    /// The item of `row`; null for the donation row or a row out of range.
+    const ClipboardItemRecord* itemAt(int row) const;
+    bool isDonationRow(int row) const;
+    /// Zero-based position of the row's item in the history (the donation row does not count); -1 for none.
+    int itemPosition(int row) const;
+    /// The row with this item id (or the donation identifier); -1 when none.
+    int rowOf(const QString& itemID) const;
+    bool hasDonationRow() const { return !m_rows.isEmpty() && m_rows.first().isDonation; }
+
+    /// Brings the rows in line with the coordinator. Runs by itself on every change
+    /// of the list, the search text or the settings.
+    void sync();
+
+private:
+    struct Row {
+        QString id;
+        bool isDonation = false;
+        ClipboardItemRecord item;
+    };
+    QList<Row> targetRows() const;
+
+    QPointer<AppStore> m_store;
+    QList<Row> m_rows;
+};
+
+}  // namespace tessarine

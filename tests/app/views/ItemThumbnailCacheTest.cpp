@@ -1,0 +1,97 @@
+#include "app/views/ItemThumbnailCache.h"
+#include "support/PrintTo.h"
+#include "support/WaitFor.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tessarine {
+namespace {
+
+QByteArray png(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    // A stripe on the left edge, which a centre-square tile crops away.
+    for (int y = 0; y < height; ++y)
+        image.setPixelColor(0, y, Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ClipboardItemRecord imageItem(const QString& id, std::optional<QByteArray> thumbnail)
+{
+    ClipboardItemRecord item;
+    item.id = id;
+    item.kind = ClipboardItemKind::image;
+    item.thumbnailPNG = std::move(thumbnail);
+    return item;
+}
+
+TEST(ItemThumbnailCache, DecodesEachThumbnailOnceOffThePaintPath)
+{
+    ItemThumbnailCache cache(60);
+    QSignalSpy ready(&cache, &ItemThumbnailCache::thumbnailReady);
+    const ClipboardItemRecord item = imageItem(QStringLiteral("A"), png(360, 180, Qt::red));
+    EXPECT_EQ(cache.state(item.id), ItemThumbnailCache::State::none);
+    cache.request(item);
+    EXPECT_EQ(cache.state(item.id), ItemThumbnailCache::State::pending);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    EXPECT_EQ(cache.state(item.id), ItemThumbnailCache::State::ready);
+    EXPECT_EQ(cache.image(item.id).size(), QSize(360, 180));
+    const QImage tile = cache.tile(item.id);
+    EXPECT_EQ(tile.size(), QSize(60, 60));
+    EXPECT_EQ(tile.pixelColor(0, 30).rgb(), QColor(Qt::red).rgb());  // the stripe was cropped away
+    cache.request(item);
+    cache.prefetch({item, item});
+    EXPECT_TRUE(cache.isIdle());
+    spinEventLoop(20);
+    EXPECT_EQ(ready.count(), 1);
+}
+
+TEST(ItemThumbnailCache, RemembersThumbnailsThatDoNotDecode)
+{
+    ItemThumbnailCache cache(30);
+    const ClipboardItemRecord broken = imageItem(QStringLiteral("B"), QByteArrayLiteral("garbage"));
+    cache.request(broken);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    EXPECT_EQ(cache.state(broken.id), ItemThumbnailCache::State::failed);
+    EXPECT_TRUE(cache.image(broken.id).isNull());
+    cache.request(broken);
+    EXPECT_TRUE(cache.isIdle());
+    cache.request(imageItem(QStringLiteral("C"), std::nullopt));
+    EXPECT_EQ(cache.state(QStringLiteral("C")), ItemThumbnailCache::State::none);
+}
+
+TEST(ItemThumbnailCache, KeepsDecodedImagesWithinItsCap)
+{
+    // Each 360 × 360 image holds about 0.5 MB; the cap leaves room for three.
+    const qint64 cap = 3 * 360 * 360 * 4 + 3 * 30 * 30 * 4;
+    ItemThumbnailCache cache(30, cap);
+    QList<ClipboardItemRecord> items;
+    for (int i = 0; i < 8; ++i)
+        items.append(imageItem(QStringLiteral("I%1").arg(i), png(360, 360, QColor(i * 30, 0, 0))));
+    cache.prefetch(items);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    EXPECT_LE(cache.heldBytes(), cap);
+    int held = 0;
+    for (const ClipboardItemRecord& item : items)
+        held += cache.state(item.id) == ItemThumbnailCache::State::ready ? 1 : 0;
+    EXPECT_EQ(held, 3);
+    // One dropped for memory decodes again when asked for.
+    const auto dropped = std::find_if(items.begin(), items.end(), [&](const ClipboardItemRecord& item) {
+        return cache.state(item.id) == ItemThumbnailCache::State::none;
+    });
+    ASSERT_NE(dropped, items.end());
+    cache.request(*dropped);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    EXPECT_EQ(cache.state(dropped->id), ItemThumbnailCache::State::ready);
+}
+
+}  // namespace
+}  // namespace tessarine

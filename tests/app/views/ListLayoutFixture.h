@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/coordinator/AppStoreFixture.h"
+#include "app/views/Appearance.h"
+#include "app/views/HistoryListModel.h"
+#include "app/views/HistoryListView.h"
+#include "app/views/HistoryRowDelegate.h"
+#include "app/views/ItemThumbnailCache.h"
+#include "app/views/SplitInspectorLayoutView.h"
+#include "support/WaitFor.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScrollBar>
+#include <QUuid>
+
+#include <memory>
+
+namespace tessarine {
+
+/// A coordinator on the fake platform with items stored straight into its real
+/// database, and the list layout on top of it, offscreen.
+class ListLayoutTest : public AppStoreTest {
+protected:
+    void SetUp() override
+    {
+        AppStoreTest::SetUp();
+        // The donation row is the donation views' business; most tests list items only.
+        AppSettings settings = store().settings();
+        settings.hasCompletedDonation = true;
+        store().setSettings(settings);
+        store().monitor().stop();
+        Appearance::shared().setOverride(ColorScheme::light);
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        Appearance::shared().setOverride(std::nullopt);
+        AppStoreTest::TearDown();
+    }
+
+    void showDonationCard(bool shown)
+    {
+        AppSettings settings = store().settings();
+        settings.hasCompletedDonation = !shown;
+        store().setSettings(settings);
+    }
+
+    /// Stores `record` as a capture (a fresh id and checksum unless given) and reloads the list.
+    ClipboardItemRecord add(ClipboardItemRecord record)
+    {
+        m_fake.clock().advance(60);
+        if (record.id.isEmpty())
+            record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        if (record.checksum.isEmpty())
+            record.checksum = QString::fromLatin1(QCryptographicHash::hash(
+                (record.id + record.textPreview).toUtf8(), QCryptographicHash::Sha256).toHex());
+        if (record.characterCount == 0)
+            record.characterCount = record.textPreview.size();
+        if (record.lineCount == 0)
+            record.lineCount = record.textPreview.count(QLatin1Char('\n')) + 1;
+        if (record.byteCount == 0)
+            record.byteCount = record.textPreview.toUtf8().size();
+        record.createdAt = m_fake.clock().now();
+        record.lastUsedAt = m_fake.clock().now();
+        const UpsertResult result =
+            store().database().upsertCapturedPackage(ExtractedClipboardPackage{record, std::nullopt, std::nullopt});
+        store().refreshItems(false);
+        return result.item;
+    }
+
+    ClipboardItemRecord addText(const QString& text, ClipboardItemKind kind = ClipboardItemKind::text)
+    {
+        ClipboardItemRecord record;
+        record.kind = kind;
+        record.textPreview = text;
+        record.inlinePayload = StoredPasteboardPayload{{StoredPasteboardItem{{{PasteboardType::utf8PlainText, text.toUtf8()}}}},
+                                                       text, {}}
+                                   .encodePropertyList();
+        return add(record);
+    }
+
+    ClipboardItemRecord addImage(Qt::GlobalColor colour, int width = 64, int height = 48,
+                                 std::optional<QString> ocr = std::nullopt)
+    {
+        ClipboardItemRecord record;
+        record.kind = ClipboardItemKind::image;
+        record.textPreview = QStringLiteral("Image %1x%2").arg(width).arg(height);
+        record.thumbnailPNG = pngBytes(width, height, colour);
+        record.imageWidth = width;
+        record.imageHeight = height;
+        record.ocrText = ocr;
+        return add(record);
+    }
+
+    ClipboardItemRecord addFiles(const QStringList& paths)
+    {
+        ClipboardItemRecord record;
+        record.kind = ClipboardItemKind::file;
+        record.textPreview = paths.join(QLatin1Char('\n'));
+        record.filePathsJSON = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact));
+        return add(record);
+    }
+
+    SplitInspectorLayoutView& view()
+    {
+        if (!m_view) {
+            m_view = std::make_unique<SplitInspectorLayoutView>(store());
+            m_view->resize(900, 540);
+            m_view->show();
+            waitFor([this] { return m_view->isVisible(); });
+            m_view->leftItemList().doItemsLayout();
+        }
+        return *m_view;
+    }
+
+    HistoryListView& list() { return view().leftItemList(); }
+    HistoryListModel& model() { return view().listModel(); }
+
+    /// Centre of the row of `itemID`, in viewport coordinates.
+    QPoint rowCentre(const QString& itemID)
+    {
+        return list().rowRectInViewport(model().rowOf(itemID)).center();
+    }
+
+    /// The view as painted, once every thumbnail is decoded.
+    QImage painted()
+    {
+        waitFor([this] { return view().thumbnails().isIdle(); });
+        return view().grab().toImage();
+    }
+
+    std::unique_ptr<SplitInspectorLayoutView> m_view;
+};
+
+}  // namespace tessarine
