@@ -49,6 +49,7 @@ QString AppStore::defaultDataFolder()
 AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* parent)
     : QObject(parent),
       m_platform(platform),
+      m_dataFolder(dataFolder),
       m_toasts(*platform.clock, toastDurationMs),
       m_iconCache(*platform.appIcons)
 {

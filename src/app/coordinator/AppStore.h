@@ -127,6 +127,8 @@ public:
     ClipboardMonitor& monitor() { return *m_monitor; }
     PasteStackController& pasteStack() { return *m_pasteStack; }
     Platform& platform() { return m_platform; }
+    /// The folder of the history ("…/Tessarine"); the donation images live below it.
+    const QString& dataFolder() const { return m_dataFolder; }
 
     // The windows, attached by the program after construction; held without ownership.
     ClipboardPanelHost* panelController() const { return m_panelController.data(); }
@@ -261,6 +263,7 @@ private:
     void toastExpired(const QString& text);
 
     Platform& m_platform;
+    QString m_dataFolder;
 
     // Observable state, in the order the views know it.
     QList<ClipboardItemRecord> m_items;
