@@ -1,5 +1,6 @@
 #include "core/models/ClipboardModels.h"
 
+#include "core/models/BinaryPropertyListWriter.h"
 #include "core/storage/StorageError.h"
 
 #include <QHashFunctions>
@@ -285,11 +286,6 @@ const char* const kRepresentationsKey = "representations";
 const char* const kPlainTextFallbackKey = "plainTextFallback";
 const char* const kFileURLStringsKey = "fileURLStrings";
 
-plist_t newStringNode(const QString& text)
-{
-    return plist_new_string(text.toUtf8().constData());
-}
-
 [[noreturn]] void failDecoding(const char* reason)
 {
     throw DecodingError(std::string("Unreadable stored payload: ") + reason);
@@ -338,7 +334,7 @@ void forEachDictEntry(plist_t dict, Visit&& visit)
 
 // libplist reads whatever the bytes describe: a dictionary key holding a NUL character trips
 // an assertion (abort), very deep nesting overflows the stack, and shared references expand
-// without bound. A corrupted payload must only fail to decode, so the object graph is walked
+// without bound (data referenced many times is copied each time). A corrupted payload must only fail to decode, so the object graph is walked
 // here first, without recursion, and such bytes are refused.
 class BinaryPlistGuard final {
 public:
@@ -379,10 +375,20 @@ public:
             if (!objectOffset(next.object, position))
                 return false;
             const int type = byteAt(position) >> 4;
-            if (type != 0xA && type != 0xC && type != 0xD)
-                continue;
             quint64 count = 0;
             qsizetype refs = 0;
+            if (type == 0x4 || type == 0x5 || type == 0x6) {
+                // The reader copies an object once per reference: count what it would make.
+                if (!containerCount(position, count, refs))
+                    return false;
+                quint64& budget = type == 0x4 ? m_dataBytes : m_stringUnits;
+                budget += count;
+                if (budget > quint64(StoredPasteboardPayload::maxDecodedBytes))
+                    return false;
+                continue;
+            }
+            if (type != 0xA && type != 0xC && type != 0xD)
+                continue;
             if (!containerCount(position, count, refs))
                 return false;
             const quint64 refCount = type == 0xD ? count * 2 : count;
@@ -470,6 +476,8 @@ private:
     }
 
     const QByteArray& m_bytes;
+    quint64 m_dataBytes = 0;
+    quint64 m_stringUnits = 0;
     int m_offsetSize = 0;
     int m_refSize = 0;
     quint64 m_objectCount = 0;
@@ -502,33 +510,34 @@ StoredPasteboardItem decodeItem(plist_t node)
 
 QByteArray StoredPasteboardPayload::encodePropertyList() const
 {
-    PlistPtr root(plist_new_dict());
-    plist_t itemArray = plist_new_array();
+    BinaryPropertyListWriter writer;
+    std::vector<BinaryPropertyListWriter::Ref> itemRefs;
+    itemRefs.reserve(size_t(items.size()));
     for (const StoredPasteboardItem& item : items) {
-        plist_t representations = plist_new_dict();
+        std::vector<std::pair<BinaryPropertyListWriter::Ref, BinaryPropertyListWriter::Ref>> representations;
+        representations.reserve(size_t(item.representations.size()));
         for (auto it = item.representations.cbegin(); it != item.representations.cend(); ++it) {
-            plist_dict_set_item(representations, it.key().toUtf8().constData(),
-                                plist_new_data(it.value().constData(), uint64_t(it.value().size())));
+            // Such a key could never be read back.
+            if (it.key().contains(QChar(0)))
+                throw StorageError("A type identifier holds a NUL character");
+            representations.emplace_back(writer.addString(it.key()), writer.addData(it.value()));
         }
-        plist_t itemDict = plist_new_dict();
-        plist_dict_set_item(itemDict, kRepresentationsKey, representations);
-        plist_array_append_item(itemArray, itemDict);
+        const auto representationsRef = writer.addDictionary(std::move(representations));
+        itemRefs.push_back(writer.addDictionary({{writer.addString(QLatin1StringView(kRepresentationsKey)),
+                                                  representationsRef}}));
     }
-    plist_dict_set_item(root.get(), kItemsKey, itemArray);
-    if (plainTextFallback)
-        plist_dict_set_item(root.get(), kPlainTextFallbackKey, newStringNode(*plainTextFallback));
-    plist_t urlArray = plist_new_array();
+    std::vector<std::pair<BinaryPropertyListWriter::Ref, BinaryPropertyListWriter::Ref>> root;
+    root.emplace_back(writer.addString(QLatin1StringView(kItemsKey)), writer.addArray(std::move(itemRefs)));
+    if (plainTextFallback) {
+        root.emplace_back(writer.addString(QLatin1StringView(kPlainTextFallbackKey)),
+                          writer.addString(*plainTextFallback));
+    }
+    std::vector<BinaryPropertyListWriter::Ref> urlRefs;
+    urlRefs.reserve(size_t(fileURLStrings.size()));
     for (const QString& url : fileURLStrings)
-        plist_array_append_item(urlArray, newStringNode(url));
-    plist_dict_set_item(root.get(), kFileURLStringsKey, urlArray);
-
-    char* buffer = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &buffer, &length);
-    std::unique_ptr<char, FreeDeleter> owned(buffer);
-    if (!buffer)
-        throw StorageError("The payload could not be encoded as a property list");
-    return QByteArray(buffer, qsizetype(length));
+        urlRefs.push_back(writer.addString(url));
+    root.emplace_back(writer.addString(QLatin1StringView(kFileURLStringsKey)), writer.addArray(std::move(urlRefs)));
+    return writer.finish(writer.addDictionary(std::move(root)));
 }
 
 StoredPasteboardPayload StoredPasteboardPayload::decodePropertyList(const QByteArray& bytes)

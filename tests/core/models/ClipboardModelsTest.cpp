@@ -619,3 +619,115 @@ TEST(StoredPasteboardPayloadTest, ObjectThatRefersToItselfIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// --- Texts holding U+0000 and payloads that would expand -------------------------------------
+
+struct NulTextCase {
+    const char* name;
+    QString text;
+};
+
+const NulTextCase kNulTextCases[] = {
+    {"AtTheStart", QString(QChar(0)) + u"after"_s},
+    {"InTheMiddle", u"before"_s + QChar(0) + u"after"_s},
+    {"AtTheEnd", u"before"_s + QChar(0)},
+    {"Alone", QString(QChar(0))},
+    {"SeveralWithNonAscii", u"你"_s + QChar(0) + QChar(0) + u"好 👋"_s + QChar(0)},
+};
+
+void PrintTo(const NulTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NulTextRoundTrip : public ::testing::TestWithParam<NulTextCase> {};
+
+TEST_P(NulTextRoundTrip, FallbackAndFileURLStringsKeepEveryCharacter)
+{
+    StoredPasteboardItem item;
+    item.representations.insert(u"public.utf8-plain-text"_s, GetParam().text.toUtf8());
+    const StoredPasteboardPayload payload{
+        .items = {item},
+        .plainTextFallback = GetParam().text,
+        .fileURLStrings = {GetParam().text},
+    };
+    const StoredPasteboardPayload decoded = StoredPasteboardPayload::decodePropertyList(payload.encodePropertyList());
+    ASSERT_TRUE(decoded.plainTextFallback.has_value());
+    EXPECT_EQ(decoded.plainTextFallback->size(), GetParam().text.size());
+    EXPECT_EQ(decoded, payload);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NulTextRoundTrip, ::testing::ValuesIn(kNulTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoredPasteboardPayloadTest, ManyAndLargeValuesRoundTripThroughWideCountsAndReferences)
+{
+    StoredPasteboardItem item;
+    for (int i = 0; i < 300; ++i)
+        item.representations.insert(u"com.example.type-%1"_s.arg(i), QByteArray(i, char('a' + i % 26)));
+    item.representations.insert(u"public.png"_s, QByteArray(70'000, '\x7f'));
+    StoredPasteboardPayload payload{.items = {item, item}, .plainTextFallback = QString(40'000, u'é'), .fileURLStrings = {}};
+    for (int i = 0; i < 1000; ++i)
+        payload.fileURLStrings.append(u"file:///tmp/%1"_s.arg(i));
+    EXPECT_EQ(StoredPasteboardPayload::decodePropertyList(payload.encodePropertyList()), payload);
+}
+
+TEST(StoredPasteboardPayloadTest, TypeIdentifierHoldingANulCharacterIsNotEncoded)
+{
+    StoredPasteboardItem item;
+    item.representations.insert(u"public"_s + QChar(0) + u"html"_s, QByteArray("<b>"));
+    const StoredPasteboardPayload payload{.items = {item}, .plainTextFallback = std::nullopt, .fileURLStrings = {}};
+    EXPECT_THROW(payload.encodePropertyList(), StorageError);
+}
+
+} // namespace
+
+namespace handmade {
+
+// {"items": [{"representations": {"t0": D, "t1": D, ...}}], "fileURLStrings": []} with one data
+// object D of `size` bytes behind every key.
+QByteArray payloadSharingOneDataObject(int references, qsizetype size)
+{
+    std::vector<QByteArray> objects{
+        dict({1, 2}, {3, 4}), ascii("items"), ascii("fileURLStrings"), array({5}), array({}),
+        dict({6}, {7}),       ascii("representations"),
+    };
+    std::vector<quint64> keys;
+    std::vector<quint64> values;
+    const quint64 firstKey = 9;
+    const quint64 data = 8;
+    for (int i = 0; i < references; ++i) {
+        keys.push_back(firstKey + quint64(i));
+        values.push_back(data);
+    }
+    objects.push_back(dict(keys, values)); // 7
+    objects.push_back(marker(0x4, quint64(size)) + QByteArray(size, 'x')); // 8
+    for (int i = 0; i < references; ++i)
+        objects.push_back(ascii("t" + QByteArray::number(i)));
+    return plist(objects);
+}
+
+} // namespace handmade
+
+namespace {
+
+TEST(StoredPasteboardPayloadTest, DataSharedByManyReferencesBeyondTheByteCapIsRefused)
+{
+    // 600 references to one MiB would decode to 600 MiB.
+    const QByteArray bytes = handmade::payloadSharingOneDataObject(600, 1024 * 1024);
+    EXPECT_LT(bytes.size(), 2 * 1024 * 1024);
+    EXPECT_THROW(StoredPasteboardPayload::decodePropertyList(bytes), DecodingError);
+}
+
+TEST(StoredPasteboardPayloadTest, DataSharedByAFewReferencesWithinTheCapDecodes)
+{
+    const StoredPasteboardPayload decoded =
+        StoredPasteboardPayload::decodePropertyList(handmade::payloadSharingOneDataObject(3, 1000));
+    ASSERT_EQ(decoded.items.size(), 1);
+    EXPECT_EQ(decoded.items.first().representations.size(), 3);
+    EXPECT_EQ(decoded.items.first().representations.value(u"t2"_s), QByteArray(1000, 'x'));
+}
+
+} // namespace

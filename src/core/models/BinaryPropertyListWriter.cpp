@@ -1,0 +1,194 @@
+#include "core/models/BinaryPropertyListWriter.h"
+
+#include <QtEndian>
+
+#include <stdexcept>
+
+namespace tessarine {
+
+namespace {
+
+constexpr qsizetype kTrailerSize = 32;
+
+// Smallest of 1, 2, 4 or 8 bytes that holds `value`.
+int byteWidth(quint64 value)
+{
+    if (value <= 0xFF)
+        return 1;
+    if (value <= 0xFFFF)
+        return 2;
+    if (value <= 0xFFFFFFFFULL)
+        return 4;
+    return 8;
+}
+
+int widthExponent(int width)
+{
+    return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+}
+
+// Marker byte plus, for counts of 15 and more, the integer object that carries the count.
+qsizetype markerSize(quint64 count)
+{
+    return count < 15 ? 1 : 2 + byteWidth(count);
+}
+
+class Output final {
+public:
+    explicit Output(qsizetype size) { m_bytes.reserve(size); }
+
+    void append(const char* data, qsizetype size) { m_bytes.append(data, size); }
+    void append(const QByteArray& bytes) { m_bytes.append(bytes); }
+    void byte(int value) { m_bytes.append(char(value & 0xFF)); }
+    void unsignedBigEndian(quint64 value, int width)
+    {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+            byte(int((value >> shift) & 0xFF));
+    }
+    void marker(int type, quint64 count)
+    {
+        if (count < 15) {
+            byte((type << 4) | int(count));
+            return;
+        }
+        const int width = byteWidth(count);
+        byte((type << 4) | 0x0F);
+        byte(0x10 | widthExponent(width));
+        unsignedBigEndian(count, width);
+    }
+    qsizetype size() const { return m_bytes.size(); }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+bool isPlainAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() == 0 || c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::add(Object object)
+{
+    m_objects.push_back(std::move(object));
+    return Ref(m_objects.size() - 1);
+}
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addData(const QByteArray& bytes)
+{
+    return add(Data{bytes});
+}
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(const QString& text)
+{
+    // Readers take a one-byte string up to its first NUL; UTF-16 keeps its length.
+    if (isPlainAscii(text))
+        return add(Ascii{text.toLatin1()});
+    return add(Utf16{text});
+}
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addArray(std::vector<Ref> elements)
+{
+    for (const Ref element : elements)
+        requireAdded(element);
+    return add(Array{std::move(elements)});
+}
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addDictionary(std::vector<std::pair<Ref, Ref>> entries)
+{
+    for (const auto& [key, value] : entries) {
+        requireAdded(key);
+        requireAdded(value);
+    }
+    return add(Dictionary{std::move(entries)});
+}
+
+void BinaryPropertyListWriter::requireAdded(Ref ref) const
+{
+    if (ref >= m_objects.size())
+        throw std::invalid_argument("A property-list container refers to an object never added");
+}
+
+QByteArray BinaryPropertyListWriter::finish(Ref top) const
+{
+    const quint64 count = m_objects.size();
+    if (top >= count)
+        throw std::invalid_argument("The top object of a property list was never added");
+    const int refSize = byteWidth(count == 0 ? 0 : count - 1);
+
+    // Sizes first, so the output is allocated once however large the data.
+    std::vector<qsizetype> sizes;
+    sizes.reserve(m_objects.size());
+    qsizetype objectsEnd = 8;
+    for (const Object& object : m_objects) {
+        const qsizetype size = std::visit(
+            [&](const auto& o) -> qsizetype {
+                using T = std::decay_t<decltype(o)>;
+                if constexpr (std::is_same_v<T, Data> || std::is_same_v<T, Ascii>)
+                    return markerSize(quint64(o.bytes.size())) + o.bytes.size();
+                else if constexpr (std::is_same_v<T, Utf16>)
+                    return markerSize(quint64(o.text.size())) + 2 * o.text.size();
+                else if constexpr (std::is_same_v<T, Array>)
+                    return markerSize(o.elements.size()) + qsizetype(o.elements.size()) * refSize;
+                else
+                    return markerSize(o.entries.size()) + qsizetype(o.entries.size()) * 2 * refSize;
+            },
+            object);
+        sizes.push_back(size);
+        objectsEnd += size;
+    }
+    const int offsetSize = byteWidth(quint64(objectsEnd));
+    Output out(objectsEnd + qsizetype(count) * offsetSize + kTrailerSize);
+
+    out.append("bplist00", 8);
+    std::vector<quint64> offsets;
+    offsets.reserve(m_objects.size());
+    for (const Object& object : m_objects) {
+        offsets.push_back(quint64(out.size()));
+        std::visit(
+            [&](const auto& o) {
+                using T = std::decay_t<decltype(o)>;
+                if constexpr (std::is_same_v<T, Data>) {
+                    out.marker(0x4, quint64(o.bytes.size()));
+                    out.append(o.bytes);
+                } else if constexpr (std::is_same_v<T, Ascii>) {
+                    out.marker(0x5, quint64(o.bytes.size()));
+                    out.append(o.bytes);
+                } else if constexpr (std::is_same_v<T, Utf16>) {
+                    out.marker(0x6, quint64(o.text.size()));
+                    for (const QChar c : o.text)
+                        out.unsignedBigEndian(c.unicode(), 2);
+                } else if constexpr (std::is_same_v<T, Array>) {
+                    out.marker(0xA, o.elements.size());
+                    for (const Ref element : o.elements)
+                        out.unsignedBigEndian(element, refSize);
+                } else {
+                    out.marker(0xD, o.entries.size());
+                    for (const auto& entry : o.entries)
+                        out.unsignedBigEndian(entry.first, refSize);
+                    for (const auto& entry : o.entries)
+                        out.unsignedBigEndian(entry.second, refSize);
+                }
+            },
+            object);
+    }
+    const quint64 tableOffset = quint64(out.size());
+    for (const quint64 offset : offsets)
+        out.unsignedBigEndian(offset, offsetSize);
+
+    out.append("\0\0\0\0\0\0", 6);
+    out.byte(offsetSize);
+    out.byte(refSize);
+    out.unsignedBigEndian(count, 8);
+    out.unsignedBigEndian(top, 8);
+    out.unsignedBigEndian(tableOffset, 8);
+    return out.take();
+}
+
+} // namespace tessarine
