@@ -237,7 +237,8 @@ QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
             ++index;
         }
         // The list is usually full: sizing it once spares regrowing a few hundred records.
-        return ClipboardItemTable::fetchAll(statement, qBound<qint64>(0, limit, kListedItemsReserve));
+        // One damaged row must not hide the rest of the history.
+        return ClipboardItemTable::fetchAll(statement, qBound<qint64>(0, limit, kListedItemsReserve), true);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "core/storage/ClipboardItemTable.h"
 
+#include "core/Logging.h"
+
 #include "core/storage/SqlValues.h"
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageSql.h"
@@ -129,19 +131,20 @@ ClipboardItemRecord decodeRow(const SQLite::Statement& s, const ItemColumns& c)
     };
 }
 
+// The one row asked for must decode: an operation on it cannot go on without it.
 std::optional<ClipboardItemRecord> fetchOne(SQLite::Database& db, const char* sql, const QString& key)
 {
     SQLite::Statement statement(db, sql);
     SqlValues::bind(statement, 1, key);
-    QList<ClipboardItemRecord> rows = ClipboardItemTable::fetchAll(statement);
-    if (rows.isEmpty())
+    if (!statement.executeStep())
         return std::nullopt;
-    return std::move(rows.first());
+    return decodeRow(statement, ItemColumns(statement));
 }
 
 } // namespace
 
-QList<ClipboardItemRecord> ClipboardItemTable::fetchAll(SQLite::Statement& statement, qsizetype expectedRows)
+QList<ClipboardItemRecord> ClipboardItemTable::fetchAll(SQLite::Statement& statement, qsizetype expectedRows,
+                                                        bool skipUnreadable)
 {
     QList<ClipboardItemRecord> records;
     records.reserve(expectedRows);
@@ -149,7 +152,13 @@ QList<ClipboardItemRecord> ClipboardItemTable::fetchAll(SQLite::Statement& state
     while (statement.executeStep()) {
         if (!columns)
             columns.emplace(statement);
-        records.emplaceBack(decodeRow(statement, *columns));
+        try {
+            records.emplaceBack(decodeRow(statement, *columns));
+        } catch (const DecodingError& error) {
+            if (!skipUnreadable)
+                throw;
+            qCWarning(tessarineStore, "Skipped a history row: %s", error.what());
+        }
     }
     return records;
 }

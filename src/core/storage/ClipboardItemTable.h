@@ -13,14 +13,18 @@
 namespace tessarine {
 
 /// Rows of "clipboard_items" as ClipboardItemRecords. Columns are found by name (the field
-/// names); a missing column, a NULL in a required one or an unknown kind raise DecodingError.
+/// names); a missing column, a NULL in a required one, an unreadable date or an unknown kind
+/// raise DecodingError.
 /// Every call runs on the connection of the caller's transaction.
 class ClipboardItemTable final {
 public:
     ClipboardItemTable() = delete;
 
     /// Steps the statement to its end and decodes every row; `expectedRows` sizes the list.
-    static QList<ClipboardItemRecord> fetchAll(SQLite::Statement& statement, qsizetype expectedRows = 0);
+    /// With `skipUnreadable` a row that does not decode is logged and left out (a missing
+    /// column still throws).
+    static QList<ClipboardItemRecord> fetchAll(SQLite::Statement& statement, qsizetype expectedRows = 0,
+                                               bool skipUnreadable = false);
     static std::optional<ClipboardItemRecord> fetchByID(SQLite::Database& db, const QString& id);
     static std::optional<ClipboardItemRecord> fetchByChecksum(SQLite::Database& db, const QString& checksum);
 

@@ -1,11 +1,14 @@
 #include "core/storage/PinboardTable.h"
 
+#include "core/Logging.h"
+#include "core/storage/StorageError.h"
+
 #include "core/storage/SqlValues.h"
 #include "core/storage/StorageSql.h"
 
 namespace tessarine {
 
-QList<PinboardRecord> PinboardTable::fetchAll(SQLite::Statement& statement)
+QList<PinboardRecord> PinboardTable::fetchAll(SQLite::Statement& statement, bool skipUnreadable)
 {
     QList<PinboardRecord> records;
     int id = -1, name = -1, colorHex = -1, sortOrder = -1, createdAt = -1;
@@ -19,13 +22,19 @@ QList<PinboardRecord> PinboardTable::fetchAll(SQLite::Statement& statement)
             createdAt = SqlValues::columnIndex(statement, "createdAt");
             located = true;
         }
-        records.append(PinboardRecord{
-            .id = SqlValues::text(statement.getColumn(id), "id"),
-            .name = SqlValues::text(statement.getColumn(name), "name"),
-            .colorHex = SqlValues::text(statement.getColumn(colorHex), "colorHex"),
-            .sortOrder = SqlValues::integer(statement.getColumn(sortOrder), "sortOrder"),
-            .createdAt = SqlValues::date(statement.getColumn(createdAt), "createdAt"),
-        });
+        try {
+            records.append(PinboardRecord{
+                .id = SqlValues::text(statement.getColumn(id), "id"),
+                .name = SqlValues::text(statement.getColumn(name), "name"),
+                .colorHex = SqlValues::text(statement.getColumn(colorHex), "colorHex"),
+                .sortOrder = SqlValues::integer(statement.getColumn(sortOrder), "sortOrder"),
+                .createdAt = SqlValues::date(statement.getColumn(createdAt), "createdAt"),
+            });
+        } catch (const DecodingError& error) {
+            if (!skipUnreadable)
+                throw;
+            qCWarning(tessarineStore, "Skipped a pinboard row: %s", error.what());
+        }
     }
     return records;
 }
@@ -33,14 +42,14 @@ QList<PinboardRecord> PinboardTable::fetchAll(SQLite::Statement& statement)
 QList<PinboardRecord> PinboardTable::fetchAllInOrder(SQLite::Database& db)
 {
     SQLite::Statement statement(db, StorageSql::selectPinboardsInOrder);
-    return fetchAll(statement);
+    return fetchAll(statement, true);
 }
 
 std::optional<PinboardRecord> PinboardTable::fetchByID(SQLite::Database& db, const QString& id)
 {
     SQLite::Statement statement(db, StorageSql::selectPinboardByID);
     SqlValues::bind(statement, 1, id);
-    QList<PinboardRecord> rows = fetchAll(statement);
+    QList<PinboardRecord> rows = fetchAll(statement, false);
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -18,8 +18,9 @@ class PinboardTable final {
 public:
     PinboardTable() = delete;
 
-    static QList<PinboardRecord> fetchAll(SQLite::Statement& statement);
-    /// Ordered by sortOrder, then createdAt.
+    /// Decodes every row; with `skipUnreadable` a row that does not decode is logged and left out.
+    static QList<PinboardRecord> fetchAll(SQLite::Statement& statement, bool skipUnreadable);
+    /// Ordered by sortOrder, then createdAt; unreadable rows are left out.
     static QList<PinboardRecord> fetchAllInOrder(SQLite::Database& db);
     static std::optional<PinboardRecord> fetchByID(SQLite::Database& db, const QString& id);
     static void insert(SQLite::Database& db, const PinboardRecord& record);

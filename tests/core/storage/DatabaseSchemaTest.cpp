@@ -301,7 +301,9 @@ TEST_F(DatabaseSchemaTest, RowWithAnUpperCaseKindCannotBeRead)
         update.bind(1, stored.item.id.toStdString());
         update.exec();
     });
-    EXPECT_THROW(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10), DecodingError);
+    // A list leaves the row out; an operation on the row itself fails.
+    EXPECT_TRUE(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).isEmpty());
+    EXPECT_THROW(db().togglePin(stored.item.id), DecodingError);
 }
 
 TEST_F(DatabaseSchemaTest, RowWithoutARequiredColumnCannotBeRead)

@@ -1,0 +1,95 @@
+#include "core/storage/StorageError.h"
+#include "core/storage/StorageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarine;
+using namespace tessarine::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DamageCase {
+    const char* name;
+    const char* update; // one statement with the row's id as its only argument
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const DamageCase kItemDamage[] = {
+    {"DateThatDoesNotParse", "UPDATE clipboard_items SET createdAt = 'yesterday at noon' WHERE id = ?"},
+    {"DateOutOfRange", "UPDATE clipboard_items SET lastUsedAt = '2025-13-45 99:99:99.999' WHERE id = ?"},
+    {"DateStoredAsANumber", "UPDATE clipboard_items SET lastUsedAt = 20250106 WHERE id = ?"},
+    {"UnknownKind", "UPDATE clipboard_items SET kind = 'sticker' WHERE id = ?"},
+    // A text primary key takes NULL in SQLite.
+    {"NullIdentifier", "UPDATE clipboard_items SET id = NULL WHERE id = ?"},
+};
+
+class UnreadableItemRow : public StorageTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void damage(const char* sql, const QString& id)
+    {
+        db().dbWriter().write([&](SQLite::Database& c) {
+            SQLite::Statement statement(c, sql);
+            statement.bind(1, id.toStdString());
+            ASSERT_EQ(statement.exec(), 1);
+        });
+    }
+
+    QStringList listedTexts(const QString& query = QString())
+    {
+        QStringList texts;
+        for (const ClipboardItemRecord& record :
+             db().searchItems(query, std::nullopt, std::nullopt, false, std::nullopt, 300))
+            texts.append(record.textPreview);
+        return texts;
+    }
+};
+
+TEST_P(UnreadableItemRow, IsLeftOutAndTheRestOfTheHistoryIsListed)
+{
+    capture(u"oldest words"_s);
+    m_now = m_now.addSecs(60);
+    const UpsertResult broken = capture(u"middle words"_s);
+    m_now = m_now.addSecs(60);
+    capture(u"newest words"_s);
+
+    damage(GetParam().update, broken.item.id);
+
+    EXPECT_EQ(listedTexts(), (QStringList{u"newest words"_s, u"oldest words"_s}));
+    EXPECT_EQ(listedTexts(u"words"_s), (QStringList{u"newest words"_s, u"oldest words"_s}));
+    EXPECT_EQ(db().fetchStorageStats().totalItems, 3);
+}
+
+TEST_P(UnreadableItemRow, CapturesGoOnAfterIt)
+{
+    const UpsertResult broken = capture(u"damaged"_s);
+    damage(GetParam().update, broken.item.id);
+    m_now = m_now.addSecs(60);
+    capture(u"after the damage"_s);
+    EXPECT_EQ(listedTexts(), QStringList{u"after the damage"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableItemRow, ::testing::ValuesIn(kItemDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StorageTest, UnreadablePinboardRowIsLeftOutOfThePinboardList)
+{
+    const PinboardRecord kept = db().createPinboard(u"Kept"_s, u"#112233"_s);
+    const PinboardRecord broken = db().createPinboard(u"Broken"_s, u"#445566"_s);
+    const qsizetype before = db().fetchPinboards().size();
+    db().dbWriter().write([&](SQLite::Database& c) {
+        SQLite::Statement statement(c, "UPDATE pinboards SET createdAt = 'soon' WHERE id = ?");
+        statement.bind(1, broken.id.toStdString());
+        statement.exec();
+    });
+    const QList<PinboardRecord> listed = db().fetchPinboards();
+    EXPECT_EQ(listed.size(), before - 1);
+    EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == kept.id; }));
+    EXPECT_FALSE(std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == broken.id; }));
+}
+
+} // namespace
