@@ -53,6 +53,22 @@ QSet<QString> schemaObjectNames(SQLite::Database& db)
     return names;
 }
 
+// A file damaged past its first page opens fine and then fails nearly every write; a quick
+// check of its structure refuses it up front, without writing anything.
+void checkIntegrity(SQLite::Database& db)
+{
+    try {
+        SQLite::Statement check(db, "PRAGMA quick_check(1)");
+        if (check.executeStep() && check.getColumn(0).getString() != "ok")
+            throw IncompatibleDatabaseError("The history file is damaged");
+    } catch (const SQLite::Exception& error) {
+        const int code = error.getErrorCode();
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            throw IncompatibleDatabaseError("The history file is damaged");
+        throw;
+    }
+}
+
 } // namespace
 
 DatabaseMigrator::DatabaseMigrator(std::vector<Migration> migrations)
@@ -65,6 +81,7 @@ void DatabaseMigrator::checkOwnership(SQLite::Database& db)
     const QSet<QString> names = schemaObjectNames(db);
     if (names.isEmpty())
         return;
+    checkIntegrity(db);
     if (!names.contains(QLatin1StringView(StorageSql::migrationsTable)))
         throw IncompatibleDatabaseError("The history file holds a database of another program");
     const std::vector<QString> applied = appliedIdentifiers(db);

@@ -23,8 +23,9 @@ public:
 
     const std::vector<Migration>& migrations() const { return m_migrations; }
 
-    /// Refuses a file that is not an SQLite database or holds a schema this program did not
-    /// create, with IncompatibleDatabaseError. Reads only; call it before writing anything.
+    /// Refuses a file that is not an SQLite database, fails SQLite's quick structure check or
+    /// holds a schema this program did not create, with IncompatibleDatabaseError. Reads only;
+    /// call it before writing anything.
     static void checkOwnership(SQLite::Database& db);
 
     /// Runs every migration not yet recorded, in registration order. Each runs in its own

@@ -1,6 +1,8 @@
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageTestSupport.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace tessarine;
@@ -90,6 +92,58 @@ TEST_F(StorageTest, UnreadablePinboardRowIsLeftOutOfThePinboardList)
     EXPECT_EQ(listed.size(), before - 1);
     EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == kept.id; }));
     EXPECT_FALSE(std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == broken.id; }));
+}
+
+} // namespace
+
+namespace {
+
+// --- Files damaged in the middle -------------------------------------------------------------
+
+class DamagedFileTest : public StorageTest {
+protected:
+    // Thirty items with payloads of a few kilobytes each, so the file spans many pages.
+    void fillHistory()
+    {
+        for (int i = 0; i < 30; ++i) {
+            m_now = m_now.addSecs(1);
+            capture(u"item %1 "_s.arg(i) + QString(3000 + 97 * i, QChar(u'a' + i % 26)));
+        }
+        m_database.reset();
+    }
+
+    QByteArray damaged(qsizetype offset, qsizetype length)
+    {
+        QByteArray bytes = fileContent(databasePath());
+        quint32 state = 2463534242u;
+        for (qsizetype i = offset; i < offset + length && i < bytes.size(); ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            bytes[i] = char(state & 0xFF);
+        }
+        return bytes;
+    }
+};
+
+TEST_F(DamagedFileTest, FileDamagedInTheMiddleIsRefusedAtOpeningAndLeftUntouched)
+{
+    fillHistory();
+    // Checkpointed on close: everything lives in the main file.
+    ASSERT_GT(fileContent(databasePath()).size(), 200 * 1024);
+    const QByteArray bytes = damaged(160 * 1024, 8 * 1024);
+    writeFile(databasePath(), bytes);
+
+    EXPECT_THROW(openDatabase(), IncompatibleDatabaseError);
+    EXPECT_EQ(fileContent(databasePath()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + u"-wal"_s) && fileContent(databasePath() + u"-wal"_s).size() > 0);
+}
+
+TEST_F(DamagedFileTest, IntactFileWithHistoryOpensAndListsEverything)
+{
+    fillHistory();
+    openDatabase();
+    EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 300).size(), 30);
 }
 
 } // namespace
