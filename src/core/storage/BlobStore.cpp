@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -59,6 +60,27 @@ BlobStore::BlobStore(const QString& baseDirectory)
     : m_baseDirectory(QDir::cleanPath(QDir(baseDirectory).absolutePath()))
 {
     PrivateFolder::create(m_baseDirectory);
+    removeStaleTemporaryFiles();
+}
+
+int BlobStore::removeStaleTemporaryFiles()
+{
+    std::lock_guard lock(m_lock);
+    // The names write() gives its temporary files: "." + file name + "." + six mkstemp characters.
+    static const QRegularExpression temporaryName(QStringLiteral("^\\..+\\.%1\\.[A-Za-z0-9]{6}$").arg(kBlobExtension));
+    const QDir folder(m_baseDirectory);
+    int removed = 0;
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (!temporaryName.match(entry.fileName()).hasMatch())
+            continue;
+        const QByteArray native = QFile::encodeName(entry.absoluteFilePath());
+        struct stat info {};
+        if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink(native.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 QString BlobStore::fileName(const QString& key) const

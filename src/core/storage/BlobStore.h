@@ -13,7 +13,9 @@ namespace tessarine {
 /// store may be called from any thread.
 class BlobStore final {
 public:
-    /// Creates the folder (mode 0700 for folders it makes). Throws FileSystemError.
+    /// Creates the folder (mode 0700 for folders it makes) and removes temporary files a
+    /// write cut short by a crash left behind: one process owns the folder (the program
+    /// runs once per user). Throws FileSystemError.
     explicit BlobStore(const QString& baseDirectory);
 
     BlobStore(const BlobStore&) = delete;
@@ -38,6 +40,9 @@ public:
     /// Removes every ".blob" file whose key is not kept; returns how many were removed.
     /// Other files, hidden files and folders are left alone. 0 when the folder cannot be listed.
     int garbageCollect(const QSet<QString>& keepingKeys);
+
+    /// Removes the hidden temporary files of unfinished writes; returns how many.
+    int removeStaleTemporaryFiles();
 
 private:
     QString fileName(const QString& key) const;

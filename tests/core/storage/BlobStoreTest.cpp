@@ -186,3 +186,25 @@ TEST_F(BlobStoreTest, ManyThreadsWritingAndReadingSeeWholeFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BlobStoreTest, OpeningRemovesTemporaryFilesOfWritesCutShortAndNothingElse)
+{
+    m_store->write(QByteArray("kept"), u"kept"_s);
+    writeFile(folder() + u"/.abc.blob.Xy12Zq"_s, QByteArray(4096, 'h'));
+    writeFile(folder() + u"/.a_b_c.blob.000000"_s, QByteArray(10, 'h'));
+    // Not names a write makes: left alone.
+    writeFile(folder() + u"/.abc.blob.toolong1"_s, QByteArray("x"));
+    writeFile(folder() + u"/.settings"_s, QByteArray("x"));
+    writeFile(folder() + u"/notes.txt"_s, QByteArray("x"));
+    ASSERT_TRUE(QDir(folder()).mkdir(u".dir.blob.Ab12Cd"_s));
+
+    m_store = std::make_unique<BlobStore>(folder());
+
+    EXPECT_EQ(entries(), (QStringList{u".abc.blob.toolong1"_s, u".dir.blob.Ab12Cd"_s, u".settings"_s,
+                                      u"kept.blob"_s, u"notes.txt"_s}));
+    EXPECT_EQ(m_store->read(u"kept"_s), QByteArray("kept"));
+}
+
+} // namespace
