@@ -64,6 +64,10 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     options.prepareConnection = [](SQLite::Database& db) { db.exec("PRAGMA foreign_keys = ON"); };
     if (m_databaseFileURL) {
         PrivateFolder::create(QFileInfo(*m_databaseFileURL).absolutePath());
+        // SQLite gives its -wal and -shm files the mode of the main file.
+        PrivateFolder::restrictFile(*m_databaseFileURL, true);
+        PrivateFolder::restrictFile(*m_databaseFileURL + QStringLiteral("-wal"), false);
+        PrivateFolder::restrictFile(*m_databaseFileURL + QStringLiteral("-shm"), false);
         options.inspectBeforeWriting = &DatabaseMigrator::checkOwnership;
         m_dbWriter = DatabasePool::openFile(*m_databaseFileURL, options);
     } else {

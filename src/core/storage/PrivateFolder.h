@@ -4,7 +4,7 @@
 
 namespace tessarine {
 
-/// Creates folders that only their owner may enter.
+/// Folders and files that only their owner may enter or read.
 class PrivateFolder final {
 public:
     PrivateFolder() = delete;
@@ -13,6 +13,16 @@ public:
     /// accepted as it is. Throws FileSystemError when a component cannot be created or
     /// exists as something other than a folder.
     static void create(const QString& path);
+
+    /// As create(); an existing folder also loses any group and other access (its parents
+    /// are left alone). Throws FileSystemError as well when its mode cannot be changed.
+    static void createRestricted(const QString& path);
+
+    /// Takes group and other access away from an existing regular file; with
+    /// `createWhenMissing`, a missing file is created empty with mode 0600. A missing file
+    /// is otherwise no error. Throws FileSystemError when the file cannot be created or
+    /// its mode cannot be changed.
+    static void restrictFile(const QString& path, bool createWhenMissing);
 };
 
 } // namespace tessarine

@@ -1,5 +1,8 @@
 #include "platform/desktop/QSettingsUserDefaults.h"
 
+#include "core/storage/PrivateFolder.h"
+#include "core/storage/StorageError.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -10,7 +13,14 @@ QSettingsUserDefaults::QSettingsUserDefaults() : QSettingsUserDefaults(defaultFi
 
 QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    // Settings name the user's applications and hot keys: only the owner reads them. The file
+    // exists before QSettings first saves, which then keeps its mode.
+    try {
+        PrivateFolder::createRestricted(QFileInfo(filePath).absolutePath());
+        PrivateFolder::restrictFile(filePath, true);
+    } catch (const StorageError&) {
+        // Unwritable: the settings live in memory for this run, as QSettings does then.
+    }
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 

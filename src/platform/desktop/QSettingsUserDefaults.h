@@ -11,7 +11,8 @@ namespace tessarine {
 /// User defaults in an INI file of our own, by default
 /// $XDG_CONFIG_HOME/tessarine/tessarine.conf (~/.config when the variable is
 /// unset or not absolute). Data values keep their bytes exactly; QSettings
-/// writes the file in its own time and when the store is destroyed.
+/// writes the file in its own time and when the store is destroyed. The folder
+/// is kept at mode 0700 and the file at 0600 (tightened when found wider).
 class QSettingsUserDefaults final : public UserDefaults {
 public:
     QSettingsUserDefaults();

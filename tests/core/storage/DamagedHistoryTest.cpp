@@ -147,3 +147,35 @@ TEST_F(DamagedFileTest, IntactFileWithHistoryOpensAndListsEverything)
 }
 
 } // namespace
+
+namespace {
+
+// --- Who may read the history ----------------------------------------------------------------
+
+TEST_F(StorageTest, DatabaseFilesAreCreatedReadableByTheOwnerOnly)
+{
+    capture(u"written through the log"_s);
+    EXPECT_EQ(posixMode(databasePath()), 0600);
+    EXPECT_EQ(posixMode(databasePath() + u"-wal"_s), 0600);
+    EXPECT_EQ(posixMode(databasePath() + u"-shm"_s), 0600);
+}
+
+TEST_F(StorageTest, WiderDatabaseFilesAreTightenedWhenOpened)
+{
+    capture(u"kept"_s);
+    // Another connection keeps the log files in place while the store closes.
+    SQLite::Database holder(databasePath().toStdString(), SQLite::OPEN_READONLY);
+    holder.execAndGet("SELECT COUNT(*) FROM clipboard_items");
+    m_database.reset();
+    for (const QString& path : {databasePath(), databasePath() + u"-wal"_s, databasePath() + u"-shm"_s})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0) << path.toStdString();
+
+    openDatabase();
+
+    EXPECT_EQ(posixMode(databasePath()), 0600);
+    EXPECT_EQ(posixMode(databasePath() + u"-wal"_s), 0600);
+    EXPECT_EQ(posixMode(databasePath() + u"-shm"_s), 0600);
+    EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).size(), 1);
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tessarine {
 namespace {
 
@@ -183,6 +185,49 @@ TEST_F(QSettingsUserDefaultsTest, UnreadableSettingsFallBackAndStayAsStored)
     }
     QSettingsUserDefaults reopened;
     EXPECT_EQ(reopened.data(QString(AppSettings::settingsKey)), huge);
+}
+
+}  // namespace
+}  // namespace tessarine
+
+namespace tessarine {
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+TEST_F(QSettingsUserDefaultsTest, NewFolderAndFileAreReadableByTheOwnerOnly)
+{
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setBool(u"flag"_s, true);
+    }
+    EXPECT_EQ(modeOf(configHome() + u"/tessarine"_s), 0700);
+    EXPECT_EQ(modeOf(settingsFile()), 0600);
+    QSettingsUserDefaults reopened;
+    EXPECT_TRUE(reopened.boolValue(u"flag"_s));
+}
+
+TEST_F(QSettingsUserDefaultsTest, WiderFolderAndFileAreTightenedAndKeepTheirSettings)
+{
+    {
+        QSettingsUserDefaults defaults;
+        defaults.setInteger(u"count"_s, 7);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(configHome() + u"/tessarine"_s).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFile()).constData(), 0644), 0);
+    {
+        QSettingsUserDefaults defaults;
+        EXPECT_EQ(defaults.integer(u"count"_s), 7);
+        defaults.setInteger(u"count"_s, 8);
+    }
+    EXPECT_EQ(modeOf(configHome() + u"/tessarine"_s), 0700);
+    EXPECT_EQ(modeOf(settingsFile()), 0600);
 }
 
 }  // namespace
