@@ -10,14 +10,30 @@ namespace tessarine {
 namespace {
 
 // SQLite parses "a AND b AND c ..." into a tree as deep as the number of terms and refuses
-// trees deeper than 1000. Past this many clauses they are grouped in parentheses instead.
-constexpr qsizetype kClausesBeforeGrouping = 64;
-constexpr qsizetype kClauseGroupSize = 32;
+// trees deeper than 1000. Past this many clauses they are nested as a balanced tree instead.
+constexpr size_t kClausesBeforeGrouping = 16;
+
+void appendBalanced(std::string& out, const std::vector<std::string>& clauses, size_t begin, size_t end,
+                    bool parenthesised)
+{
+    if (end - begin == 1) {
+        out += clauses[begin];
+        return;
+    }
+    const size_t middle = begin + (end - begin) / 2;
+    if (parenthesised)
+        out += '(';
+    appendBalanced(out, clauses, begin, middle, true);
+    out += StorageSql::clauseJoiner;
+    appendBalanced(out, clauses, middle, end, true);
+    if (parenthesised)
+        out += ')';
+}
 
 std::string joinClauses(const std::vector<std::string>& clauses)
 {
     std::string joined;
-    if (qsizetype(clauses.size()) <= kClausesBeforeGrouping) {
+    if (clauses.size() <= kClausesBeforeGrouping) {
         for (size_t i = 0; i < clauses.size(); ++i) {
             if (i > 0)
                 joined += StorageSql::clauseJoiner;
@@ -25,18 +41,7 @@ std::string joinClauses(const std::vector<std::string>& clauses)
         }
         return joined;
     }
-    for (size_t group = 0; group < clauses.size(); group += kClauseGroupSize) {
-        if (group > 0)
-            joined += StorageSql::clauseJoiner;
-        joined += '(';
-        const size_t end = std::min(clauses.size(), group + size_t(kClauseGroupSize));
-        for (size_t i = group; i < end; ++i) {
-            if (i > group)
-                joined += StorageSql::clauseJoiner;
-            joined += clauses[i];
-        }
-        joined += ')';
-    }
+    appendBalanced(joined, clauses, 0, clauses.size(), false);
     return joined;
 }
 
@@ -45,16 +50,18 @@ std::string joinClauses(const std::vector<std::string>& clauses)
 QStringList SearchQuery::words(const QString& query)
 {
     QStringList result;
-    qsizetype start = -1;
+    QString word;
     for (qsizetype i = 0; i <= query.size(); ++i) {
-        const bool boundary = i == query.size() || query.at(i).isSpace();
-        if (boundary) {
-            if (start >= 0)
-                result.append(query.mid(start, i - start));
-            start = -1;
-        } else if (start < 0) {
-            start = i;
+        if (i == query.size() || query.at(i).isSpace()) {
+            if (!word.isEmpty())
+                result.append(word);
+            word.clear();
+            continue;
         }
+        // The full-text query stops at U+0000; no stored text is searched for a control character.
+        if (query.at(i).category() == QChar::Other_Control)
+            continue;
+        word.append(query.at(i));
     }
     return result;
 }
@@ -113,9 +120,12 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
     QStringList longWords;
     QStringList shortWords;
     QSet<QString> seen;
+    // A pasted paragraph would cost seconds per keystroke; its first words narrow enough.
     for (const QString& word : words(query)) {
         if (seen.contains(word))
             continue;
+        if (seen.size() == maxWords)
+            break;
         seen.insert(word);
         (isLongWord(word) ? longWords : shortWords).append(word);
     }

@@ -18,6 +18,9 @@ namespace tessarine {
 struct SearchQuery {
     using Argument = std::variant<QString, qint64>;
 
+    /// Distinct words searched for at most; the ones after are ignored.
+    static constexpr qsizetype maxWords = 64;
+
     std::string sql;
     std::vector<Argument> arguments;
 
@@ -25,7 +28,8 @@ struct SearchQuery {
                              const std::optional<QString>& pinboardID, bool pinnedOnly,
                              const std::optional<QString>& sourceBundleID, qint64 limit);
 
-    /// The query trimmed and split at any white space, empty pieces dropped.
+    /// The query trimmed and split at any white space, control characters removed, empty
+    /// pieces dropped.
     static QStringList words(const QString& query);
     /// Words of three or more user-perceived characters (extended grapheme clusters).
     static bool isLongWord(const QString& word);

@@ -334,3 +334,95 @@ TEST(SearchQueryTest, QueryIsSplitAtAnyWhiteSpace)
 }
 
 } // namespace
+
+namespace {
+
+// --- Hostile queries ---------------------------------------------------------------------------
+
+struct ControlCase {
+    const char* name;
+    QString query;
+    QStringList words;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ControlCase kControlCases[] = {
+    {"NulInsideAWord", u"wo"_s + QChar(0) + u"rd"_s, {u"word"_s}},
+    {"NulAlone", u"a "_s + QChar(0) + u" b"_s, {u"a"_s, u"b"_s}},
+    {"NulAtBothEnds", QChar(0) + u"abc"_s + QChar(0), {u"abc"_s}},
+    {"OtherControls", u"\u0001x\u001Fy\u007F\u009Fz"_s, {u"xyz"_s}},
+    {"OnlyControls", u"\u0001\u0002 \u007F"_s, {}},
+};
+
+class ControlCharacterWords : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(ControlCharacterWords, AreRemovedFromWords)
+{
+    EXPECT_EQ(SearchQuery::words(GetParam().query), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControlCharacterWords, ::testing::ValuesIn(kControlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, QueryHoldingNulFindsTheTextWithoutIt)
+{
+    add(u"the password manager"_s);
+    add(u"something else"_s);
+    QList<ClipboardItemRecord> found;
+    ASSERT_NO_THROW(found = search(u"pass"_s + QChar(0) + u"word"_s));
+    EXPECT_EQ(previews(found), (std::set<QString>{u"the password manager"_s}));
+    ASSERT_NO_THROW(found = search(QChar(0) + u"ma"_s));
+    EXPECT_EQ(previews(found), (std::set<QString>{u"the password manager"_s}));
+}
+
+TEST_F(SearchTest, FortyThousandDistinctWordsSearchOnlyTheFirstOnes)
+{
+    add(u"q0 q1 q2 q3 and more"_s);
+    add(u"q0 only"_s);
+    QString query;
+    for (int i = 0; i < 40'000; ++i)
+        query += u"q"_s + QString::number(i) + u' ';
+    const SearchQuery built = SearchQuery::build(query, std::nullopt, std::nullopt, false, std::nullopt, 300);
+    // q0 … q9 are pattern words (five arguments each), q10 … q63 one full-text argument.
+    EXPECT_EQ(built.arguments.size(), size_t(10 * 5 + 1 + 1));
+    QList<ClipboardItemRecord> found;
+    ASSERT_NO_THROW(found = search(query));
+    EXPECT_TRUE(found.isEmpty());
+    ASSERT_NO_THROW(found = search(u"q0 q1 q2 q3 "_s + query));
+    EXPECT_TRUE(found.isEmpty());
+    ASSERT_NO_THROW(found = search(u"q3 q2 q1 q0"_s));
+    EXPECT_EQ(previews(found), (std::set<QString>{u"q0 q1 q2 q3 and more"_s}));
+}
+
+TEST_F(SearchTest, ManyShortWordsWithFiltersNestAsABalancedTree)
+{
+    QStringList words;
+    for (char16_t a = u'a'; words.size() < SearchQuery::maxWords; ++a) {
+        for (char16_t b = u'a'; b <= u'h' && words.size() < SearchQuery::maxWords; ++b)
+            words.append(QString(QChar(a)) + QChar(b));
+    }
+    add(words.join(u' '));
+    add(u"aa ab only"_s);
+    const SearchQuery built = SearchQuery::build(words.join(u' '), ClipboardItemKind::text, std::nullopt, false,
+                                                 std::nullopt, 300);
+    const std::string where = built.sql.substr(built.sql.find("WHERE "));
+    int depth = 0;
+    int deepest = 0;
+    int outerJoiners = 0;
+    for (size_t i = 0; i < where.size(); ++i) {
+        depth += where[i] == '(' ? 1 : where[i] == ')' ? -1 : 0;
+        deepest = std::max(deepest, depth);
+        if (depth == 0 && where.compare(i, 5, " AND ") == 0)
+            ++outerJoiners;
+    }
+    // 65 clauses: one joiner at the top, seven levels of halves, one more inside each pattern clause.
+    EXPECT_EQ(outerJoiners, 1);
+    EXPECT_LE(deepest, 8);
+    EXPECT_EQ(previews(search(words.join(u' '), ClipboardItemKind::text)), (std::set<QString>{words.join(u' ')}));
+}
+
+} // namespace
