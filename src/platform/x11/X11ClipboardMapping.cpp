@@ -1,6 +1,7 @@
 #include "platform/x11/X11ClipboardMapping.h"
 
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 #include <array>
@@ -99,13 +100,15 @@ bool isBookkeepingTarget(const QString& target)
     return bookkeeping.contains(target);
 }
 
-QList<PlannedItem> planItems(const QStringList& targets,
+QList<PlannedItem> planItems(const QStringList& allTargets,
                              const std::function<std::optional<QByteArray>()>& uriList)
 {
     PlannedItem first;
     QList<PlannedItem> more;
-    QStringList seenTypes;
-    const bool hasUriList = targets.contains(QStringLiteral("text/uri-list"));
+    QSet<QString> seenTypes;
+    const QStringList targets = allTargets.mid(0, maxTargets);
+    const QSet<QString> offered(targets.cbegin(), targets.cend());
+    const bool hasUriList = offered.contains(QStringLiteral("text/uri-list"));
 
     for (const QString& target : targets) {
         if (isBookkeepingTarget(target) || target.isEmpty())
@@ -120,19 +123,19 @@ QList<PlannedItem> planItems(const QStringList& targets,
         if (entry && entry->type == PasteboardType::utf8PlainText) {
             QString best;
             for (const QString& candidate : entry->targets) {
-                if (targets.contains(candidate) && !isLegacyTextTarget(candidate)) {
+                if (offered.contains(candidate) && !isLegacyTextTarget(candidate)) {
                     best = candidate;
                     break;
                 }
             }
             if (best.isEmpty())
                 continue;
-            seenTypes.append(type);
+            seenTypes.insert(type);
             first.append({type, best, std::nullopt});
             continue;
         }
         if (entry && entry->type == PasteboardType::fileURL) {
-            seenTypes.append(type);
+            seenTypes.insert(type);
             const std::optional<QByteArray> list = uriList();
             const QList<QByteArray> uris = list ? fileURIs(*list) : QList<QByteArray>();
             if (uris.isEmpty()) {
@@ -145,7 +148,7 @@ QList<PlannedItem> planItems(const QStringList& targets,
                 more.append(PlannedItem{{type, target, uris[i]}});
             continue;
         }
-        seenTypes.append(type);
+        seenTypes.insert(type);
         first.append({type, target, std::nullopt});
     }
 

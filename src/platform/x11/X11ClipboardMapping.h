@@ -25,10 +25,15 @@ struct PlannedRepresentation {
 };
 using PlannedItem = QList<PlannedRepresentation>;
 
+/// Targets of one owner considered at most, in its order; real applications offer fewer
+/// than fifty, and a hostile owner offering many must not stall the program.
+inline constexpr qsizetype maxTargets = 256;
+
 /// Whether `target` is X11 selection bookkeeping, never a type.
 bool isBookkeepingTarget(const QString& target);
 
-/// The items the core sees for an owner offering `targets` (in the owner's order).
+/// The items the core sees for an owner offering `targets` (in the owner's order; only the
+/// first maxTargets count).
 /// `uriList` gives the text/uri-list bytes when offered (none when unreadable); a list
 /// of file URIs becomes one item per file.
 QList<PlannedItem> planItems(const QStringList& targets,

@@ -1,6 +1,9 @@
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/XcbPropertyWindow.h"
 #include "platform/x11/XcbReply.h"
+
+#include <QSet>
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -105,12 +108,21 @@ std::optional<QStringList> X11SelectionReader::targets(const QDeadlineTimer& dea
     if (result.status != Status::ok)
         return std::nullopt;
     const qsizetype count = result.bytes.size() / qsizetype(sizeof(quint32));
-    const auto* atoms = reinterpret_cast<const quint32*>(result.bytes.constData());
+    const auto* offered = reinterpret_cast<const quint32*>(result.bytes.constData());
+    // The first distinct atoms only: an owner may offer hundreds of thousands.
+    QList<quint32> atoms;
+    QSet<quint32> seenAtoms;
+    for (qsizetype i = 0; i < count && atoms.size() < X11ClipboardMapping::maxTargets; ++i) {
+        if (offered[i] != XCB_NONE && !seenAtoms.contains(offered[i])) {
+            seenAtoms.insert(offered[i]);
+            atoms.append(offered[i]);
+        }
+    }
     // Ask for every unknown name first, then collect: one round trip instead of one per atom.
     QList<std::pair<quint32, xcb_get_atom_name_cookie_t>> pending;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (atoms[i] != XCB_NONE && !m_names.contains(atoms[i]))
-            pending.append({atoms[i], xcb_get_atom_name(m_connection, atoms[i])});
+    for (const quint32 value : std::as_const(atoms)) {
+        if (!m_names.contains(value))
+            pending.append({value, xcb_get_atom_name(m_connection, value)});
     }
     for (const auto& [value, cookie] : pending) {
         XcbReply<xcb_get_atom_name_reply_t> reply(
@@ -123,9 +135,9 @@ std::optional<QStringList> X11SelectionReader::targets(const QDeadlineTimer& dea
         m_atoms.insert(name, value);
     }
     QStringList names;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString name = m_names.value(atoms[i]);
-        if (!name.isEmpty() && !names.contains(name))
+    for (const quint32 value : std::as_const(atoms)) {
+        const QString name = m_names.value(value);
+        if (!name.isEmpty())
             names.append(name);
     }
     return names;

@@ -1,6 +1,7 @@
 // Test helper: owns the CLIPBOARD selection the way other applications do.
 //   tessarine_clipboard_owner offer TARGET=FILE...  offers each file's bytes under its target
 //   tessarine_clipboard_owner silent                owns the selection and never answers
+//   tessarine_clipboard_owner many COUNT             offers UTF8_STRING and COUNT more targets
 // Prints "ready" once it owns the selection; exits when stdin closes or ownership is lost.
 #include <QClipboard>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -93,14 +95,106 @@ int silent()
     }
 }
 
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// A hostile owner: TARGETS lists UTF8_STRING and then `count` more made-up targets.
+int many(int count)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 2;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = internAtom(connection, "CLIPBOARD");
+    const xcb_atom_t targetsAtom = internAtom(connection, "TARGETS");
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    std::vector<xcb_atom_t> offered{targetsAtom, utf8};
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "application/x-made-up-%d", i);
+        cookies.push_back(xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name));
+    }
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        if (!reply)
+            return 2;
+        offered.push_back(reply->atom);
+        std::free(reply);
+    }
+    xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    if (!owner || owner->owner != window)
+        return 3;
+    std::free(owner);
+    std::puts("ready");
+    std::fflush(stdout);
+
+    static const char text[] = "many targets";
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_SELECTION_CLEAR) {
+                std::free(event);
+                return 0;
+            }
+            if (type == XCB_SELECTION_REQUEST) {
+                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = request->time;
+                notify.requestor = request->requestor;
+                notify.selection = request->selection;
+                notify.target = request->target;
+                notify.property = request->property;
+                if (request->target == targetsAtom) {
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                        XCB_ATOM_ATOM, 32, uint32_t(offered.size()), offered.data());
+                } else if (request->target == utf8) {
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                        utf8, 8, uint32_t(sizeof text - 1), text);
+                } else {
+                    notify.property = XCB_NONE;
+                }
+                xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&notify));
+                xcb_flush(connection);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection))
+            return 0;
+        ::poll(fds, 2, -1);
+        if (fds[1].revents) {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                return 0;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "many") == 0)
+        return many(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "silent") == 0)
         return silent();
     if (argc >= 2 && std::strcmp(argv[1], "offer") == 0)
         return offer(argc, argv);
-    std::fputs("usage: tessarine_clipboard_owner offer TARGET=FILE... | silent\n", stderr);
+    std::fputs("usage: tessarine_clipboard_owner offer TARGET=FILE... | silent | many COUNT\n", stderr);
     return 2;
 }

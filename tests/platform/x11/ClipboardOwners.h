@@ -100,4 +100,19 @@ inline std::unique_ptr<Owner> helperCopy(const QList<std::pair<QString, QByteArr
     return owner;
 }
 
+/// The helper offering UTF8_STRING ("many targets") and `count` made-up targets after it.
+inline std::unique_ptr<Owner> hostileCopy(int count)
+{
+    auto owner = std::make_unique<Owner>();
+    owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER),
+                           {QStringLiteral("many"), QString::number(count)});
+    if (!owner->process().waitForStarted(3000))
+        return nullptr;
+    if (!waitUntil([&] { return owner->process().canReadLine(); }, 20000))
+        return nullptr;
+    if (owner->process().readLine().trimmed() != "ready")
+        return nullptr;
+    return owner;
+}
+
 }  // namespace clipboard_owners

@@ -119,4 +119,19 @@ TEST(ClipboardMapping, OffersTheFirstItemsTypesUnderTheirMimeNames)
     EXPECT_EQ(mime->data(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
 }
 
+TEST(ClipboardMapping, ConsidersOnlyTheFirstTargetsOfAnOwnerOfferingTensOfThousands)
+{
+    QStringList targets{u"text/html"_s, u"UTF8_STRING"_s};
+    for (int i = 0; i < 40'000; ++i)
+        targets.append(u"application/x-made-up-%1"_s.arg(i));
+    targets.append(u"image/png"_s);
+    const auto items = planItems(targets, noUriList());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].size(), maxTargets);
+    EXPECT_EQ(items[0][0].type, PasteboardType::html);
+    EXPECT_EQ(items[0][1].type, PasteboardType::utf8PlainText);
+    for (const auto& representation : items[0])
+        EXPECT_NE(representation.type, PasteboardType::png);
+}
+
 }  // namespace

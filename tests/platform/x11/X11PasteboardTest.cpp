@@ -1,3 +1,4 @@
+#include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"
@@ -160,6 +161,22 @@ TEST_F(X11Clipboard, GivesUpOnASilentOwnerWithinTheReadBudget)
     EXPECT_EQ(m_pasteboard->itemCount(), 0);
     EXPECT_TRUE(m_pasteboard->contentsUnreadable());
     EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), std::nullopt);
+    EXPECT_LT(elapsed.elapsed(), X11Pasteboard::readBudgetMs + 1000);
+}
+
+TEST_F(X11Clipboard, OwnerOfferingSixtyThousandTargetsIsReadWithinTheReadBudget)
+{
+    const int before = m_pasteboard->changeCount();
+    auto owner = hostileCopy(60'000);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(waitForChange(before));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_EQ(m_pasteboard->itemCount(), 1);
+    const QStringList types = m_pasteboard->types(0);
+    EXPECT_LE(types.size(), X11ClipboardMapping::maxTargets);
+    EXPECT_EQ(types.first(), PasteboardType::utf8PlainText);
+    EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), u"many targets"_s);
     EXPECT_LT(elapsed.elapsed(), X11Pasteboard::readBudgetMs + 1000);
 }
 
