@@ -12,7 +12,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,9 +44,9 @@ QWidget* scrolling(QWidget* content, QWidget* parent)
         "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.45); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     area->setWidget(content);
+    // The scroll area fills what it holds with the window colour; the canvas shows through instead.
+    content->setAutoFillBackground(false);
     return area;
 }
 
@@ -109,7 +108,7 @@ private:
 
 QWidget* imageBody(const ClipboardItemRecord& item, Context& context, QWidget* parent)
 {
-    auto* content = new QWidget;
+    auto* content = new ShadowedColumn;
     QVBoxLayout* layout = column(content, 14);
     const QImage thumbnail = context.thumbnails.image(item.id);
     if (!thumbnail.isNull()) {
@@ -155,49 +154,27 @@ QWidget* imageBody(const ClipboardItemRecord& item, Context& context, QWidget* p
     return scrolling(content, parent);
 }
 
-/// The colour swatch: the colour itself, a light edge and a glow of its own colour.
-class ColorSwatch final : public QWidget {
-public:
-    ColorSwatch(QColor colour, QWidget* parent) : QWidget(parent), m_colour(colour)
-    {
-        setObjectName(QStringLiteral("inspectorSwatch"));
-        setFixedHeight(156);
-    }
-    QColor colour() const { return m_colour; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Room for the glow inside the widget: it falls 5 down and spreads 12.
-        const QRectF box = QRectF(rect()).adjusted(0, 0, 0, 0);
-        const QPainterPath shape = continuousRoundedRect(box, 16);
-        painter.fillPath(shape, m_colour);
-        QPen edge(VeskTheme::withOpacity(Qt::white, 0.28));
-        edge.setWidthF(1.5);
-        painter.setPen(edge);
-        painter.drawPath(continuousRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 15.25));
-    }
-
-private:
-    QColor m_colour;
-};
-
 QWidget* colorBody(const ClipboardItemRecord& item, Context& context, QWidget* parent)
 {
-    auto* content = new QWidget(parent);
+    auto* content = new ShadowedColumn(parent);
     content->setObjectName(QStringLiteral("inspectorColorBody"));
     QVBoxLayout* layout = column(content, 16);
     const QString text = item.colorHex && !item.colorHex->isEmpty() ? *item.colorHex : item.textPreview;
     const std::optional<ParsedColor> parsed = ColorParser::parse(text);
     const QColor colour = parsed ? parsed->qColor() : VeskTheme::systemBlue(context.scheme);
-    auto* swatch = new ColorSwatch(colour, content);
-    auto* glow = new QGraphicsDropShadowEffect(swatch);
-    glow->setColor(VeskTheme::withOpacity(colour, 0.32));
-    glow->setBlurRadius(24);
-    glow->setOffset(0, 5);
-    swatch->setGraphicsEffect(glow);
+    // The colour itself with a light edge and a glow of its own colour.
+    InspectorCard::Look look;
+    look.radius = 16;
+    look.fill = [colour](ColorScheme) { return colour; };
+    look.edgeColour = VeskTheme::withOpacity(Qt::white, 0.28);
+    look.edgeWidth = 1.5;
+    look.shadowColour = colour;
+    look.shadowDark = look.shadowLight = 0.32;
+    look.shadowBlur = 12;
+    look.shadowY = 5;
+    auto* swatch = new InspectorCard(look, content);
+    swatch->setObjectName(QStringLiteral("inspectorSwatch"));
+    swatch->setFixedHeight(156);
     layout->addWidget(swatch);
     if (parsed) {
         auto* cards = new QHBoxLayout;
@@ -212,7 +189,7 @@ QWidget* colorBody(const ClipboardItemRecord& item, Context& context, QWidget* p
 
 QWidget* fileBody(const ClipboardItemRecord& item, Context& context, QWidget* parent)
 {
-    auto* content = new QWidget;
+    auto* content = new ShadowedColumn;
     QVBoxLayout* layout = column(content, 9);
     QPointer<FileManagerReveal> reveal(&context.reveal);
     for (const QString& path : item.filePaths()) {
@@ -254,7 +231,7 @@ QWidget* fileBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
 
 QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* parent)
 {
-    auto* content = new QWidget;
+    auto* content = new ShadowedColumn;
     QVBoxLayout* layout = column(content, 12);
     const QUrl url = item.urlString ? QUrl(*item.urlString, QUrl::StrictMode) : QUrl();
     if (item.urlString && url.isValid() && !url.isEmpty()) {
@@ -305,7 +282,7 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
 
 QWidget* textBody(const ClipboardItemRecord& item, Context& context, QWidget* parent)
 {
-    auto* content = new QWidget;
+    auto* content = new ShadowedColumn;
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(16, 16, 16, 16);
     auto* card = new InspectorCard({12, {}, true, 0.2, 0.035, 6, 2}, content);

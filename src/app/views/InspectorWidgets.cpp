@@ -28,19 +28,14 @@ ColorScheme scheme()
 
 }  // namespace
 
-InspectorCard::InspectorCard(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look))
+InspectorCard::InspectorCard(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look)) {}
+
+QColor InspectorCard::shadowColour(ColorScheme scheme) const
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    const ColorScheme current = scheme();
-    const qreal opacity = current == ColorScheme::dark ? m_look.shadowDark : m_look.shadowLight;
-    if (opacity > 0 && m_look.shadowBlur > 0) {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(VeskTheme::withOpacity(Qt::black, opacity));
-        // The effect's radius spreads about half as far as the design's blur radius.
-        shadow->setBlurRadius(m_look.shadowBlur * 2);
-        shadow->setOffset(0, m_look.shadowY);
-        setGraphicsEffect(shadow);
-    }
+    const qreal opacity = scheme == ColorScheme::dark ? m_look.shadowDark : m_look.shadowLight;
+    if (opacity <= 0 || m_look.shadowBlur <= 0)
+        return Qt::transparent;
+    return VeskTheme::withOpacity(m_look.shadowColour.value_or(QColor(Qt::black)), opacity);
 }
 
 void InspectorCard::paintEvent(QPaintEvent*)
@@ -51,8 +46,25 @@ void InspectorCard::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect());
     painter.fillPath(continuousRoundedRect(box, m_look.radius),
                      m_look.fill ? m_look.fill(current) : VeskTheme::cardFill(current));
-    if (m_look.border)
+    if (m_look.edgeColour)
+        strokeInside(painter, box, m_look.radius, *m_look.edgeColour, m_look.edgeWidth);
+    else if (m_look.border)
         strokeInside(painter, box, m_look.radius, VeskTheme::hairlineColor(current));
+}
+
+void ShadowedColumn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme current = scheme();
+    for (InspectorCard* card : findChildren<InspectorCard*>()) {
+        const QColor colour = card->shadowColour(current);
+        if (colour.alpha() == 0 || !card->isVisible())
+            continue;
+        const QRectF box(card->mapTo(this, QPoint(0, 0)), card->size());
+        paintShadow(painter, continuousRoundedRect(box, card->look().radius), colour, card->look().shadowBlur,
+                    QPointF(0, card->look().shadowY));
+    }
 }
 
 SelectableText::SelectableText(const QString& text, const QFont& font, const QColor& colour, qreal extraLineSpacing,

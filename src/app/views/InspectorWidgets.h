@@ -9,10 +9,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tessarine {
 
-/// A rounded card: fill, optional inner border and drop shadow, its content laid out inside.
+/// A rounded card: fill, optional inner border, its content laid out inside. Its drop
+/// shadow falls outside its own rectangle, so the ShadowedColumn it sits in paints it.
 class InspectorCard final : public QWidget {
     Q_OBJECT
 public:
@@ -25,14 +27,32 @@ public:
         qreal shadowLight = 0;
         qreal shadowBlur = 0;
         qreal shadowY = 0;
+        /// A shadow of this colour instead of black (the colour swatch's glow).
+        std::optional<QColor> shadowColour{};
+        /// An edge line of its own instead of the hairline border (the swatch's light edge).
+        std::optional<QColor> edgeColour{};
+        qreal edgeWidth = 1;
     };
     explicit InspectorCard(Look look, QWidget* parent = nullptr);
+    const Look& look() const { return m_look; }
+    /// The shadow colour in `scheme`; fully clear for none.
+    QColor shadowColour(ColorScheme scheme) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Look m_look;
+};
+
+/// The inspector bodies' content: paints the shadows of the cards inside it, under them.
+class ShadowedColumn final : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// Read-only text whose characters can be selected and copied; wraps anywhere it

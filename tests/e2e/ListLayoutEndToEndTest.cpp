@@ -1,0 +1,221 @@
+// The list layout on a real X server: a double click on a row pastes into the window
+// that was in front, and the recognised-text button's copy comes back as a new item.
+#include "app/coordinator/AppStore.h"
+#include "app/views/HistoryListModel.h"
+#include "app/views/HistoryListView.h"
+#include "app/views/SplitInspectorLayoutView.h"
+#include "app/windows/FloatingClipboardPanel.h"
+#include "app/windows/FloatingClipboardPanelController.h"
+#include "core/system/GlobalHotKeyManager.h"
+#include "platform/x11/X11Platform.h"
+#include "support/WaitFor.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tessarine {
+namespace {
+
+bool hasTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+/// Runs a tool without blocking the event loop (this process may own the clipboard).
+bool runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+             QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(3000))
+        return false;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!waitFor([&] { return process.state() == QProcess::NotRunning; }, 10000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString activeWindowName()
+{
+    QByteArray name;
+    runTool(QStringLiteral("xdotool"), {"getactivewindow", "getwindowname"}, {}, &name);
+    return QString::fromUtf8(name).trimmed();
+}
+
+/// A real click (or double click) of the X server at a point of the screen.
+bool click(const QPoint& global, int times)
+{
+    return runTool(QStringLiteral("xdotool"),
+                   {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
+                    "--repeat", QString::number(times), "--delay", "60", "1"});
+}
+
+class ListLayoutOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        for (const char* tool : {"xdotool", "xclip"}) {
+            if (!hasTool(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        ASSERT_TRUE(m_home.isValid());
+        GlobalHotKeyManager::shared().resetForTesting();
+        m_platform = std::make_unique<Platform>(makeX11Platform());
+        if (!m_platform->keys->isTrusted(false))
+            GTEST_SKIP() << "the X server has no XTest";
+        m_store = std::make_unique<AppStore>(*m_platform, m_home.filePath(QStringLiteral("Tessarine")));
+        AppSettings settings = m_store->settings();
+        settings.hasCompletedDonation = true;
+        settings.enableImageOCR = false;
+        m_store->setSettings(settings);
+        m_panel = std::make_unique<FloatingClipboardPanelController>(*m_store);
+        m_view = new SplitInspectorLayoutView(*m_store);
+        m_panel->panel().setContent(m_view);
+        m_store->setPanelController(m_panel.get());
+    }
+
+    void TearDown() override
+    {
+        if (m_store)
+            m_store->setPanelController(nullptr);
+        m_panel.reset();
+        m_store.reset();
+        m_platform.reset();
+        GlobalHotKeyManager::shared().resetForTesting();
+        if (m_textWindow.state() != QProcess::NotRunning) {
+            m_textWindow.kill();
+            m_textWindow.waitForFinished(3000);
+        }
+    }
+
+    /// Another program copies `text`; true once the history lists it.
+    bool copyElsewhere(const QString& text)
+    {
+        if (!runTool(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, text.toUtf8()))
+            return false;
+        return waitFor([&] { return listed(text).has_value(); }, 10000);
+    }
+
+    std::optional<ClipboardItemRecord> listed(const QString& text) const
+    {
+        for (const ClipboardItemRecord& item : m_store->items()) {
+            if (item.textPreview == text)
+                return item;
+        }
+        return std::nullopt;
+    }
+
+    /// Starts the text window and waits until it has the keyboard.
+    bool startTextWindow()
+    {
+        m_textWindow.start(QStringLiteral(TESSARINE_TEXT_WINDOW), {m_output});
+        if (!m_textWindow.waitForStarted(5000))
+            return false;
+        return waitFor([] { return activeWindowName() == QStringLiteral("Tessarine e2e text window"); }, 15000);
+    }
+
+    QString pasted() const
+    {
+        QFile file(m_output);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    /// Opens the panel as the hot key does, remembering the window in front.
+    bool openPanel()
+    {
+        m_store->toggleMainPanel();
+        return waitFor([&] { return m_panel->isVisible() && m_view->isVisible(); }, 5000)
+               && waitFor([&] { return activeWindowName() == QStringLiteral("Tessarine"); }, 5000);
+    }
+
+    QTemporaryDir m_home;
+    QString m_output = m_home.filePath(QStringLiteral("typed.txt"));
+    QProcess m_textWindow;
+    std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<FloatingClipboardPanelController> m_panel;
+    SplitInspectorLayoutView* m_view = nullptr;
+};
+
+TEST_F(ListLayoutOnX11, ADoubleClickOnARowPastesIntoTheWindowInFront)
+{
+    ASSERT_TRUE(startTextWindow());
+    ASSERT_TRUE(copyElsewhere(QStringLiteral("list e2e older copy")));
+    ASSERT_TRUE(copyElsewhere(QStringLiteral("list e2e newest copy")));
+    ASSERT_TRUE(openPanel());
+    HistoryListView& list = m_view->leftItemList();
+    const auto wanted = listed(QStringLiteral("list e2e older copy"));
+    ASSERT_TRUE(wanted.has_value());
+    const int row = m_view->listModel().rowOf(wanted->id);
+    ASSERT_GE(row, 0);
+    const QPoint target = list.viewport()->mapToGlobal(list.rowRectInViewport(row).center());
+
+    ASSERT_TRUE(click(target, 2));
+    EXPECT_TRUE(waitFor([&] { return pasted() == QStringLiteral("list e2e older copy"); }, 10000))
+        << "the text window holds: " << pasted().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !m_panel->isVisible(); }, 5000));
+    EXPECT_EQ(m_store->items().first().id, wanted->id);
+}
+
+TEST_F(ListLayoutOnX11, TheRecognisedTextCopyIsRecordedAsANewItem)
+{
+    ClipboardItemRecord image;
+    image.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    image.kind = ClipboardItemKind::image;
+    image.textPreview = QStringLiteral("Image 64x64");
+    image.checksum = QString::fromLatin1(QCryptographicHash::hash(image.id.toUtf8(), QCryptographicHash::Sha256).toHex());
+    image.createdAt = QDateTime::currentDateTimeUtc();
+    image.lastUsedAt = image.createdAt;
+    m_store->database().upsertCapturedPackage(ExtractedClipboardPackage{image, std::nullopt, std::nullopt});
+    const QString recognised = QStringLiteral("识别出的文字 recognised %1").arg(QCoreApplication::applicationPid());
+    m_store->database().updateOCRText(recognised, image.id);
+    m_store->refreshItems(false);
+    ASSERT_TRUE(openPanel());
+    m_store->setSelectedItemID(image.id);
+    QPushButton* button = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        button = m_view->findChild<QPushButton*>(QStringLiteral("inspectorCopyOcrText"));
+        return button != nullptr && button->isVisible();
+    }));
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    ASSERT_TRUE(click(centre, 1));
+
+    // The monitor records the copy as any other program's: a new text item, not our echo.
+    ASSERT_TRUE(waitFor([&] { return listed(recognised).has_value(); }, 10000));
+    const ClipboardItemRecord recorded = *listed(recognised);
+    EXPECT_NE(recorded.id, image.id);
+    EXPECT_EQ(recorded.kind, ClipboardItemKind::text);
+    EXPECT_EQ(m_store->items().first().id, recorded.id);
+    QByteArray onClipboard;
+    ASSERT_TRUE(runTool(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}, {}, &onClipboard));
+    EXPECT_EQ(QString::fromUtf8(onClipboard), recognised);
+}
+
+}  // namespace
+}  // namespace tessarine
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
