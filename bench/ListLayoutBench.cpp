@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -137,8 +138,17 @@ void BM_ListLayout_ThumbnailsDecoded(benchmark::State& state)
 }
 BENCHMARK(BM_ListLayout_ThumbnailsDecoded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 /// Scrolls the whole list from top to bottom a row at a time, painting each step;
-/// reports the slowest step.
+/// reports the slowest step of the first pass (every row painted for the first time)
+/// and of all passes, in wall time and in this thread's processor time (which a busy
+/// machine does not inflate).
 void BM_ListLayout_ScrollTopToBottom(benchmark::State& state)
 {
     AppStore& store = *FullHistory::shared().store;
@@ -153,21 +163,31 @@ void BM_ListLayout_ScrollTopToBottom(benchmark::State& state)
     QScrollBar* bar = list.verticalScrollBar();
     const int step = 57;
     double slowestMs = 0;
+    double slowestCpuMs = 0;
+    double slowestFirstPassMs = 0;
     int steps = 0;
+    bool firstPass = true;
     for (auto _ : state) {
         bar->setValue(0);
         for (int value = 0; value <= bar->maximum(); value += step) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             bar->setValue(value);
             viewport->render(&target);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             slowestMs = std::max(slowestMs, ms);
+            slowestCpuMs = std::max(slowestCpuMs, threadCpuMs() - cpuStart);
+            if (firstPass)
+                slowestFirstPassMs = std::max(slowestFirstPassMs, ms);
             ++steps;
         }
+        firstPass = false;
     }
     state.counters["steps"] = double(steps) / double(state.iterations());
     state.counters["slowest_step_ms"] = slowestMs;
+    state.counters["slowest_step_cpu_ms"] = slowestCpuMs;
+    state.counters["slowest_first_pass_ms"] = slowestFirstPassMs;
     state.counters["mean_step_ms"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListLayout_ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(5);

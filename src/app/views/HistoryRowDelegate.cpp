@@ -68,7 +68,11 @@ HistoryRowDelegate::HistoryRowDelegate(AppStore& store, HistoryListModel& model,
     const qreal content = std::max(tileSide, qreal(m_titleHeight + kLineSpacing + m_metaHeight));
     m_itemRowHeight = int(std::ceil(content + 2 * kRowPaddingY));
     m_donationRowHeight = m_itemRowHeight;
-    connect(&store, &AppStore::itemsChanged, this, [this] { m_icons.clear(); });
+    m_rowCache.setMaxCost(rowCacheKilobytes);
+    connect(&store, &AppStore::itemsChanged, this, [this] {
+        m_icons.clear();
+        m_rowCache.clear();
+    });
 }
 
 QIcon HistoryRowDelegate::appIcon(const std::optional<QString>& bundleID) const
@@ -212,9 +216,45 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->fillPath(shape, VeskTheme::withOpacity(pink, selected ? 0.2 : 0.07));
         strokeInside(*painter, rect, 9, VeskTheme::withOpacity(pink, selected ? 0.55 : 0.22));
     } else if (const ClipboardItemRecord* item = m_model.itemAt(row)) {
-        paintItemRow(*painter, rect, *item, m_model.itemPosition(row), scheme);
+        // Scrolling repaints the same rows over and over: each look of a row is drawn
+        // once into a pixmap and then only copied.
+        const int position = m_model.itemPosition(row);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QString key = rowCacheKey(*item, position, rect, scheme, ratio);
+        if (const QPixmap* cached = m_rowCache.object(key)) {
+            painter->drawPixmap(rect.topLeft(), *cached);
+        } else {
+            QPixmap pixmap((rect.size() * ratio).toSize());
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter rowPainter(&pixmap);
+            rowPainter.setRenderHint(QPainter::Antialiasing);
+            rowPainter.setRenderHint(QPainter::TextAntialiasing);
+            rowPainter.translate(-rect.topLeft());
+            paintItemRow(rowPainter, rect, *item, position, scheme);
+            rowPainter.end();
+            painter->drawPixmap(rect.topLeft(), pixmap);
+            const qint64 kilobytes = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
+            m_rowCache.insert(key, new QPixmap(pixmap), kilobytes);
+        }
     }
     painter->restore();
+}
+
+QString HistoryRowDelegate::rowCacheKey(const ClipboardItemRecord& item, int position, const QRectF& rect,
+                                        ColorScheme scheme, qreal ratio) const
+{
+    // Everything the row's look depends on besides the record (a new record clears the cache).
+    const QChar thumbnail = item.kind != ClipboardItemKind::image
+                                ? QLatin1Char('-')
+                                : QChar(QLatin1Char('0').unicode() + int(m_thumbnails.state(item.id)));
+    return item.id + QLatin1Char('|') + QString::number(position) + QLatin1Char('|')
+           + (isSelected(item) ? QLatin1Char('s') : QLatin1Char('-'))
+           + (m_hoveredItemID == item.id ? QLatin1Char('h') : QLatin1Char('-')) + thumbnail
+           + (scheme == ColorScheme::dark ? QLatin1Char('d') : QLatin1Char('l')) + QLatin1Char('|')
+           + QString::number(rect.width()) + QLatin1Char('x') + QString::number(rect.height()) + QLatin1Char('@')
+           + QString::number(ratio) + QLatin1Char('|')
+           + RelativeTimeText::format(item.lastUsedAt, m_now ? m_now() : QDateTime::currentDateTimeUtc());
 }
 
 void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, const ClipboardItemRecord& item,

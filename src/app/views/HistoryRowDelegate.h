@@ -4,7 +4,9 @@
 #include "core/models/ClipboardModels.h"
 
 #include <QDateTime>
+#include <QCache>
 #include <QHash>
+#include <QPixmap>
 #include <QIcon>
 #include <QPointer>
 #include <QRectF>
@@ -87,6 +89,12 @@ private:
     void paintLeadingTile(QPainter& painter, const QRectF& tile, const ClipboardItemRecord& item,
                           ColorScheme scheme) const;
     QIcon appIcon(const std::optional<QString>& bundleID) const;
+    QString rowCacheKey(const ClipboardItemRecord& item, int position, const QRectF& rect, ColorScheme scheme,
+                        qreal ratio) const;
+
+    /// Painted rows kept for scrolling, in kilobytes: a few screens' worth.
+    static constexpr int rowCacheKilobytes = 6 * 1024;
+    mutable QCache<QString, QPixmap> m_rowCache;
 
     QPointer<AppStore> m_store;
     HistoryListModel& m_model;

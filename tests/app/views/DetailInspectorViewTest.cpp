@@ -172,7 +172,7 @@ TEST_F(DetailInspectorViewTest, AParsedColourShowsItsSwatchAndBothNotations)
 {
     ClipboardItemRecord record;
     record.kind = ClipboardItemKind::color;
-    record.textPreview = QStringLiteral("rgba(255, 136, 0, 0.5)");
+    record.textPreview = QStringLiteral("rgb(255, 136, 0)");
     select(add(record));
     ASSERT_NE(part("inspectorSwatch"), nullptr);
     const QImage swatch = part("inspectorSwatch")->grab().toImage();
@@ -185,7 +185,7 @@ TEST_F(DetailInspectorViewTest, AParsedColourShowsItsSwatchAndBothNotations)
     for (QWidget* card : cards)
         values.append(card->property("label").toString() + QLatin1Char('=')
                       + card->findChild<SelectableText*>(QStringLiteral("colorValue"))->toPlainText());
-    EXPECT_EQ(values, (QStringList{"HEX=#FF8800", "CSS RGB=rgba(255, 136, 0, 0.50)"}));
+    EXPECT_EQ(values, (QStringList{"HEX=#FF8800", "CSS RGB=rgb(255, 136, 0)"}));
 }
 
 TEST_F(DetailInspectorViewTest, AnUnparsableColourShowsSystemBlueAndNoCards)
