@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 namespace tessarine::DesktopFileIcons {
 
@@ -11,11 +12,26 @@ namespace {
 
 void ensureThemeFallback()
 {
-    // Outside a full desktop session Qt may know no icon theme; the freedesktop
-    // default one stands in then.
+    // Outside a full desktop session Qt knows no icon theme (or only the bare
+    // "hicolor" base); the freedesktop default theme stands in then.
     static const bool done = [] {
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        // Some platform plugins name no icon folders at all; the XDG ones are standard.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = data + QStringLiteral("/icons");
+            if (!paths.contains(icons) && QFileInfo(icons).isDir())
+                paths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        const QString theme = QIcon::themeName();
+        if (theme.isEmpty() || theme == QLatin1String("hicolor")) {
+            for (const QString& folder : QIcon::themeSearchPaths()) {
+                if (QFileInfo::exists(folder + QStringLiteral("/Adwaita/index.theme"))) {
+                    QIcon::setThemeName(QStringLiteral("Adwaita"));
+                    break;
+                }
+            }
+        }
         return true;
     }();
     Q_UNUSED(done);
@@ -28,8 +44,10 @@ QString iconNameForPath(const QString& path)
     ensureThemeFallback();
     static const QMimeDatabase database;
     const QFileInfo info(path);
-    const QMimeType type = info.exists() ? database.mimeTypeForFile(info)
-                                         : database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    // By name only: sniffing the contents would read the file on the main thread, and
+    // a named pipe or a slow mount among the copied paths would hang the panel.
+    const QMimeType type = info.isDir() ? database.mimeTypeForName(QStringLiteral("inode/directory"))
+                                        : database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     QStringList candidates{type.iconName(), type.genericIconName()};
     if (info.isDir())
         candidates.append(QStringLiteral("folder"));

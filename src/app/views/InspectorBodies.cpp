@@ -262,7 +262,15 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         row->addWidget(address, 1);
         QPushButton* open = smallButton(QStringLiteral("在浏览器打开"), card);
         open->setObjectName(QStringLiteral("inspectorOpenLink"));
-        QObject::connect(open, &QPushButton::clicked, open, [url] { QDesktopServices::openUrl(url); });
+        // Only web addresses go to the default handler; any other scheme in a stored
+        // link would start whatever program claims it.
+        const QString scheme = url.scheme().toLower();
+        open->setEnabled(scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+        QObject::connect(open, &QPushButton::clicked, open, [url] {
+            const QString scheme = url.scheme().toLower();
+            if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+                QDesktopServices::openUrl(url);
+        });
         row->addWidget(open);
         layout->addWidget(card);
     }

@@ -1,3 +1,4 @@
+#include "app/views/DesktopFileIcons.h"
 #include "app/views/DetailInspectorView.h"
 #include "app/views/FileManagerReveal.h"
 #include "app/views/InspectorBodies.h"
@@ -5,6 +6,9 @@
 #include "app/views/ListLayoutFixture.h"
 
 #include <QDesktopServices>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -168,6 +172,22 @@ TEST_F(DetailInspectorViewTest, TheBrowserButtonOpensTheLink)
     EXPECT_EQ(part<QPushButton>("inspectorOpenLink")->text(), QStringLiteral("在浏览器打开"));
 }
 
+TEST_F(DetailInspectorViewTest, OnlyWebAddressesGoToTheDefaultHandler)
+{
+    UrlCatcher catcher({QStringLiteral("ssh"), QStringLiteral("file")});
+    ClipboardItemRecord record;
+    record.kind = ClipboardItemKind::link;
+    record.urlString = QStringLiteral("ssh://attacker.example/run");
+    record.textPreview = *record.urlString;
+    select(add(record));
+    auto* open = part<QPushButton>("inspectorOpenLink");
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isEnabled());
+    open->click();
+    QMetaObject::invokeMethod(open, "clicked", Qt::DirectConnection, Q_ARG(bool, false));
+    EXPECT_TRUE(catcher.opened.isEmpty());
+}
+
 TEST_F(DetailInspectorViewTest, AParsedColourShowsItsSwatchAndBothNotations)
 {
     ClipboardItemRecord record;
@@ -215,6 +235,7 @@ TEST_F(DetailInspectorViewTest, FilesShowOneCardPerPathAndRevealThatPath)
     }
     EXPECT_EQ(shown, paths);
     EXPECT_EQ(names, (QStringList{"report final.pdf", "notes.txt", "lib"}));
+    EXPECT_EQ(DesktopFileIcons::iconNameForPath(QStringLiteral("/var/lib")), QStringLiteral("inode-directory"));
 
     QStringList opened;
     FileManagerReveal& reveal = inspector().fileManagerReveal();
@@ -226,6 +247,18 @@ TEST_F(DetailInspectorViewTest, FilesShowOneCardPerPathAndRevealThatPath)
     EXPECT_EQ(revealed, QStringList{paths.at(1)});
     EXPECT_EQ(cards.at(1)->findChild<QPushButton*>(QStringLiteral("inspectorRevealFile"))->text(),
               QStringLiteral("在文件管理器中显示"));
+}
+
+TEST(DesktopFileIcons, ChoosesTheThemeIconByTheFileNameWithoutReadingTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A named pipe blocks whoever reads it: the icon lookup must not.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(DesktopFileIcons::iconNameForPath(pipe), QStringLiteral("text-x-generic"));
+    EXPECT_FALSE(DesktopFileIcons::iconNameForPath(QStringLiteral("/nowhere/missing.png")).isEmpty());
+    EXPECT_FALSE(DesktopFileIcons::iconForPath(QStringLiteral("/nowhere/missing.png")).isNull());
 }
 
 TEST_F(DetailInspectorViewTest, AnImageShowsItsThumbnailAndRecognisedText)
