@@ -12,7 +12,9 @@
 #include "app/views/RelativeTimeText.h"
 #include "app/views/VeskTheme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -23,8 +25,10 @@ namespace tessarine {
 SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
-    , m_thumbnails(new ItemThumbnailCache(int(std::ceil(HistoryRowDelegate::tileSide * devicePixelRatioF())), 
-                                          ItemThumbnailCache::defaultCapacityBytes, this))
+    // Tiles are decoded for the sharpest screen there is; the widget has none of its own yet.
+    , m_thumbnails(new ItemThumbnailCache(
+          int(std::ceil(HistoryRowDelegate::tileSide * std::max(1.0, qApp->devicePixelRatio()))),
+          ItemThumbnailCache::defaultCapacityBytes, this))
     , m_model(new HistoryListModel(store, this))
     , m_delegate(new HistoryRowDelegate(store, *m_model, *m_thumbnails, this))
     , m_list(new HistoryListView(store, *m_model, *m_delegate, this))
@@ -133,6 +137,9 @@ void SplitInspectorLayoutView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timeRefresh.stop();
+    // The sheet belongs to the panel: it goes (unsaved) when the panel does.
+    if (m_sheet && !event->spontaneous())
+        m_sheet->close();
 }
 
 }  // namespace tessarine

@@ -410,6 +410,18 @@ TEST_F(SplitInspectorLayoutViewTest, ReturnInTheRenameFieldSavesNothingAndPastes
     EXPECT_FALSE(listed(QStringLiteral("keep me"))->title.has_value());
 }
 
+TEST_F(SplitInspectorLayoutViewTest, HidingThePanelClosesTheSheetWithoutSaving)
+{
+    const ClipboardItemRecord item = addText(QStringLiteral("unsaved"));
+    view();
+    ItemRenameSheet* sheet = openRename(*this, view(), rowCentre(item.id));
+    sheet->titleField()->setText(QStringLiteral("draft"));
+    view().hide();
+    EXPECT_FALSE(view().renamingItem().has_value());
+    EXPECT_TRUE(waitFor([&] { return view().renameSheet() == nullptr; }));
+    EXPECT_FALSE(listed(QStringLiteral("unsaved"))->title.has_value());
+}
+
 // MARK: Relative times
 
 TEST_F(SplitInspectorLayoutViewTest, RelativeTimesAreKeptCurrentOnlyWhileShown)
