@@ -90,11 +90,15 @@ void blurImage(QImage& image, qreal sigma)
 
 /// Draws `text` wrapped into `box`, at most `maxLines` lines, the last visible line
 /// ending in an ellipsis when text remains.
-void drawWrappedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+void drawWrappedText(QPainter& painter, const QRectF& box, const QString& original, const QFont& font,
                      qreal extraSpacing, int maxLines)
 {
-    if (box.width() <= 0 || box.height() <= 0 || text.isEmpty())
+    if (box.width() <= 0 || box.height() <= 0 || original.isEmpty())
         return;
+    // Line breaks of the text start new lines (the layout only breaks at separators).
+    QString text = original;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height() + extraSpacing;
     const int fitting = std::max(1, int((box.height() + extraSpacing) / lineHeight));
@@ -132,10 +136,10 @@ void drawWrappedText(QPainter& painter, const QRectF& box, const QString& text, 
         const bool last = i == lines.size() - 1;
         if (last && more) {
             piece = text.mid(lines.at(i).start);
-            piece.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            piece.replace(QChar::LineSeparator, QLatin1Char(' '));
             piece = metrics.elidedText(piece, Qt::ElideRight, box.width());
         } else {
-            while (piece.endsWith(QLatin1Char('\n')) || piece.endsWith(QLatin1Char('\r')))
+            while (piece.endsWith(QChar::LineSeparator) || piece.endsWith(QLatin1Char('\r')))
                 piece.chop(1);
         }
         painter.drawText(QPointF(box.left(), y + metrics.ascent()), piece);

@@ -3,7 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
-#include "app/windows/PasteStackListPlaceholder.h"
+#include "app/views/PasteStackOverlayView.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,7 +21,7 @@ PasteStackPanelController::PasteStackPanelController(AppStore& store, QObject* p
     , m_store(&store)
     , m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 320, 300), kPanelCornerRadius, false))
 {
-    m_panel->setContent(new PasteStackListPlaceholder(store));
+    m_panel->setContent(new PasteStackOverlayView(store));
     m_panel->setMinimumSize(280, 220);
     applyScreenSharingPolicy(store.settings().hideFromScreenSharing);
 }

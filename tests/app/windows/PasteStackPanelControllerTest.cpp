@@ -2,13 +2,12 @@
 
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
-#include "app/windows/PasteStackListPlaceholder.h"
+#include "app/views/PasteStackOverlayView.h"
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QScreen>
 
 namespace tessarine {
@@ -87,10 +86,11 @@ TEST_F(PasteStackPanel, ListsTheQueuedItems)
     copyText(QStringLiteral("second"));
     store().pushToPasteStack(store().items().at(1));
     store().pushToPasteStack(store().items().at(0));
-    auto* list = static_cast<PasteStackListPlaceholder*>(m_stack->panel().content())->list();
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("first"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("second"));
+    auto* overlay = qobject_cast<PasteStackOverlayView*>(m_stack->panel().content());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->rows().size(), 2);
+    EXPECT_EQ(overlay->rows().at(0)->title(), QStringLiteral("first"));
+    EXPECT_EQ(overlay->rows().at(1)->title(), QStringLiteral("second"));
 }
 
 TEST_F(PasteStackPanel, TurningCollectingOnShowsItAndOffWithAnEmptyQueueHidesIt)
