@@ -206,6 +206,11 @@ QString formatByteCount(qint64 count)
 
 } // namespace
 
+QString formatFileByteCount(qint64 count)
+{
+    return formatByteCount(count);
+}
+
 QString ClipboardItemRecord::summaryTitle() const
 {
     if (title) {

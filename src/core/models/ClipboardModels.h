@@ -123,6 +123,10 @@ struct ExtractedClipboardPackage {
     bool operator==(const ExtractedClipboardPackage&) const = default;
 };
 
+/// A byte count in decimal units, as file sizes are shown: "Zero KB", "1 byte", "1 KB",
+/// "1.5 MB", "1.23 GB".
+QString formatFileByteCount(qint64 count);
+
 size_t qHash(const ClipboardItemRecord& record, size_t seed = 0) noexcept;
 size_t qHash(const PinboardRecord& record, size_t seed = 0) noexcept;
 

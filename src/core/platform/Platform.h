@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/ApplicationCatalog.h"
 #include "core/platform/ApplicationIconProvider.h"
 #include "core/platform/Clock.h"
 #include "core/platform/HotKeyBackend.h"
@@ -23,6 +24,7 @@ struct Platform {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<SoundPlayer> sounds;
     std::unique_ptr<ApplicationIconProvider> appIcons;
+    std::unique_ptr<ApplicationCatalog> applications;
     std::unique_ptr<KeySynthesizer> keys;
     std::unique_ptr<HotKeyBackend> hotKeys;
     std::unique_ptr<LoginItem> loginItem;

@@ -56,6 +56,10 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
             entry.startupWMClass = value;
         } else if (key == QStringLiteral("Hidden") && value == QStringLiteral("true")) {
             hidden = true;
+        } else if (key == QStringLiteral("Type")) {
+            entry.type = value;
+        } else if (key == QStringLiteral("NoDisplay")) {
+            entry.noDisplay = value == QStringLiteral("true");
         } else if (key.startsWith(QStringLiteral("Name["))) {
             const qsizetype rank = localeKeys.indexOf(key);
             if (rank >= 0 && rank < bestLocaleRank) {

@@ -16,6 +16,13 @@ public:
         QString id;
         QString name;
         QString startupWMClass;
+        /// "Application" for a program; links and folders have other types.
+        QString type;
+        /// NoDisplay=true: installed, but kept out of the desktop's menus.
+        bool noDisplay = false;
+
+        /// A program the desktop lists in its menus.
+        bool isListedApplication() const { return type == QStringLiteral("Application") && !noDisplay; }
 
         bool operator==(const Entry&) const = default;
     };
@@ -32,6 +39,8 @@ public:
     std::optional<Entry> match(const QString& wmClassInstance, const QString& wmClassClass) const;
 
     qsizetype size() const { return m_entries.size(); }
+    /// Every entry read, in folder order.
+    const QList<Entry>& entries() const { return m_entries; }
 
 private:
     QList<Entry> m_entries;

@@ -19,6 +19,9 @@ FakePlatform::FakePlatform()
     auto appIcons = std::make_unique<FakeApplicationIconProvider>();
     m_appIcons = appIcons.get();
     m_platform.appIcons = std::move(appIcons);
+    auto applications = std::make_unique<FakeApplicationCatalog>();
+    m_applications = applications.get();
+    m_platform.applications = std::move(applications);
     auto userDefaults = std::make_unique<InMemoryUserDefaults>();
     m_userDefaults = userDefaults.get();
     m_platform.userDefaults = std::move(userDefaults);

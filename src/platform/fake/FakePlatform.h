@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/Platform.h"
+#include "platform/fake/FakeApplicationCatalog.h"
 #include "platform/fake/FakeApplicationIconProvider.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHotKeyBackend.h"
@@ -27,6 +28,7 @@ public:
     FakeClock& clock() { return *m_clock; }
     FakeSoundPlayer& sounds() { return *m_sounds; }
     FakeApplicationIconProvider& appIcons() { return *m_appIcons; }
+    FakeApplicationCatalog& applications() { return *m_applications; }
     InMemoryUserDefaults& userDefaults() { return *m_userDefaults; }
     FakeKeySynthesizer& keys() { return *m_keys; }
     FakeHotKeyBackend& hotKeys() { return *m_hotKeys; }
@@ -40,6 +42,7 @@ private:
     FakeClock* m_clock = nullptr;
     FakeSoundPlayer* m_sounds = nullptr;
     FakeApplicationIconProvider* m_appIcons = nullptr;
+    FakeApplicationCatalog* m_applications = nullptr;
     InMemoryUserDefaults* m_userDefaults = nullptr;
     FakeKeySynthesizer* m_keys = nullptr;
     FakeHotKeyBackend* m_hotKeys = nullptr;

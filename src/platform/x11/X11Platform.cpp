@@ -1,6 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
 #include "platform/desktop/SystemClock.h"
+#include "platform/desktop/DesktopApplicationCatalog.h"
 #include "platform/desktop/DesktopApplicationIconProvider.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
@@ -23,6 +24,7 @@ Platform makeX11Platform()
     platform.clock = std::make_unique<SystemClock>();
     platform.sounds = std::make_unique<X11SoundPlayer>();
     platform.appIcons = std::make_unique<DesktopApplicationIconProvider>();
+    platform.applications = std::make_unique<DesktopApplicationCatalog>();
     platform.keys = std::make_unique<X11KeySynthesizer>();
     platform.hotKeys = std::make_unique<X11HotKeyBackend>();
     platform.loginItem = std::make_unique<XdgAutostartLoginItem>();
