@@ -4,6 +4,7 @@
 #include "core/ocr/VisionOCRService.h"
 #include "core/storage/StorageError.h"
 #include "core/system/GlobalHotKeyManager.h"
+#include "core/system/LaunchAtLoginService.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -207,6 +208,8 @@ void AppStore::registerGlobalHotKeys()
 {
     GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
     manager.unregisterAll();
+    if (m_hotKeySuspensions > 0)
+        return;
     QPointer<AppStore> self(this);
     // A refused combination simply does nothing; the settings view shows conflicts itself.
     manager.registerHotKey(m_settings.togglePanelHotKey, [self] {
@@ -217,6 +220,51 @@ void AppStore::registerGlobalHotKeys()
         if (self)
             QMetaObject::invokeMethod(self, &AppStore::togglePasteStackMode, Qt::QueuedConnection);
     });
+}
+
+void AppStore::suspendGlobalHotKeys()
+{
+    if (m_hotKeySuspensions++ == 0)
+        GlobalHotKeyManager::shared().unregisterAll();
+}
+
+void AppStore::resumeGlobalHotKeys()
+{
+    if (m_hotKeySuspensions == 0)
+        return;
+    if (--m_hotKeySuspensions == 0)
+        registerGlobalHotKeys();
+}
+
+std::optional<quint32> AppStore::keyCodeForNativeKey(quint32 nativeKey) const
+{
+    return m_platform.hotKeys->keyCodeForNativeKey(nativeKey);
+}
+
+QList<InstalledApplication> AppStore::installedApplications() const
+{
+    if (!m_platform.applications)
+        return {};
+    return m_platform.applications->installedApplications();
+}
+
+bool AppStore::isLaunchAtLoginEnabled() const
+{
+    return LaunchAtLoginService::isEnabled(*m_platform.loginItem);
+}
+
+bool AppStore::setLaunchAtLoginEnabled(bool enabled)
+{
+    return LaunchAtLoginService::setEnabled(*m_platform.loginItem, enabled);
+}
+
+void AppStore::pruneHistoryNow()
+{
+    const int maxItems = int(std::clamp<qint64>(m_settings.maxHistoryCount, INT_MIN, INT_MAX));
+    const int retentionDays = int(std::clamp<qint64>(m_settings.retentionDays, INT_MIN, INT_MAX));
+    ignoringFailure([&] { m_database->pruneHistory(maxItems, retentionDays); });
+    refreshItems(true);
+    refreshStorageStats();
 }
 
 void AppStore::startStatusTimer()

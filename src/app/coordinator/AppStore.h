@@ -204,8 +204,29 @@ public:
     bool shouldShowDonationCard() const;
     void completeDonationAndRemoveCard();
 
-    /// (Re)registers both global hot keys from the current settings.
+    /// (Re)registers both global hot keys from the current settings; while they are held
+    /// back, only releases them.
     void registerGlobalHotKeys();
+    /// Releases both global hot keys until the matching resumeGlobalHotKeys(), so that a
+    /// combination they grab reaches the program's own windows (the hot-key recorder).
+    /// Holds nest; the last resume registers both again from the current settings.
+    void suspendGlobalHotKeys();
+    void resumeGlobalHotKeys();
+    bool areGlobalHotKeysSuspended() const { return m_hotKeySuspensions > 0; }
+    /// The key code of the physical key a native key event reports (the X keycode on
+    /// X11); none for a key outside the key-code table.
+    std::optional<quint32> keyCodeForNativeKey(quint32 nativeKey) const;
+
+    // The settings window's services.
+    /// The applications the desktop lists, sorted by name.
+    QList<InstalledApplication> installedApplications() const;
+    /// Whether the session starts the program at login, read from the system each time.
+    bool isLaunchAtLoginEnabled() const;
+    /// Brings the login item to `enabled`; true when the system now has that state.
+    bool setLaunchAtLoginEnabled(bool enabled);
+    /// Prunes the history with the current limits (a failure is ignored), then reloads the
+    /// list keeping the selection and the statistics.
+    void pruneHistoryNow();
 
     /// The status timer's work: accessibility trust (assigned only on change) and the pause banner.
     void refreshStatus();
@@ -298,6 +319,7 @@ private:
     QTimer m_statusTimer;
     ToastQueue m_toasts;
     AppIconCache m_iconCache;
+    int m_hotKeySuspensions = 0;
 };
 
 }  // namespace tessarine
