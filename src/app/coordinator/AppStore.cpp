@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 namespace tessarine {

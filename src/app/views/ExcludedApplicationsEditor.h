@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/ApplicationPickerDialog.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,6 @@ class QVBoxLayout;
 namespace tessarine {
 
 class AppStore;
-class ApplicationPickerDialog;
 
 /// The list of applications whose copies are not recorded: one row per identifier
 /// with its icon and a remove button, then a field to add one by typing and a button

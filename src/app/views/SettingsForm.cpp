@@ -4,6 +4,7 @@
 #include "app/views/VeskChrome.h"
 #include "app/views/VeskTheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -80,11 +81,40 @@ SettingsSection::SettingsSection(const QString& title, QWidget* parent)
 
 void SettingsSection::addRow(QWidget* row)
 {
-    if (m_rows->count() > 0)
-        m_rows->addWidget(new RowDivider(m_card));
-    row->setParent(m_card);
-    row->setContentsMargins(kRowPaddingH, kRowPaddingV, kRowPaddingH, kRowPaddingV);
-    m_rows->addWidget(row);
+    QWidget* divider = nullptr;
+    if (m_rows->count() > 0) {
+        divider = new RowDivider(m_card);
+        m_rows->addWidget(divider);
+    }
+    // The padding goes on a holder: buttons and check boxes draw over their contents margins.
+    auto* holder = new QWidget(m_card);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(kRowPaddingH, kRowPaddingV, kRowPaddingH, kRowPaddingV);
+    const bool hidden = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    layout->addWidget(row);
+    m_rows->addWidget(holder);
+    m_holders.insert(row, {holder, divider});
+    row->installEventFilter(this);
+    setRowShown(row, !hidden);
+}
+
+bool SettingsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    // A row shown or hidden on its own (a message) takes its padding and hairline along.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        if (auto* row = qobject_cast<QWidget*>(watched); row && m_holders.contains(row))
+            setRowShown(row, event->type() == QEvent::ShowToParent);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsSection::setRowShown(QWidget* row, bool shown)
+{
+    const auto [holder, divider] = m_holders.value(row);
+    if (holder)
+        holder->setVisible(shown);
+    if (divider)
+        divider->setVisible(shown);
 }
 
 SettingsFormPage::SettingsFormPage(QWidget* parent)

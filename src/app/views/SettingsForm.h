@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class QLabel;
 class QVBoxLayout;
@@ -21,8 +24,14 @@ public:
     void addRow(QWidget* row);
     QLabel& header() const { return *m_header; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void setRowShown(QWidget* row, bool shown);
+
     QLabel* m_header = nullptr;
+    QHash<QWidget*, std::pair<QWidget*, QWidget*>> m_holders;
     QFrame* m_card = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/models/AppSettings.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,6 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMessageBox;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;

@@ -1,7 +1,7 @@
 #include "app/windows/SettingsWindowController.h"
 
 #include "app/coordinator/AppStore.h"
-#include "app/windows/SettingsPlaceholder.h"
+#include "app/views/SettingsView.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,7 +23,8 @@ SettingsWindowController::SettingsWindowController(AppStore& store, QObject* par
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 5, 0, 5);
-    layout->addWidget(new SettingsPlaceholder(windowTitle, m_window.get()));
+    // The view is 640 × 490, centred in the 640 × 500 content area.
+    layout->addWidget(new SettingsView(store, m_window.get()), 0, Qt::AlignCenter);
     centre();
 }
 
