@@ -37,7 +37,10 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const ColorScheme scheme = Appearance::shared().colorScheme();
         painter.setPen(QPen(VeskTheme::hairlineColor(scheme), 1));
-        painter.setBrush(palette().color(QPalette::Base));
+        // Light: the field colour, as grouped forms are. Dark: a step above the window,
+        // so that the (darker) fields and check boxes on the card stay visible.
+        painter.setBrush(scheme == ColorScheme::dark ? palette().color(QPalette::Window).lighter(135)
+                                                     : palette().color(QPalette::Base));
         painter.drawPath(continuousRoundedRect(box, kCardRadius));
     }
 };
@@ -90,6 +93,8 @@ void SettingsSection::addRow(QWidget* row)
     auto* holder = new QWidget(m_card);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(kRowPaddingH, kRowPaddingV, kRowPaddingH, kRowPaddingV);
+    // Rows never shrink below their natural height; the page scrolls instead.
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     const bool hidden = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
     layout->addWidget(row);
     m_rows->addWidget(holder);

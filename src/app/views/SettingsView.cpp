@@ -1,5 +1,6 @@
 #include "app/views/SettingsView.h"
 
+#include "app/brand/BrandAssetLoader.h"
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
 #include "app/views/ExcludedApplicationsEditor.h"
@@ -10,7 +11,6 @@
 #include "app/views/VeskTheme.h"
 #include "core/models/ClipboardModels.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +56,18 @@ void setSymbol(QLabel& label, const QString& name, const QColor& colour)
     label.setPixmap(SymbolGlyphs::icon(name, colour, kStatusSymbolPixels).pixmap(kStatusSymbolPixels));
     label.setProperty("symbolName", name);
 }
+
+// A one-point line in the hairline colour of the current appearance.
+class HairlineDivider final : public QWidget {
+public:
+    explicit HairlineDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), VeskTheme::hairlineColor(Appearance::shared().colorScheme()));
+    }
+};
 
 QString groupedNumber(qint64 value)
 {
@@ -407,9 +419,7 @@ QWidget* SettingsView::buildAboutTab()
     slotLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_showcaseSlot);
 
-    auto* divider = new QFrame(content);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    auto* divider = new HairlineDivider(content);
     auto* dividerRow = new QHBoxLayout;
     dividerRow->setContentsMargins(18, 0, 18, 0);
     dividerRow->addWidget(divider);
@@ -430,20 +440,16 @@ QWidget* SettingsView::buildAboutTab()
     footer->addWidget(donated);
     auto* qrRow = new QHBoxLayout;
     qrRow->setSpacing(10);
-    const QList<std::pair<QString, QString>> channels = {
-        {QStringLiteral("wechat"), QStringLiteral("更换微信收款码图片…")},
-        {QStringLiteral("alipay"), QStringLiteral("更换支付宝收款码图片…")},
-    };
-    for (const auto& [channel, title] : channels) {
+    for (DonationPaymentChannel channel : allDonationPaymentChannels) {
+        const QString title = channel == DonationPaymentChannel::wechat ? QStringLiteral("更换微信收款码图片…")
+                                                                        : QStringLiteral("更换支付宝收款码图片…");
         auto* button = new QPushButton(title, content);
-        button->setObjectName(QStringLiteral("replaceQR.") + channel);
+        button->setObjectName(QStringLiteral("replaceQR.") + rawValue(channel));
         button->setAutoDefault(false);
         button->setFont(VeskTheme::systemFont(11));
-        connect(button, &QPushButton::clicked, this,
-                [this, channel = channel] { Q_EMIT qrImageReplacementRequested(channel); });
+        connect(button, &QPushButton::clicked, this, [this, channel] { importCustomQRImage(channel); });
         qrRow->addWidget(button);
     }
-    qrRow->addStretch(1);
     auto* note = new QLabel(QStringLiteral("公开发布打包时替换 resources/donation/wechat_qr.png 与 alipay_qr.png 即可内置"),
                             content);
     note->setFont(VeskTheme::systemFont(10.5));
@@ -530,6 +536,15 @@ void SettingsView::refreshFromSettings()
         const QSignalBlocker blocker(m_layoutGroup);
         segment->setChecked(true);
     }
+    // The chosen segment carries the accent, as a segmented control shows it.
+    for (QAbstractButton* segment : m_layoutGroup->buttons()) {
+        QPalette palette;  // no role of its own: everything else follows the window
+        if (segment->isChecked()) {
+            palette.setColor(QPalette::Button, VeskTheme::controlAccent());
+            palette.setColor(QPalette::ButtonText, Qt::white);
+        }
+        segment->setPalette(palette);
+    }
     refreshPickers();
 }
 
@@ -571,6 +586,11 @@ std::optional<QString> SettingsView::retentionProblem() const
 void SettingsView::refreshRetentionMessage()
 {
     SettingsForm::showMessage(*m_retentionMessage, retentionProblem().value_or(QString()));
+}
+
+void SettingsView::importCustomQRImage(DonationPaymentChannel channel)
+{
+    DonationQRImport::importCustomQRImage(m_store, channel, window(), m_chooseImage);
 }
 
 void SettingsView::pruneNow()
@@ -672,10 +692,10 @@ void SettingsView::applyAppearance()
         widget->setPalette(palette);
     }
 
-    if (const auto logo = QApplication::windowIcon(); !logo.isNull())
-        m_logo->setPixmap(roundedLogo(logo.pixmap(256).toImage(), devicePixelRatioF()));
-    else
-        m_logo->clear();
+    const std::optional<QImage> logo = BrandAssetLoader::appLogoImage();
+    if (logo)
+        m_logo->setPixmap(roundedLogo(*logo, devicePixelRatioF()));
+    m_logo->setVisible(logo.has_value());
     refreshStatusRows();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/brand/DonationQRImport.h"
 #include "core/models/AppSettings.h"
 
 #include <QMessageBox>
@@ -53,6 +54,11 @@ public:
     /// Lets the user choose an installed application and excludes it.
     void pickApplicationToExclude();
 
+    /// Lets the user choose an image that replaces the channel's donation QR code.
+    void importCustomQRImage(DonationPaymentChannel channel);
+    /// How the replacement image is chosen (tests); the open dialog by default.
+    void setImageChooser(DonationQRImport::FileChooser chooser) { m_chooseImage = std::move(chooser); }
+
     /// Runs the pruning with the current limits, unless one of them is out of range.
     void pruneNow();
     /// Asks before deleting every unpinned item; confirming clears them.
@@ -67,10 +73,6 @@ public:
     QMessageBox* clearConfirmation() const { return m_clearConfirmation.data(); }
     /// The widget that holds the donation showcase in the About tab.
     QWidget& donationShowcaseSlot() const { return *m_showcaseSlot; }
-
-Q_SIGNALS:
-    /// "更换微信收款码图片…" (channel "wechat") or "更换支付宝收款码图片…" ("alipay") was clicked.
-    void qrImageReplacementRequested(const QString& channel);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -123,6 +125,7 @@ private:
     QLabel* m_logo = nullptr;
     QWidget* m_showcaseSlot = nullptr;
     QPointer<QMessageBox> m_clearConfirmation;
+    DonationQRImport::FileChooser m_chooseImage = DonationQRImport::chooseImageFile;
     QList<std::pair<QCheckBox*, bool AppSettings::*>> m_toggles;
     QList<std::pair<QComboBox*, qint64 AppSettings::*>> m_pickers;
 };

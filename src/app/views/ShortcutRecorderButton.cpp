@@ -197,7 +197,7 @@ void ShortcutRecorderButton::refresh()
 {
     const ColorScheme scheme = Appearance::shared().colorScheme();
     m_button->setText(m_isRecording ? recordingText : m_combo().displayString());
-    QPalette palette = QApplication::palette(m_button);
+    QPalette palette;  // no role of its own: everything else follows the window
     if (m_isRecording) {
         palette.setColor(QPalette::Button, VeskTheme::controlAccent());
         palette.setColor(QPalette::ButtonText, Qt::white);

@@ -1,6 +1,7 @@
 #include "app/views/SettingsView.h"
 
 #include "SettingsFixture.h"
+#include "app/brand/BrandAssetLoader.h"
 #include "app/views/ExcludedApplicationsEditor.h"
 #include "app/views/ShortcutRecorderButton.h"
 #include "core/models/KeyCodes.h"
@@ -8,6 +9,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -480,18 +484,47 @@ TEST_F(Settings, TheDonationSwitchWritesTheSettingOnly)
     EXPECT_TRUE(store().shouldShowDonationCard());
 }
 
-TEST_F(Settings, TheTwoQRButtonsNameTheirOwnChannels)
+TEST_F(Settings, EachQRButtonReplacesItsOwnChannelsImage)
 {
-    QSignalSpy requests(m_view.get(), &SettingsView::qrImageReplacementRequested);
+    QTemporaryDir pictures;
+    const QString source = pictures.filePath(QStringLiteral("code.bmp"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(source));
+    QStringList asked;
+    m_view->setImageChooser([&](QWidget*) {
+        asked << QStringLiteral("asked");
+        return std::optional<QString>(source);
+    });
+    const QString wechatFile = BrandAssetLoader::customQRImagePath(DonationPaymentChannel::wechat, store().dataFolder());
+    const QString alipayFile = BrandAssetLoader::customQRImagePath(DonationPaymentChannel::alipay, store().dataFolder());
+
     QPushButton& wechat = child<QPushButton>(QStringLiteral("replaceQR.wechat"));
     QPushButton& alipay = child<QPushButton>(QStringLiteral("replaceQR.alipay"));
     EXPECT_EQ(wechat.text(), QStringLiteral("更换微信收款码图片…"));
     EXPECT_EQ(alipay.text(), QStringLiteral("更换支付宝收款码图片…"));
+
     wechat.click();
+    EXPECT_TRUE(QFile::exists(wechatFile));
+    EXPECT_FALSE(QFile::exists(alipayFile)) << "never the other way round";
+    EXPECT_EQ(store().toastMessage(), DonationQRImport::savedToast(DonationPaymentChannel::wechat));
     alipay.click();
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("wechat"));
-    EXPECT_EQ(requests.at(1).at(0).toString(), QStringLiteral("alipay"));
+    EXPECT_TRUE(QFile::exists(alipayFile));
+    EXPECT_EQ(store().toastMessage(), DonationQRImport::savedToast(DonationPaymentChannel::alipay));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(QImage(wechatFile).pixelColor(5, 5), QColor(Qt::darkGreen));
+}
+
+TEST_F(Settings, TheAboutTabShowsTheNameAndVersion)
+{
+    QStringList texts;
+    for (const QLabel* label : m_view->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Tessarine")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("版本 1.0.0 · 极速原生剪贴板、代码净化与离线 OCR 管理工具")));
+    const QLabel& logo = child<QLabel>(QStringLiteral("appLogo"));
+    EXPECT_EQ(logo.size(), QSize(54, 54));
+    EXPECT_EQ(logo.isHidden(), !BrandAssetLoader::appLogoImage().has_value());
 }
 
 }  // namespace
