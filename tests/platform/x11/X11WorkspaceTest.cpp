@@ -1,3 +1,4 @@
+#include "platform/desktop/DesktopApplicationCatalog.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
@@ -108,6 +109,31 @@ TEST_F(X11WorkspaceFixture, NamesTheFrontApplicationByItsDesktopFile)
     EXPECT_EQ(app->windowHandle, window);
     EXPECT_TRUE(m_workspace->isRunning(*app));
     EXPECT_FALSE(m_workspace->isCurrentProcess(*app));
+}
+
+TEST_F(X11WorkspaceFixture, AnApplicationChosenFromTheCatalogueIsTheFrontApplicationsIdentifier)
+{
+    // A real desktop entry in a vendor subfolder, the kind the settings offer to exclude.
+    QDir(m_dataHome.path()).mkpath(u"applications/vendor"_s);
+    QFile file(m_dataHome.filePath(u"applications/vendor/notes.desktop"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Vendor Notes\nStartupWMClass=NotesMain\nExec=notes\n");
+    file.close();
+
+    std::optional<InstalledApplication> chosen;
+    for (const InstalledApplication& application : DesktopApplicationCatalog().installedApplications()) {
+        if (application.name == u"Vendor Notes"_s)
+            chosen = application;
+    }
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->bundleID, u"vendor-notes"_s);
+
+    const quint32 window = m_windows.open("notes", "NotesMain", 777);
+    if (!waitForActive(window))
+        GTEST_SKIP() << "the window manager did not activate a new window";
+    const auto front = m_workspace->frontApplication();
+    ASSERT_TRUE(front.has_value());
+    EXPECT_EQ(front->bundleID, chosen->bundleID);
 }
 
 TEST_F(X11WorkspaceFixture, FallsBackToTheWindowClassWithoutADesktopFile)
