@@ -128,6 +128,9 @@ SettingsFormPage::SettingsFormPage(QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from the tab bar straight to the page's first control; the page scrolls
+    // to whichever control has the keyboard.
+    setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(this);
     content->setAutoFillBackground(false);
     m_sections = new QVBoxLayout(content);

@@ -385,6 +385,7 @@ QWidget* SettingsView::buildStorageTab()
 QWidget* SettingsView::buildAboutTab()
 {
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
