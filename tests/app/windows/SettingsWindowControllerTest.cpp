@@ -1,11 +1,14 @@
 #include "app/windows/SettingsWindowController.h"
 
+#include "app/views/SettingsView.h"
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace tessarine {
@@ -76,6 +79,30 @@ TEST_F(SettingsWindow, ClosingKeepsTheSameWindowForNextTime)
     EXPECT_EQ(&m_settings->window(), before);
     EXPECT_EQ(before->findChild<QWidget*>(), content);
     EXPECT_TRUE(before->isVisible());
+}
+
+TEST_F(SettingsWindow, HoldsTheSettingsViewCentredInItsContent)
+{
+    m_settings->showWindowAndActivate();
+    const QList<SettingsView*> views = m_settings->window().findChildren<SettingsView*>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views.first()->size(), QSize(640, 490));
+    EXPECT_EQ(views.first()->geometry().center(), m_settings->window().rect().center());
+}
+
+TEST_F(SettingsWindow, ClosingAndReopeningKeepsTypedInputAndTheChosenTab)
+{
+    m_settings->showWindowAndActivate();
+    SettingsView* view = m_settings->window().findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    view->showTab(SettingsView::Tab::storage);
+    QLineEdit* field = view->findChild<QLineEdit*>(QStringLiteral("excludedInput"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("org.example.Unsent"));
+    m_settings->window().close();
+    m_settings->showWindowAndActivate();
+    EXPECT_EQ(field->text(), QStringLiteral("org.example.Unsent"));
+    EXPECT_EQ(view->tabs().currentIndex(), int(SettingsView::Tab::storage));
 }
 
 TEST_F(SettingsWindow, TheCoordinatorBringsItUp)
