@@ -3,6 +3,7 @@
 #include "core/storage/ClipboardDatabase.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabasePool.h"
+#include "core/storage/PayloadPropertyList.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -311,7 +312,7 @@ public:
         if (inBlob)
             item.representations.insert(u"public.tiff"_s, randomBytes(uniform(66'000, 90'000)));
         payload.items.append(item);
-        const QByteArray bytes = payload.encodePropertyList();
+        const QByteArray bytes = encodePayloadPropertyList(payload);
         r.byteCount = bytes.size();
         r.checksum = QString::fromLatin1(
             QCryptographicHash::hash(bytes + QByteArray::number(index), QCryptographicHash::Sha256).toHex());
@@ -411,10 +412,10 @@ private:
 ExtractedClipboardPackage newTextCapture(StoredHistory& history, int serial)
 {
     const QString text = u"新的剪贴内容 fresh clipboard text %1 with a few more words"_s.arg(serial);
-    const QByteArray payload = StoredPasteboardPayload{
+    const QByteArray payload = encodePayloadPropertyList(StoredPasteboardPayload{
         .items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, text.toUtf8()}}}},
         .plainTextFallback = text,
-        .fileURLStrings = {}}.encodePropertyList();
+        .fileURLStrings = {}});
     const QDateTime now = history.tick();
     return ExtractedClipboardPackage{
         .record = ClipboardItemRecord{

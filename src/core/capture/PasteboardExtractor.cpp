@@ -7,6 +7,7 @@
 #include "core/models/ColorParser.h"
 #include "core/platform/Pasteboard.h"
 #include "core/platform/Workspace.h"
+#include "core/storage/PayloadPropertyList.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -234,7 +235,7 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
     }
     QByteArray encoded;
     try {
-        encoded = payload.encodePropertyList();
+        encoded = encodePayloadPropertyList(payload);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "core/capture/PasteboardFilter.h"
 
+#include "core/models/AppSettings.h"
 #include "core/models/UnicodeText.h"
 
 namespace tessarine {
@@ -53,17 +54,7 @@ const QSet<QString>& PasteboardFilter::concealedUTIs()
 
 const QStringList& PasteboardFilter::defaultExcludedBundleIDs()
 {
-    static const QStringList ids{
-        QStringLiteral("com.apple.keychainaccess"),
-        QStringLiteral("com.apple.Passwords"),
-        QStringLiteral("com.1password.1password"),
-        QStringLiteral("com.agilebits.onepassword7"),
-        QStringLiteral("com.bitwarden.desktop"),
-        QStringLiteral("org.keepassxc.keepassxc"),
-        QStringLiteral("in.sinew.Enpass-Desktop"),
-        QStringLiteral("com.dashlane.dashlanephonefinal"),
-    };
-    return ids;
+    return AppSettings::legacyExcludedBundleIDs();
 }
 
 bool PasteboardFilter::looksLikeSensitiveSecret(QStringView text)

@@ -63,6 +63,10 @@ struct AppSettings {
 
     bool operator==(const AppSettings&) const = default;
 
+    /// The password managers that earlier versions excluded by default; the credentials
+    /// migration empties a stored list that holds exactly these (in any order).
+    static const QStringList& legacyExcludedBundleIDs();
+
     /// Reads the stored record, running the one-time migrations (which may
     /// write to the store). Never fails: unusable data gives the default record.
     static AppSettings load(UserDefaults& defaults);

@@ -91,22 +91,15 @@ struct StoredPasteboardItem {
 };
 
 /// The full pasteboard contents of an item, enough to write it back.
-/// Stored as a binary property list (bplist00): inline in the row or in a blob file.
+/// Stored as a binary property list (core/storage/PayloadPropertyList.h): inline in the row or in a blob file.
 struct StoredPasteboardPayload {
     QList<StoredPasteboardItem> items{};
     std::optional<QString> plainTextFallback{};
     QStringList fileURLStrings{};
 
-    /// The bplist00 form: {"items": [{"representations": {type: data}}], "fileURLStrings": [...],
-    /// "plainTextFallback": text (only when present)}.
-    QByteArray encodePropertyList() const;
     /// Most bytes of data, and most string characters, a decoded payload may hold, counted
     /// over every reference; as much as one capture may hold.
     static constexpr qint64 maxDecodedBytes = 512LL * 1024 * 1024;
-
-    /// Reads the bplist00 form; unknown keys are ignored.
-    /// Throws DecodingError for bytes that are no property list or lack a required key.
-    static StoredPasteboardPayload decodePropertyList(const QByteArray& bytes);
 
     bool operator==(const StoredPasteboardPayload&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "core/storage/DatabaseMigrator.h"
 #include "core/storage/DatabasePool.h"
 #include "core/storage/HistoryMigrations.h"
+#include "core/storage/PayloadPropertyList.h"
 #include "core/storage/PinboardTable.h"
 #include "core/storage/PrivateFolder.h"
 #include "core/storage/SearchQuery.h"
@@ -216,9 +217,9 @@ void ClipboardDatabase::clearUnpinnedHistory()
 std::optional<StoredPasteboardPayload> ClipboardDatabase::loadPayload(const ClipboardItemRecord& record) const
 {
     if (record.inlinePayload)
-        return StoredPasteboardPayload::decodePropertyList(*record.inlinePayload);
+        return decodePayloadPropertyList(*record.inlinePayload);
     if (record.externalBlobKey)
-        return StoredPasteboardPayload::decodePropertyList(m_blobStore.read(*record.externalBlobKey));
+        return decodePayloadPropertyList(m_blobStore.read(*record.externalBlobKey));
     return std::nullopt;
 }
 

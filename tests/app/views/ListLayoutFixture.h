@@ -7,6 +7,7 @@
 #include "app/views/HistoryRowDelegate.h"
 #include "app/views/ItemThumbnailCache.h"
 #include "app/views/SplitInspectorLayoutView.h"
+#include "core/storage/PayloadPropertyList.h"
 #include "support/WaitFor.h"
 
 #include <QCryptographicHash>
@@ -76,9 +77,8 @@ protected:
         ClipboardItemRecord record;
         record.kind = kind;
         record.textPreview = text;
-        record.inlinePayload = StoredPasteboardPayload{{StoredPasteboardItem{{{PasteboardType::utf8PlainText, text.toUtf8()}}}},
-                                                       text, {}}
-                                   .encodePropertyList();
+        record.inlinePayload = encodePayloadPropertyList(StoredPasteboardPayload{{StoredPasteboardItem{{{PasteboardType::utf8PlainText, text.toUtf8()}}}},
+                                                       text, {}});
         return add(record);
     }
 

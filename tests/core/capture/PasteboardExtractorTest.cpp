@@ -1,5 +1,6 @@
 #include "core/capture/PasteboardExtractor.h"
 #include "core/storage/BlobStore.h"
+#include "core/storage/PayloadPropertyList.h"
 #include "core/platform/Workspace.h"
 #include "platform/fake/FakePasteboard.h"
 #include "support/PrintTo.h"
@@ -187,7 +188,7 @@ TEST_F(Extraction, StoresEveryKeptRepresentationInThePayload)
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     ASSERT_TRUE(package->record.inlinePayload.has_value());
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     ASSERT_EQ(payload.items.size(), 1);
     EXPECT_EQ(payload.items[0].representations.keys(),
               (QStringList{PasteboardType::html, PasteboardType::utf8PlainText}));
@@ -259,7 +260,7 @@ TEST_F(Extraction, SkipsAZeroByteRepresentationAndKeepsTheRest)
                                 {PasteboardType::utf8PlainText, "kept"}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     EXPECT_EQ(payload.items[0].representations.keys(), QStringList{PasteboardType::utf8PlainText});
 }
 
@@ -269,7 +270,7 @@ TEST_F(Extraction, SkipsDynamicTypesBesideOthersButKeepsALoneOne)
                                {{u"dyn.agu8y"_s, "lone"}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     ASSERT_EQ(payload.items.size(), 2);
     EXPECT_EQ(payload.items[0].representations.keys(), QStringList{PasteboardType::utf8PlainText});
     EXPECT_EQ(payload.items[1].representations.keys(), QStringList{u"dyn.agu8y"_s});
@@ -282,7 +283,7 @@ TEST_F(Extraction, IgnoresInvalidUtf8TextAndFallsBackToOther)
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::other);
     EXPECT_EQ(package->record.textPreview, QString());
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     EXPECT_FALSE(payload.plainTextFallback.has_value());
     EXPECT_EQ(payload.items[0].representations.value(PasteboardType::utf8PlainText),
               QByteArray("ab\xff\xfe", 4));
@@ -372,7 +373,7 @@ TEST_F(Extraction, MakesAFileItemWithEscapedPathJson)
     escaped.replace(u"/"_s, u"\\/"_s);
     EXPECT_EQ(record.filePathsJSON, u"[\""_s + escaped + u"\"]"_s);
     EXPECT_EQ(record.filePaths(), QStringList{path});
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*record.inlinePayload);
     EXPECT_EQ(payload.fileURLStrings, QStringList{QString::fromUtf8(fileURL(path))});
     EXPECT_FALSE(record.thumbnailPNG.has_value());
     EXPECT_FALSE(package->rawImageDataForOCR.has_value());
@@ -469,7 +470,7 @@ TEST_F(Extraction, IgnoresAFileUrlThatIsNotAFileUrlButKeepsItsBytes)
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::text);
     EXPECT_FALSE(package->record.filePathsJSON.has_value());
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     EXPECT_EQ(payload.items[0].representations.value(PasteboardType::fileURL),
               QByteArray("https://example.com/x.png"));
 }
@@ -494,7 +495,7 @@ protected:
             StoredPasteboardItem item;
             item.representations.insert(kOtherType, QByteArray(size, 'z'));
             payload.items.append(item);
-            if (payload.encodePropertyList().size() == target)
+            if (encodePayloadPropertyList(payload).size() == target)
                 return size;
         }
         return -1;

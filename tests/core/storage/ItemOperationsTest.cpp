@@ -50,10 +50,10 @@ protected:
     ExtractedClipboardPackage largeCapture(const QString& key)
     {
         const QString text = QString(70'000, u'x') + key;
-        const QByteArray payload = StoredPasteboardPayload{
+        const QByteArray payload = encodePayloadPropertyList(StoredPasteboardPayload{
             .items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, text.toUtf8()}}}},
             .plainTextFallback = text,
-            .fileURLStrings = {}}.encodePropertyList();
+            .fileURLStrings = {}});
         return largeCapture(key, payload);
     }
 };
@@ -381,7 +381,7 @@ TEST_F(ItemOperationsTest, PayloadLoadsFromItsBlobFile)
 {
     const ExtractedClipboardPackage large = largeCapture(u"cccc"_s);
     const UpsertResult stored = db().upsertCapturedPackage(large);
-    EXPECT_EQ(db().loadPayload(stored.item), StoredPasteboardPayload::decodePropertyList(*large.externalBlobData));
+    EXPECT_EQ(db().loadPayload(stored.item), decodePayloadPropertyList(*large.externalBlobData));
 }
 
 TEST_F(ItemOperationsTest, RecordWithoutInlinePayloadOrBlobKeyHasNoPayload)

@@ -4,6 +4,7 @@
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
 #include "core/storage/DatabasePool.h"
+#include "core/storage/PayloadPropertyList.h"
 #include "support/RecordPrinters.h"
 
 #include <QCryptographicHash>
@@ -67,11 +68,10 @@ inline QString checksumOf(const QString& content)
 inline ClipboardItemRecord textRecord(const QString& text, const QDateTime& capturedAt,
                                       ClipboardItemKind kind = ClipboardItemKind::text)
 {
-    const QByteArray payload =
+    const QByteArray payload = encodePayloadPropertyList(
         StoredPasteboardPayload{.items = {StoredPasteboardItem{{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}}},
                                 .plainTextFallback = text,
-                                .fileURLStrings = {}}
-            .encodePropertyList();
+                                .fileURLStrings = {}});
     return ClipboardItemRecord{
         .id = newID(),
         .checksum = checksumOf(rawValue(kind) + text),

@@ -1,5 +1,6 @@
 #include "core/capture/ClipboardMonitor.h"
 #include "core/storage/BlobStore.h"
+#include "core/storage/PayloadPropertyList.h"
 #include "core/platform/UserDefaults.h"
 #include "platform/desktop/SystemClock.h"
 #include "platform/x11/X11Pasteboard.h"
@@ -114,7 +115,7 @@ TEST_F(CaptureFromX11, CapturesAnHtmlFragmentAsOtherContent)
     const auto package = nextCapture(0);
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::other);
-    const auto payload = StoredPasteboardPayload::decodePropertyList(*package->record.inlinePayload);
+    const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     ASSERT_EQ(payload.items.size(), 1);
     EXPECT_EQ(payload.items[0].representations.value(u"public.html"_s),
               QByteArray("<p>An <b>HTML</b> fragment</p>"));

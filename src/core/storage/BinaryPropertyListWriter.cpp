@@ -1,4 +1,4 @@
-#include "core/models/BinaryPropertyListWriter.h"
+#include "core/storage/BinaryPropertyListWriter.h"
 
 #include <QtEndian>
 
