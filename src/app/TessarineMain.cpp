@@ -1,6 +1,7 @@
 #include "app/TessarineMain.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/coordinator/HistoryWriteStatus.h"
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "app/windows/PasteStackPanelController.h"
 #include "app/windows/SettingsWindowController.h"
@@ -12,6 +13,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <exception>
@@ -190,6 +193,10 @@ void TessarineAppDelegate::setupStatusBarItem()
     m_statusItem = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/doc.on.clipboard.svg")));
     m_statusItem->setToolTip(QStringLiteral("Tessarine"));
     m_statusItem->setContextMenu(m_statusMenu.get());
+    // The panel is closed when one copies: a failing history shows on the icon until a
+    // write succeeds again.
+    connect(m_store.get(), &AppStore::historyWriteFailureChanged, this, &TessarineAppDelegate::showWriteStatus);
+    showWriteStatus();
     // A left click opens the same menu, as the right click does.
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_statusMenu && !m_statusMenu->isVisible())
@@ -198,6 +205,49 @@ void TessarineAppDelegate::setupStatusBarItem()
     // Without a tray the program still runs; the hot keys reach it all the same.
     m_statusItem->show();
     menuNeedsUpdate();
+}
+
+QIcon TessarineAppDelegate::failingStatusIcon()
+{
+    const QIcon normal(QStringLiteral(":/icons/doc.on.clipboard.svg"));
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap = normal.pixmap(side, side);
+        if (pixmap.isNull()) {
+            pixmap = QPixmap(side, side);
+            pixmap.fill(Qt::transparent);
+        }
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A red badge with an exclamation mark in the lower right corner.
+        const qreal badge = side * 0.6;
+        const QRectF circle(side - badge, side - badge, badge, badge);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xE5, 0x39, 0x35));
+        painter.drawEllipse(circle);
+        painter.setBrush(Qt::white);
+        const qreal barWidth = badge * 0.16;
+        const qreal x = circle.center().x() - barWidth / 2;
+        painter.drawRoundedRect(QRectF(x, circle.top() + badge * 0.18, barWidth, badge * 0.42), barWidth / 2, barWidth / 2);
+        painter.drawEllipse(QRectF(x, circle.top() + badge * 0.68, barWidth, barWidth));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void TessarineAppDelegate::showWriteStatus()
+{
+    if (!m_statusItem || !m_store)
+        return;
+    const std::optional<QString>& failure = m_store->historyWriteFailure();
+    if (failure) {
+        m_statusItem->setIcon(failingStatusIcon());
+        m_statusItem->setToolTip(QStringLiteral("Tessarine\n") + HistoryWriteStatus::statusLine(*failure));
+    } else {
+        m_statusItem->setIcon(QIcon(QStringLiteral(":/icons/doc.on.clipboard.svg")));
+        m_statusItem->setToolTip(QStringLiteral("Tessarine"));
+    }
 }
 
 void TessarineAppDelegate::fillMenu(QMenu& menu, const std::vector<StatusMenuEntry>& entries)

@@ -2,6 +2,7 @@
 
 #include "app/windows/StatusMenuModel.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +54,9 @@ public:
     /// What the status menu shows for the coordinator's current state.
     static StatusMenuState statusMenuState(const AppStore& store);
 
+    /// The tray icon while the history cannot be written: the usual one with a warning badge.
+    static QIcon failingStatusIcon();
+
     /// The critical alert "Tessarine 初始化失败", modal.
     static void showStartupFailureAlert(const QString& description);
 
@@ -76,6 +80,8 @@ protected:
 
 private:
     void setupStatusBarItem();
+    /// Tray icon and tooltip for whether the history can be written.
+    void showWriteStatus();
     void fillMenu(QMenu& menu, const std::vector<StatusMenuEntry>& entries);
     void run(StatusMenuCommand command);
 

@@ -71,6 +71,7 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     m_database = std::make_unique<ClipboardDatabase>(folder.filePath(kDatabaseFileName), *m_blobStore,
                                                      [&clock] { return clock.now(); });
     m_recorder = std::make_unique<CaptureRecorder>(*m_database);
+    m_writeStatus = std::make_unique<HistoryWriteStatus>(m_platform.notifier.get());
 
     // Nothing below can fail the construction.
     const AppSettings loaded = m_settings;
@@ -308,8 +309,12 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
     const CaptureRecord record = m_recorder->record(package, m_settings);
     if (!record.stored) {
         showToast(kToastStoreFailed + record.error);
+        m_writeStatus->noteFailure(record.failureKind, record.error);
+        announce(m_historyWriteFailure, m_writeStatus->failure(), &AppStore::historyWriteFailureChanged);
         return;
     }
+    if (m_writeStatus->noteSuccess())
+        announce(m_historyWriteFailure, m_writeStatus->failure(), &AppStore::historyWriteFailureChanged);
     const UpsertResult& result = *record.stored;
 
     if (m_pasteStack->isCollecting()) {

@@ -3,6 +3,7 @@
 #include "app/coordinator/ActiveScopeFilter.h"
 #include "app/coordinator/AppIconCache.h"
 #include "app/coordinator/CaptureRecorder.h"
+#include "app/coordinator/HistoryWriteStatus.h"
 #include "app/coordinator/PasteToasts.h"
 #include "app/coordinator/ToastQueue.h"
 #include "app/coordinator/WindowHosts.h"
@@ -49,6 +50,7 @@ class AppStore final : public QObject {
     Q_PROPERTY(bool isPaused READ isPaused WRITE setIsPaused NOTIFY isPausedChanged)
     Q_PROPERTY(std::optional<QString> pauseStatusText READ pauseStatusText WRITE setPauseStatusText NOTIFY pauseStatusTextChanged)
     Q_PROPERTY(std::optional<QString> toastMessage READ toastMessage WRITE setToastMessage NOTIFY toastMessageChanged)
+    Q_PROPERTY(std::optional<QString> historyWriteFailure READ historyWriteFailure NOTIFY historyWriteFailureChanged)
     Q_PROPERTY(tessarine::StorageStats storageStats READ storageStats WRITE setStorageStats NOTIFY storageStatsChanged)
     Q_PROPERTY(bool isStackCollecting READ isStackCollecting NOTIFY isStackCollectingChanged)
     Q_PROPERTY(tessarine::PasteStackDirection stackDirection READ stackDirection NOTIFY stackDirectionChanged)
@@ -112,6 +114,9 @@ public:
     const std::optional<QString>& pauseStatusText() const { return m_pauseStatusText; }
     void setPauseStatusText(const std::optional<QString>& text);
     const std::optional<QString>& toastMessage() const { return m_toastMessage; }
+    /// Why the history cannot be written, from the last failed capture until one is
+    /// stored again; none while writing works.
+    const std::optional<QString>& historyWriteFailure() const { return m_historyWriteFailure; }
     /// Sets the toast line without an expiry; showToast() is the usual way.
     void setToastMessage(const std::optional<QString>& text);
     const StorageStats& storageStats() const { return m_storageStats; }
@@ -247,6 +252,7 @@ Q_SIGNALS:
     void isPausedChanged();
     void pauseStatusTextChanged();
     void toastMessageChanged();
+    void historyWriteFailureChanged();
     void storageStatsChanged();
     void isStackCollectingChanged();
     void stackDirectionChanged();
@@ -299,6 +305,7 @@ private:
     bool m_isPaused = false;
     std::optional<QString> m_pauseStatusText;
     std::optional<QString> m_toastMessage;
+    std::optional<QString> m_historyWriteFailure;
     StorageStats m_storageStats{};
     bool m_isStackCollecting = false;
     PasteStackDirection m_stackDirection = PasteStackDirection::fifo;
@@ -310,6 +317,7 @@ private:
     std::unique_ptr<ClipboardDatabase> m_database;
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<CaptureRecorder> m_recorder;
+    std::unique_ptr<HistoryWriteStatus> m_writeStatus;
 
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;

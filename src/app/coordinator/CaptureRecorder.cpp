@@ -26,6 +26,7 @@ CaptureRecord CaptureRecorder::record(const ExtractedClipboardPackage& package, 
         record.stored = m_database.upsertCapturedPackage(package);
     } catch (const std::exception& error) {
         record.error = QString::fromUtf8(error.what());
+        record.failureKind = storageFailureKind(error);
         return record;
     }
     try {

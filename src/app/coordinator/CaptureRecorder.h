@@ -2,6 +2,7 @@
 
 #include "core/models/AppSettings.h"
 #include "core/models/ClipboardModels.h"
+#include "core/storage/StorageError.h"
 #include "core/storage/UpsertResult.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ struct CaptureRecord {
     std::optional<UpsertResult> stored;
     /// The store's error text when it refused.
     QString error;
+    /// What kind of failure the refusal was.
+    StorageFailureKind failureKind = StorageFailureKind::other;
 };
 
 /// Writes captures into the history: the item, the pruning that follows every capture

@@ -3,6 +3,7 @@
 #include "core/platform/ApplicationCatalog.h"
 #include "core/platform/ApplicationIconProvider.h"
 #include "core/platform/Clock.h"
+#include "core/platform/DesktopNotifier.h"
 #include "core/platform/HotKeyBackend.h"
 #include "core/platform/KeySynthesizer.h"
 #include "core/platform/LoginItem.h"
@@ -30,6 +31,7 @@ struct Platform {
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<TextRecognizer> textRecognizer;
     std::unique_ptr<UserDefaults> userDefaults;
+    std::unique_ptr<DesktopNotifier> notifier;
 };
 
 }  // namespace tessarine

@@ -23,7 +23,8 @@ const QString kBlobExtension = QStringLiteral("blob");
 [[noreturn]] void fail(const char* action, const QString& path, int error)
 {
     throw FileSystemError(std::string(action) + " " + QDir::toNativeSeparators(path).toStdString()
-                          + ": " + std::strerror(error));
+                              + ": " + std::strerror(error),
+                          error);
 }
 
 // Closes a descriptor and, unless released, removes the temporary file it belongs to.

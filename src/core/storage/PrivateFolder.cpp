@@ -18,7 +18,8 @@ namespace {
 [[noreturn]] void fail(const QString& path, int error)
 {
     throw FileSystemError("Cannot create the folder " + QDir::toNativeSeparators(path).toStdString()
-                          + ": " + std::strerror(error));
+                              + ": " + std::strerror(error),
+                          error);
 }
 
 bool isDirectory(const QByteArray& path)

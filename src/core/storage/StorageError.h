@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -45,10 +46,24 @@ public:
     using StorageError::StorageError;
 };
 
-/// A folder or blob file could not be created, written or read.
+/// A folder or blob file could not be created, written or read; carries the errno value
+/// when the system gave one (0 otherwise).
 class FileSystemError final : public StorageError {
 public:
-    using StorageError::StorageError;
+    explicit FileSystemError(const std::string& message, int errorNumber = 0)
+        : StorageError(message), m_errorNumber(errorNumber)
+    {
+    }
+    int errorNumber() const noexcept { return m_errorNumber; }
+
+private:
+    int m_errorNumber;
 };
+
+/// Why a write to the history failed, in the terms the user is told.
+enum class StorageFailureKind { diskFull, notWritable, damaged, other };
+
+/// Sorts an error thrown by the history store (anything else is `other`).
+StorageFailureKind storageFailureKind(const std::exception& error);
 
 } // namespace tessarine

@@ -25,6 +25,9 @@ FakePlatform::FakePlatform()
     auto userDefaults = std::make_unique<InMemoryUserDefaults>();
     m_userDefaults = userDefaults.get();
     m_platform.userDefaults = std::move(userDefaults);
+    auto notifier = std::make_unique<FakeDesktopNotifier>();
+    m_notifier = notifier.get();
+    m_platform.notifier = std::move(notifier);
     auto keys = std::make_unique<FakeKeySynthesizer>();
     m_keys = keys.get();
     m_platform.keys = std::move(keys);

@@ -4,6 +4,7 @@
 #include "platform/fake/FakeApplicationCatalog.h"
 #include "platform/fake/FakeApplicationIconProvider.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeDesktopNotifier.h"
 #include "platform/fake/FakeHotKeyBackend.h"
 #include "platform/fake/FakeKeySynthesizer.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -34,6 +35,7 @@ public:
     FakeHotKeyBackend& hotKeys() { return *m_hotKeys; }
     FakeLoginItem& loginItem() { return *m_loginItem; }
     FakeTextRecognizer& textRecognizer() { return *m_textRecognizer; }
+    FakeDesktopNotifier& notifier() { return *m_notifier; }
 
 private:
     Platform m_platform;
@@ -48,6 +50,7 @@ private:
     FakeHotKeyBackend* m_hotKeys = nullptr;
     FakeLoginItem* m_loginItem = nullptr;
     FakeTextRecognizer* m_textRecognizer = nullptr;
+    FakeDesktopNotifier* m_notifier = nullptr;
 };
 
 }  // namespace tessarine

@@ -5,6 +5,7 @@
 #include "platform/desktop/DesktopApplicationIconProvider.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
+#include "platform/desktop/DBusDesktopNotifier.h"
 #include "platform/desktop/QSettingsUserDefaults.h"
 #include "platform/x11/X11SoundPlayer.h"
 #include "platform/desktop/TesseractTextRecognizer.h"
@@ -30,6 +31,7 @@ Platform makeX11Platform()
     platform.loginItem = std::make_unique<XdgAutostartLoginItem>();
     platform.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     platform.userDefaults = std::make_unique<QSettingsUserDefaults>();
+    platform.notifier = std::make_unique<DBusDesktopNotifier>();
     return platform;
 }
 

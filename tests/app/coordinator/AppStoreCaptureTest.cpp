@@ -500,5 +500,78 @@ TEST_F(AppStoreCapture, ApplicationIconsComeThroughTheCache)
     EXPECT_FALSE(store().appIcon(std::nullopt).isNull());
 }
 
+// --- Failed writes, told outside the panel ------------------------------------------------------
+
+class AppStoreWriteFailure : public AppStoreTest {
+protected:
+    /// A large payload goes to the blob folder first; a file in its place makes that fail.
+    void blockTheBlobFolder()
+    {
+        store();
+        const QString blobs = dataFolder() + QStringLiteral("/Blobs");
+        ASSERT_TRUE(QDir(blobs).removeRecursively());
+        QFile blocker(blobs);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    void unblockTheBlobFolder()
+    {
+        const QString blobs = dataFolder() + QStringLiteral("/Blobs");
+        ASSERT_TRUE(QFile::remove(blobs));
+        ASSERT_TRUE(QDir().mkdir(blobs));
+    }
+};
+
+TEST_F(AppStoreWriteFailure, AFailedCaptureSetsTheFailureAndNotifiesOnce)
+{
+    EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
+    blockTheBlobFolder();
+    int announced = 0;
+    QObject::connect(&store(), &AppStore::historyWriteFailureChanged, [&] { ++announced; });
+
+    copyText(QString(70000, QLatin1Char('a')));
+    copyText(QString(70000, QLatin1Char('b')));
+    copyText(QString(70000, QLatin1Char('c')));
+
+    EXPECT_EQ(store().historyWriteFailure(), QStringLiteral("数据文件夹无法写入"));
+    EXPECT_EQ(announced, 3);
+    ASSERT_EQ(m_fake.notifier().sent().size(), 1);
+    EXPECT_EQ(m_fake.notifier().sent().first().summary, QStringLiteral("Tessarine 无法保存剪贴板历史"));
+    EXPECT_EQ(m_fake.notifier().sent().first().body,
+              QStringLiteral("数据文件夹无法写入。新复制的内容不会被记录，直到写入恢复正常。"));
+    EXPECT_TRUE(m_fake.notifier().shown().has_value());
+}
+
+TEST_F(AppStoreWriteFailure, TheNextStoredCaptureClearsTheFailureAndWithdrawsTheNotification)
+{
+    blockTheBlobFolder();
+    copyText(QString(70000, QLatin1Char('a')));
+    ASSERT_TRUE(store().historyWriteFailure().has_value());
+
+    // Small copies never touch the blob folder.
+    copyText(QStringLiteral("stored inline"));
+
+    EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
+    EXPECT_FALSE(m_fake.notifier().shown().has_value());
+    EXPECT_EQ(m_fake.notifier().withdrawCount(), 1);
+    EXPECT_EQ(store().items().first().textPreview, QStringLiteral("stored inline"));
+
+    // A new stretch of failures notifies again.
+    copyText(QString(70000, QLatin1Char('b')));
+    EXPECT_EQ(m_fake.notifier().sent().size(), 2);
+    unblockTheBlobFolder();
+    copyText(QString(70000, QLatin1Char('b')));
+    EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
+    EXPECT_EQ(m_fake.notifier().withdrawCount(), 2);
+}
+
+TEST_F(AppStoreWriteFailure, SuccessfulCapturesWithoutAFailureNeitherNotifyNorWithdraw)
+{
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
+    EXPECT_TRUE(m_fake.notifier().sent().isEmpty());
+    EXPECT_EQ(m_fake.notifier().withdrawCount(), 0);
+}
+
 }  // namespace
 }  // namespace tessarine

@@ -8,7 +8,9 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/PrintTo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -287,6 +289,26 @@ TEST_F(AppDelegate, RebuildingTheMenuLeavesNoOldSubmenusBehind)
     for (int i = 0; i < 5; ++i)
         openMenu();
     EXPECT_EQ(m_delegate->statusMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST_F(AppDelegate, TrayIconAndTooltipShowAFailingHistoryUntilAWriteSucceeds)
+{
+    launch();
+    const QImage normalImage = m_delegate->statusItem()->icon().pixmap(32, 32).toImage();
+
+    const QString blobs = m_dataDir.path() + QStringLiteral("/Blobs");
+    ASSERT_TRUE(QDir(blobs).removeRecursively());
+    QFile blocker(blobs);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    copyText(QString(70000, QLatin1Char('x')));
+
+    EXPECT_EQ(m_delegate->statusItem()->toolTip(), QStringLiteral("Tessarine\n无法保存剪贴板历史：数据文件夹无法写入"));
+    EXPECT_NE(m_delegate->statusItem()->icon().pixmap(32, 32).toImage(), normalImage);
+
+    copyText(QStringLiteral("small and stored"));
+    EXPECT_EQ(m_delegate->statusItem()->toolTip(), QStringLiteral("Tessarine"));
+    EXPECT_EQ(m_delegate->statusItem()->icon().pixmap(32, 32).toImage(), normalImage);
 }
 
 }  // namespace
