@@ -85,6 +85,28 @@ QPainterPath continuousRoundedOutline(const QRectF& rect, qreal radius, qreal in
     return roundedOutline(rect, radius, inset);
 }
 
+void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blurRadius,
+                     const QPointF& offset)
+{
+    if (colour.alpha() == 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(offset);
+    // Layers that grow by a pixel each, every one faint, add up to a falloff from
+    // the full colour at the edge to nothing at the blur radius.
+    const int steps = std::max(1, int(std::ceil(blurRadius)));
+    QColor layer = colour;
+    layer.setAlphaF(float(colour.alphaF() / steps));
+    painter.setBrush(Qt::NoBrush);
+    for (int i = steps; i >= 1; --i) {
+        painter.setPen(QPen(layer, 2.0 * i, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shape);
+    }
+    painter.fillPath(shape, colour);
+    painter.restore();
+}
+
 namespace VeskPanelBackdrop {
 
 namespace {

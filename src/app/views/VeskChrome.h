@@ -17,6 +17,11 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 /// The curve `inset` inside the edge of continuousRoundedRect(rect, radius), parallel to it.
 QPainterPath continuousRoundedOutline(const QRectF& rect, qreal radius, qreal inset);
 
+/// A soft shadow of `shape`, `blurRadius` wide, moved by `offset`; drawn under the
+/// shape (paint the shape afterwards).
+void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blurRadius,
+                     const QPointF& offset);
+
 /// The layered backdrop behind both floating panels: an opaque base of the
 /// appearance, its vertical tint gradient and two soft brand glows near the top.
 /// (X11 blurs nothing behind a window; the base stands in for the blur.)

@@ -202,6 +202,37 @@ QColor systemPink(ColorScheme scheme)
     return byScheme(scheme, rgb(1.00, 0.22, 0.37), rgb(1.00, 0.18, 0.33));
 }
 
+QPalette controlPalette(ColorScheme scheme)
+{
+    const bool dark = scheme == ColorScheme::dark;
+    QPalette palette = QGuiApplication::palette();
+    const QColor window = dark ? rgb(0.11, 0.12, 0.16) : rgb(0.95, 0.96, 0.98);
+    const QColor text = dark ? rgb(0.92, 0.93, 0.95) : rgb(0.12, 0.12, 0.14);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Base, dark ? rgb(0.16, 0.17, 0.22) : rgb(1, 1, 1));
+        palette.setColor(group, QPalette::AlternateBase, dark ? rgb(0.19, 0.20, 0.25) : rgb(0.96, 0.97, 0.98));
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::PlaceholderText, dark ? rgb(1, 1, 1, 0.35) : rgb(0, 0, 0, 0.35));
+        palette.setColor(group, QPalette::Button, dark ? rgb(0.20, 0.21, 0.26) : rgb(0.98, 0.98, 0.99));
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::Highlight, brandIndigo());
+        palette.setColor(group, QPalette::HighlightedText, rgb(1, 1, 1));
+        palette.setColor(group, QPalette::ToolTipBase, window);
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::Light, dark ? rgb(0.30, 0.31, 0.36) : rgb(1, 1, 1));
+        palette.setColor(group, QPalette::Midlight, dark ? rgb(0.25, 0.26, 0.31) : rgb(0.92, 0.92, 0.94));
+        palette.setColor(group, QPalette::Mid, dark ? rgb(0.18, 0.19, 0.23) : rgb(0.75, 0.76, 0.79));
+        palette.setColor(group, QPalette::Dark, dark ? rgb(0.06, 0.06, 0.08) : rgb(0.60, 0.61, 0.64));
+        palette.setColor(group, QPalette::Shadow, rgb(0, 0, 0));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Text, dark ? rgb(1, 1, 1, 0.3) : rgb(0, 0, 0, 0.3));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, dark ? rgb(1, 1, 1, 0.3) : rgb(0, 0, 0, 0.3));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dark ? rgb(1, 1, 1, 0.3) : rgb(0, 0, 0, 0.3));
+    return palette;
+}
+
 QColor withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QRectF>
 #include <QString>
 
@@ -54,6 +55,10 @@ QColor systemOrange(ColorScheme scheme);
 QColor systemGreen(ColorScheme scheme);
 QColor systemBlue(ColorScheme scheme);
 QColor systemPink(ColorScheme scheme);
+
+/// A palette for standard Qt controls (text fields, push buttons, menus) placed on
+/// the panel backdrop of the appearance.
+QPalette controlPalette(ColorScheme scheme);
 
 /// `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, qreal opacity);

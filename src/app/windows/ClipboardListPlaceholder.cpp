@@ -1,9 +1,8 @@
 #include "app/windows/ClipboardListPlaceholder.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/views/Appearance.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -18,28 +17,23 @@ constexpr int kItemIDRole = Qt::UserRole;
 ClipboardListPlaceholder::ClipboardListPlaceholder(AppStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
-    , m_searchField(new QLineEdit(this))
     , m_list(new QListWidget(this))
-    , m_toast(new QLabel(this))
 {
-    m_searchField->setPlaceholderText(QStringLiteral("搜索"));
-    m_searchField->setClearButtonEnabled(true);
     // The keyboard stays in the search field; the panel's keys move the selection.
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_toast->setAlignment(Qt::AlignCenter);
+    m_list->setFrameShape(QFrame::NoFrame);
+    auto applyAppearance = [this] {
+        QPalette palette = VeskTheme::controlPalette(Appearance::shared().colorScheme());
+        palette.setColor(QPalette::Base, Qt::transparent);
+        m_list->setPalette(palette);
+    };
+    applyAppearance();
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, applyAppearance);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 10);
-    layout->addWidget(m_searchField);
+    layout->setContentsMargins(14, 6, 14, 6);
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_toast);
-    setFocusProxy(m_searchField);
-
-    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_store && m_store->searchQuery() != text)
-            m_store->setSearchQuery(text);
-    });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (m_store)
             m_store->setSelectedItemID(item->data(kItemIDRole).toString());
@@ -57,13 +51,6 @@ ClipboardListPlaceholder::ClipboardListPlaceholder(AppStore& store, QWidget* par
     });
     connect(&store, &AppStore::itemsChanged, this, &ClipboardListPlaceholder::reloadList);
     connect(&store, &AppStore::selectedItemIDChanged, this, &ClipboardListPlaceholder::showSelection);
-    connect(&store, &AppStore::searchQueryChanged, this, [this] {
-        if (m_store && m_searchField->text() != m_store->searchQuery())
-            m_searchField->setText(m_store->searchQuery());
-    });
-    connect(&store, &AppStore::toastMessageChanged, this, [this] {
-        m_toast->setText(m_store ? m_store->toastMessage().value_or(QString()) : QString());
-    });
     reloadList();
 }
 

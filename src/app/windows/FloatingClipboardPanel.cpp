@@ -1,5 +1,8 @@
 #include "app/windows/FloatingClipboardPanel.h"
 
+#include "app/views/Appearance.h"
+#include "app/views/VeskChrome.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,8 +29,9 @@ FloatingClipboardPanel::FloatingClipboardPanel(const QRect& contentRect, int cor
 
 FloatingClipboardPanel::~FloatingClipboardPanel() = default;
 
-void FloatingClipboardPanel::setContent(QWidget* content)
+void FloatingClipboardPanel::setContent(QWidget* content, bool drawsChrome)
 {
+    m_contentDrawsChrome = drawsChrome;
     if (m_content != nullptr) {
         layout()->removeWidget(m_content);
         delete m_content;
@@ -39,24 +43,48 @@ void FloatingClipboardPanel::setContent(QWidget* content)
     }
 }
 
+void FloatingClipboardPanel::setTranslucent(bool translucent)
+{
+    m_translucent = translucent;
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    updateShape();
+}
+
+void FloatingClipboardPanel::setCompositingActive(bool active)
+{
+    m_compositingActive = active;
+    updateShape();
+}
+
+void FloatingClipboardPanel::updateShape()
+{
+    if (m_translucent && m_compositingActive) {
+        // The compositor blends the painted, antialiased corners.
+        clearMask();
+        return;
+    }
+    // Without a compositor a mask keeps the square corners from showing.
+    setMask(QRegion(continuousRoundedRect(QRectF(rect()), m_cornerRadius).toFillPolygon().toPolygon()));
+}
+
 void FloatingClipboardPanel::paintEvent(QPaintEvent*)
 {
+    if (m_contentDrawsChrome)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius, m_cornerRadius);
-    painter.fillPath(outline, palette().window());
-    painter.setPen(QPen(palette().mid().color(), 1));
-    painter.drawPath(outline);
+    const QRectF bounds(rect());
+    const ColorScheme scheme = Appearance::shared().colorScheme();
+    painter.setClipPath(continuousRoundedRect(bounds, m_cornerRadius));
+    VeskPanelBackdrop::paint(painter, bounds, scheme);
+    painter.setClipping(false);
+    VeskWindowBorder::paint(painter, bounds, m_cornerRadius, scheme);
 }
 
 void FloatingClipboardPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // A mask keeps the corners round without a compositor.
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    updateShape();
 }
 
 void FloatingClipboardPanel::mousePressEvent(QMouseEvent* event)

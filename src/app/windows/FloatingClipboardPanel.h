@@ -20,11 +20,21 @@ public:
                            QWidget* parent = nullptr);
     ~FloatingClipboardPanel() override;
 
-    /// Fills the panel with `content`, which the panel then owns.
-    void setContent(QWidget* content);
+    /// Fills the panel with `content`, which the panel then owns. `drawsChrome`: the
+    /// content paints the rounded window shape itself, the panel paints nothing.
+    void setContent(QWidget* content, bool drawsChrome = false);
     QWidget* content() const { return m_content; }
 
     int cornerRadius() const { return m_cornerRadius; }
+
+    /// Gives the window an alpha channel, so that a compositing manager shows the
+    /// rounded corners smooth. Only before the native window is created.
+    void setTranslucent(bool translucent);
+    bool isTranslucent() const { return m_translucent; }
+    /// Whether a compositing manager now shows the alpha channel; without one (or
+    /// without an alpha channel) the window is clipped to its rounded shape by a mask.
+    void setCompositingActive(bool active);
+    bool isMasked() const { return !mask().isEmpty(); }
     bool takesKeyboard() const { return m_takesKeyboard; }
 
     /// X11 cannot keep a window out of screen capture; the choice is only kept.
@@ -39,7 +49,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void updateShape();
+
     int m_cornerRadius;
+    bool m_translucent = false;
+    bool m_compositingActive = false;
+    bool m_contentDrawsChrome = false;
     bool m_takesKeyboard;
     bool m_hiddenFromScreenSharing = false;
     QWidget* m_content = nullptr;

@@ -1,7 +1,7 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 
 #include "app/coordinator/AppStore.h"
-#include "app/windows/ClipboardListPlaceholder.h"
+#include "app/views/MainPanelRootView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelKeyMap.h"
 #include "app/windows/PanelPlacement.h"
@@ -53,7 +53,13 @@ FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& sto
     , m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 900, 540), kPanelCornerRadius, true))
     , m_keys(makeKeyTranslator(store))
 {
-    m_panel->setContent(new ClipboardListPlaceholder(store));
+    m_rootView = new MainPanelRootView(store);
+    m_panel->setContent(m_rootView, true);
+    // The alpha channel is chosen once, before the native window exists; the mask
+    // follows the compositing manager each time the panel is shown.
+    const bool compositing = compositingManagerRuns();
+    m_panel->setTranslucent(compositing);
+    m_panel->setCompositingActive(compositing);
     // The native window exists from the start so that its keys can be watched.
     m_panel->winId();
     applyScreenSharingPolicy(store.settings().hideFromScreenSharing);
@@ -101,6 +107,7 @@ void FloatingClipboardPanelController::relayoutForMode(PanelLayoutMode mode, boo
 
 void FloatingClipboardPanelController::makeKeyAndOrderFront()
 {
+    m_panel->setCompositingActive(compositingManagerRuns());
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
@@ -253,6 +260,11 @@ void FloatingClipboardPanelController::hideAfterClickElsewhere(bool focusLeftUs)
     if (m_panel->frameGeometry().contains(QCursor::pos()))
         return;
     hide();
+}
+
+bool FloatingClipboardPanelController::compositingManagerRuns() const
+{
+    return m_store && m_store->platform().workspace && m_store->platform().workspace->hasCompositingManager();
 }
 
 QWindow* FloatingClipboardPanelController::panelWindow() const

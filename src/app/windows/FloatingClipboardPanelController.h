@@ -19,6 +19,7 @@ namespace tessarine {
 
 class AppStore;
 class FloatingClipboardPanel;
+class MainPanelRootView;
 
 /// The floating clipboard panel: its window and content, its placement on the
 /// screen under the pointer, showing and hiding, hiding on a click elsewhere, and
@@ -31,6 +32,8 @@ public:
     ~FloatingClipboardPanelController() override;
 
     FloatingClipboardPanel& panel() const { return *m_panel; }
+    /// The panel's content, created once with the panel.
+    MainPanelRootView& rootView() const { return *m_rootView; }
 
     bool isVisible() const override;
     void relayoutForMode(PanelLayoutMode mode, bool animated) override;
@@ -63,9 +66,11 @@ private:
     /// change of the front application since the last look counts.
     void hideAfterClickElsewhere(bool focusLeftUs);
     QWindow* panelWindow() const;
+    bool compositingManagerRuns() const;
 
     QPointer<AppStore> m_store;
     std::unique_ptr<FloatingClipboardPanel> m_panel;
+    MainPanelRootView* m_rootView = nullptr;
     PanelKeyTranslator m_keys;
     bool m_keyMonitorInstalled = false;
     QMetaObject::Connection m_focusMonitor;

@@ -88,6 +88,20 @@ QString HotKeyCombo::displayString() const
     return text + keyName(keyCode);
 }
 
+QString HotKeyCombo::linuxDisplayString() const
+{
+    QString text;
+    if (carbonModifiers & commandModifier)
+        text += QStringLiteral("Super+");
+    if (carbonModifiers & controlModifier)
+        text += QStringLiteral("Ctrl+");
+    if (carbonModifiers & optionModifier)
+        text += QStringLiteral("Alt+");
+    if (carbonModifiers & shiftModifier)
+        text += QStringLiteral("Shift+");
+    return text + keyName(keyCode);
+}
+
 QString HotKeyCombo::keyName(quint32 keyCode)
 {
     if (const char16_t* label = labelForKeyCode(keyCode))

@@ -26,6 +26,9 @@ struct HotKeyCombo {
 
     /// ⌃⌥⇧⌘ in that order for the modifiers set, then the key's label.
     QString displayString() const;
+    /// The keys a Linux desktop user presses: "Super+Ctrl+Alt+Shift+" for the modifiers
+    /// set (⌘ is Super in a global hot key), then the key's label, e.g. "Super+Shift+V".
+    QString linuxDisplayString() const;
     /// The key's label, or "Key(<code>)" for a code without one.
     static QString keyName(quint32 keyCode);
 

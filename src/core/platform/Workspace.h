@@ -41,6 +41,10 @@ public:
 
     /// Whether `app` is this program (same process id).
     virtual bool isCurrentProcess(const RunningApplication& app) const = 0;
+
+    /// Whether a compositing manager runs, so that translucent windows show what lies
+    /// behind them; false when it cannot be told. Main thread.
+    virtual bool hasCompositingManager() const = 0;
 };
 
 }  // namespace tessarine

@@ -16,6 +16,7 @@ public:
     bool isRunning(const RunningApplication& app) const override;
     bool activate(const RunningApplication& app) override;
     bool isCurrentProcess(const RunningApplication& app) const override;
+    bool hasCompositingManager() const override { return m_compositing; }
 
     /// Puts `app` in front (none for no active window); it counts as running.
     void setFrontApplication(const std::optional<RunningApplication>& app);
@@ -23,6 +24,8 @@ public:
     void terminate(const RunningApplication& app);
     /// Makes activate() fail, as without a window manager.
     void setActivationFails(bool fails);
+    /// Starts or stops the pretended compositing manager (none at first).
+    void setCompositingManager(bool running) { m_compositing = running; }
     /// Applications activate() was called for, in order.
     const QList<RunningApplication>& activations() const;
 
@@ -32,6 +35,7 @@ private:
     QList<RunningApplication> m_activations;
     qint64 m_currentProcessID;
     bool m_activationFails = false;
+    bool m_compositing = false;
 };
 
 }  // namespace tessarine

@@ -175,4 +175,24 @@ bool X11Workspace::isCurrentProcess(const RunningApplication& app) const
     return app.processID != 0 && app.processID == QCoreApplication::applicationPid();
 }
 
+bool X11Workspace::hasCompositingManager() const
+{
+    if (!m_connection)
+        return false;
+    // The compositing manager of a screen owns the selection named after its number.
+    int screenNumber = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem;
+         xcb_screen_next(&it), ++screenNumber) {
+        if (it.data->root == m_root)
+            break;
+    }
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    const quint32 selection = atom(name.constData());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
 }  // namespace tessarine

@@ -23,6 +23,8 @@ public:
     bool isRunning(const RunningApplication& app) const override;
     bool activate(const RunningApplication& app) override;
     bool isCurrentProcess(const RunningApplication& app) const override;
+    /// Whether the _NET_WM_CM_S<screen> selection of our screen has an owner.
+    bool hasCompositingManager() const override;
 
     /// The window manager's active window; 0 for none.
     quint32 activeWindow() const;

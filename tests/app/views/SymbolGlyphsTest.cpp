@@ -29,8 +29,10 @@ QSet<QString> symbolNamesIn(const QString& source)
     static const QRegularExpression suffixed(QStringLiteral(R"re("((?:[^"\\\n]|\\.)+)"_sym\b)re"));
     for (auto it = suffixed.globalMatch(source); it.hasNext();)
         names.insert(it.next().captured(1));
+    // The name argument: first of has() and icon(), third of paint().
     static const QRegularExpression direct(QStringLiteral(
-        R"re(SymbolGlyphs::(?:has|paint|icon|codePoint)\([^;]*?(?:QStringLiteral|QLatin1String|QString::fromLatin1|u)\(?"([^"\\\n]*)")re"));
+        R"re(SymbolGlyphs::(?:(?:has|icon|codePoint|materialName)\(|paint\([^,;]*,[^,;]*,)\s*)re"
+        R"re((?:QStringLiteral|QLatin1String|QString::fromLatin1|QString)\("([^"\\\n]*)")re"));
     for (auto it = direct.globalMatch(source); it.hasNext();)
         names.insert(it.next().captured(1));
     return names;
@@ -59,12 +61,13 @@ TEST(SymbolGlyphs, ScannerFindsSuffixedLiteralsAndLiteralsHandedToTheTable)
         painter.draw("not.a.symbol");
         const QString a = "pin.fill"_sym;
         SymbolGlyphs::paint(p, box, QStringLiteral("xmark.circle.fill"), colour);
-        SymbolGlyphs::icon(u"heart.fill"_sym, colour, 12);
+        SymbolGlyphs::icon(QStringLiteral("heart.fill"), colour, 12);
+        SymbolGlyphs::icon("trash"_sym, colour, QStringLiteral("not.a.name.either"));
         auto b = QStringLiteral("doc.text.fill");
     )");
     EXPECT_EQ(symbolNamesIn(source),
               (QSet<QString>{QStringLiteral("pin.fill"), QStringLiteral("xmark.circle.fill"),
-                             QStringLiteral("heart.fill")}));
+                             QStringLiteral("heart.fill"), QStringLiteral("trash")}));
 }
 
 TEST(SymbolGlyphs, EverySymbolNameUsedInTheSourcesHasAGlyph)

@@ -1,5 +1,8 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 
+#include "app/views/MainPanelRootView.h"
+#include "app/views/PaintedButton.h"
+#include "app/views/PanelHeaderBar.h"
 #include "app/windows/ClipboardListPlaceholder.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
@@ -8,6 +11,7 @@
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -52,7 +56,14 @@ protected:
     QWindow* panelWindow() { return m_panel->panel().windowHandle(); }
     QLineEdit* searchField()
     {
-        return static_cast<ClipboardListPlaceholder*>(m_panel->panel().content())->searchField();
+        return m_panel->rootView().searchField();
+    }
+
+    /// The plain list that stands in for the history layouts.
+    QListWidget* historyList()
+    {
+        auto* placeholder = qobject_cast<ClipboardListPlaceholder*>(m_panel->rootView().historyView());
+        return placeholder ? placeholder->list() : nullptr;
     }
 
     /// Presses a key on the panel's window, as the keyboard would.
@@ -176,11 +187,56 @@ TEST_F(ClipboardPanel, FollowsTheScreenSharingSettingFromTheStart)
     EXPECT_FALSE(m_panel->panel().isHiddenFromScreenSharing());
 }
 
+TEST_F(ClipboardPanel, HostsTheRootViewWhichPaintsTheWindowShape)
+{
+    EXPECT_EQ(m_panel->panel().content(), &m_panel->rootView());
+    EXPECT_EQ(MainPanelRootView::cornerRadius, m_panel->panel().cornerRadius());
+}
+
+TEST_F(ClipboardPanel, WithoutACompositingManagerTheWindowIsClippedToItsRoundedShape)
+{
+    EXPECT_FALSE(m_panel->panel().isTranslucent());
+    m_panel->show(PanelLayoutMode::splitInspector);
+    EXPECT_TRUE(m_panel->panel().isMasked());
+    const QRect frame = m_panel->panel().rect();
+    const QRegion mask = m_panel->panel().mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(frame.width() - 1, frame.height() - 1)));
+    EXPECT_TRUE(mask.contains(frame.center()));
+    EXPECT_TRUE(mask.contains(QPoint(frame.width() / 2, 0)));
+}
+
+TEST_F(ClipboardPanel, WithACompositingManagerTheWindowIsTranslucentAndMaskedOnlyWhenItStops)
+{
+    fake().workspace().setCompositingManager(true);
+    FloatingClipboardPanelController composited(store());
+    EXPECT_TRUE(composited.panel().isTranslucent());
+    EXPECT_TRUE(composited.panel().testAttribute(Qt::WA_TranslucentBackground));
+    composited.show(PanelLayoutMode::splitInspector);
+    EXPECT_FALSE(composited.panel().isMasked());
+    composited.hide();
+    fake().workspace().setCompositingManager(false);
+    composited.show(PanelLayoutMode::splitInspector);
+    EXPECT_TRUE(composited.panel().isMasked());
+    composited.hide();
+}
+
+TEST_F(ClipboardPanel, ShowingAgainGivesTheKeyboardBackToTheSearchField)
+{
+    openPanel();
+    m_panel->rootView().headerBar()->settingsButton()->setFocusPolicy(Qt::StrongFocus);
+    m_panel->rootView().headerBar()->settingsButton()->setFocus();
+    m_panel->hide();
+    openPanel();
+    EXPECT_EQ(m_panel->panel().focusWidget(), searchField());
+}
+
 TEST_F(ClipboardPanel, ListsTheItemsWithTheNewestSelected)
 {
     copyThree();
     openPanel();
-    auto* list = static_cast<ClipboardListPlaceholder*>(m_panel->panel().content())->list();
+    QListWidget* list = historyList();
+    ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("three"));
     EXPECT_TRUE(list->item(0)->isSelected());
@@ -196,7 +252,8 @@ TEST_F(ClipboardPanel, ArrowsMoveTheSelection)
     EXPECT_EQ(selectedText(), QStringLiteral("one"));
     press(Qt::Key_Up);
     EXPECT_EQ(selectedText(), QStringLiteral("two"));
-    auto* list = static_cast<ClipboardListPlaceholder*>(m_panel->panel().content())->list();
+    QListWidget* list = historyList();
+    ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->item(1)->isSelected());
 }
 

@@ -47,6 +47,27 @@ TEST_P(HotKeyComboDisplay, PutsModifiersBeforeTheKeyName)
 INSTANTIATE_TEST_SUITE_P(Table, HotKeyComboDisplay, ::testing::ValuesIn(kDisplay),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const DisplayCase kLinuxDisplay[] = {
+    {"DefaultPanelHotKey", 9, 768, u"Super+Shift+V"_s},
+    {"DefaultStackHotKey", 8, 4352, u"Super+Ctrl+C"_s},
+    {"AllFourModifiersInFixedOrder", 49, 6912, u"Super+Ctrl+Alt+Shift+Space"_s},
+    {"NoModifiers", 0, 0, u"A"_s},
+    {"OptionIsAlt", 12, 2048, u"Alt+Q"_s},
+    {"CapsLockBitAddsNothing", 9, 768 | 1024, u"Super+Shift+V"_s},
+    {"UnnamedKeyCode", 122, 256 | 4096, u"Super+Ctrl+Key(122)"_s},
+};
+
+class HotKeyComboLinuxDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(HotKeyComboLinuxDisplay, NamesTheLinuxKeysBeforeTheKeyName)
+{
+    const DisplayCase& c = GetParam();
+    EXPECT_EQ((HotKeyCombo{c.keyCode, c.modifiers}.linuxDisplayString()), c.display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HotKeyComboLinuxDisplay, ::testing::ValuesIn(kLinuxDisplay),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HotKeyCombo, NamesEveryKeyOfTheTableAndNoOther)
 {
     const std::pair<quint32, const char16_t*> named[] = {

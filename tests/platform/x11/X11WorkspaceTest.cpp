@@ -3,6 +3,7 @@
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,22 @@ public:
         xcb_flush(m_connection);
     }
 
+    /// Takes the compositing manager's selection of the first screen, as a compositor
+    /// does when it starts; the selection is lost when `window` is destroyed.
+    quint32 claimCompositingSelection()
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_intern_atom_reply_t* selection = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, 13, "_NET_WM_CM_S0"), nullptr);
+        xcb_set_selection_owner(m_connection, window, selection->atom, XCB_CURRENT_TIME);
+        std::free(selection);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        return window;
+    }
+
 private:
     xcb_connection_t* m_connection;
 };
@@ -95,6 +112,16 @@ protected:
     TestWindows m_windows;
     std::unique_ptr<X11Workspace> m_workspace;
 };
+
+TEST_F(X11WorkspaceFixture, SeesACompositingManagerComeAndGo)
+{
+    if (m_workspace->hasCompositingManager())
+        GTEST_SKIP() << "a compositing manager already runs on this display";
+    const quint32 compositor = m_windows.claimCompositingSelection();
+    EXPECT_TRUE(m_workspace->hasCompositingManager());
+    m_windows.close(compositor);
+    EXPECT_TRUE(waitFor([&] { return !m_workspace->hasCompositingManager(); }));
+}
 
 TEST_F(X11WorkspaceFixture, NamesTheFrontApplicationByItsDesktopFile)
 {

@@ -1,0 +1,179 @@
+#include "app/views/MainPanelRootView.h"
+
+#include "app/coordinator/AppStore.h"
+#include "app/views/Appearance.h"
+#include "app/views/PanelHeaderBar.h"
+#include "app/views/PanelStatusViews.h"
+#include "app/views/ScopeFilterBar.h"
+#include "app/views/VeskChrome.h"
+#include "app/windows/ClipboardListPlaceholder.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tessarine {
+
+namespace {
+
+ColorScheme currentScheme()
+{
+    return Appearance::shared().colorScheme();
+}
+
+/// The history view of a layout mode, built once, the first time the mode shows.
+/// This is the one place where the list layout and the card deck plug in; until they
+/// do, both modes show the plain list.
+QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, QWidget* parent)
+{
+    Q_UNUSED(mode);
+    return new ClipboardListPlaceholder(store, parent);
+}
+
+/// A one-point rule; the root view paints it, so that it follows the appearance.
+QWidget* divider(QWidget* parent)
+{
+    auto* rule = new QWidget(parent);
+    rule->setFixedHeight(1);
+    rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return rule;
+}
+
+/// The window's hairline, drawn above every child so that nothing covers it.
+class WindowBorderOverlay final : public QWidget {
+public:
+    explicit WindowBorderOverlay(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        VeskWindowBorder::paint(painter, QRectF(rect()), MainPanelRootView::cornerRadius, currentScheme());
+    }
+};
+
+}  // namespace
+
+MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(&store)
+    , m_header(new PanelHeaderBar(store, this))
+    , m_headerDivider(divider(this))
+    , m_filterBar(new ScopeFilterBar(store, this))
+    , m_filterDivider(divider(this))
+    , m_banner(new PermissionBannerView(store, this))
+    , m_content(new QStackedWidget(this))
+    , m_emptyState(new EmptyStateView(store, m_content))
+    , m_footerDivider(divider(this))
+    , m_footer(new FooterShortcutBar(store, this))
+    , m_border(new WindowBorderOverlay(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_headerDivider);
+    column->addWidget(m_filterBar);
+    column->addWidget(m_filterDivider);
+    column->addWidget(m_banner);
+    column->addWidget(m_content, 1);
+    column->addWidget(m_footerDivider);
+    column->addWidget(m_footer);
+    m_content->addWidget(m_emptyState);
+    setFocusProxy(m_header);
+
+    connect(&store, &AppStore::itemsChanged, this, &MainPanelRootView::refreshContent);
+    connect(&store, &AppStore::settingsChanged, this, &MainPanelRootView::refreshContent);
+    connect(&store, &AppStore::searchQueryChanged, this, &MainPanelRootView::refreshContent);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, [this] {
+        update();
+        m_border->update();
+    });
+    refreshContent();
+}
+
+MainPanelRootView::~MainPanelRootView() = default;
+
+QLineEdit* MainPanelRootView::searchField() const
+{
+    return m_header->searchField();
+}
+
+QWidget* MainPanelRootView::historyView() const
+{
+    QWidget* current = m_content->currentWidget();
+    return current == m_emptyState ? nullptr : current;
+}
+
+QWidget* MainPanelRootView::historyViewFor(PanelLayoutMode mode) const
+{
+    return m_historyViews.at(mode == PanelLayoutMode::bottomDeck ? 1 : 0);
+}
+
+QWidget* MainPanelRootView::currentContent() const
+{
+    return m_content->currentWidget();
+}
+
+void MainPanelRootView::refreshContent()
+{
+    if (!m_store)
+        return;
+    AppStore& store = *m_store;
+    if (store.items().isEmpty() && !store.shouldShowDonationCard()) {
+        m_content->setCurrentWidget(m_emptyState);
+        return;
+    }
+    const PanelLayoutMode mode = store.settings().layoutMode;
+    QWidget*& view = m_historyViews.at(mode == PanelLayoutMode::bottomDeck ? 1 : 0);
+    if (view == nullptr) {
+        view = createHistoryView(mode, store, m_content);
+        m_content->addWidget(view);
+    }
+    m_content->setCurrentWidget(view);
+}
+
+void MainPanelRootView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = currentScheme();
+    const QRectF bounds(rect());
+    // Everything the root draws stays inside the rounded window shape.
+    painter.setClipPath(continuousRoundedRect(bounds, cornerRadius));
+    VeskPanelBackdrop::paint(painter, bounds, scheme);
+    const QColor subtle = VeskTheme::subtleFill(scheme);
+    painter.fillRect(m_filterBar->geometry(), VeskTheme::withOpacity(subtle, 0.55));
+    painter.fillRect(m_footer->geometry(), VeskTheme::withOpacity(subtle, 0.5));
+    const QColor hairline = VeskTheme::hairlineColor(scheme);
+    for (const QWidget* rule : {m_headerDivider, m_filterDivider, m_footerDivider})
+        painter.fillRect(rule->geometry(), hairline);
+}
+
+void MainPanelRootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_border->setGeometry(rect());
+    m_border->raise();
+}
+
+void MainPanelRootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The search field takes the keyboard when the view first shows; afterwards the
+    // panel hands the focus back to it each time it is shown.
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        searchField()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace tessarine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/coordinator/AppStore.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace tessarine::screenshots {
+
+/// Everything one scene draws with: a coordinator over the fake desktop and a
+/// history in a temporary folder, and the widget being photographed.
+class Stage {
+public:
+    Stage();
+    ~Stage();
+
+    FakePlatform& fake() { return m_fake; }
+    AppStore& store() { return *m_store; }
+    /// The widget of the scene, shown at the scene's size at the origin.
+    QWidget* subject() const { return m_subject; }
+    void setSubject(QWidget* subject) { m_subject = subject; }
+    /// Adds a window drawn over the subject at its screen position (a popover, a menu).
+    void addOverlay(QWidget* window) { m_overlays << window; }
+    const QList<QPointer<QWidget>>& overlays() const { return m_overlays; }
+
+private:
+    QTemporaryDir m_folder;
+    FakePlatform m_fake;
+    std::unique_ptr<AppStore> m_store;
+    QWidget* m_subject = nullptr;
+    QList<QPointer<QWidget>> m_overlays;
+};
+
+/// One picture: `name` becomes build/screenshots/<name>-light.png and -dark.png.
+struct Scene {
+    QString name;
+    QSize size;
+    /// Builds the widget to photograph; the clipboard panel's root view when empty.
+    std::function<QWidget*(Stage&)> build;
+    /// Brings the coordinator and the widget into the state to show; runs after build.
+    std::function<void(Stage&)> prepare;
+};
+
+/// Every scene of every view, in the order registered.
+QList<Scene>& allScenes();
+
+/// Registers scenes from a file's static initialiser:
+///   static SceneRegistration registration({Scene{...}, Scene{...}});
+struct SceneRegistration {
+    explicit SceneRegistration(const QList<Scene>& scenes) { allScenes() << scenes; }
+};
+
+}  // namespace tessarine::screenshots
