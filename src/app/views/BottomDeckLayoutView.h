@@ -6,13 +6,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
 
-class QMenu;
 class QPropertyAnimation;
 
 namespace tessarine {

@@ -2,11 +2,12 @@
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
+#include "app/views/BottomDeckLayoutView.h"
 #include "app/views/PanelHeaderBar.h"
 #include "app/views/PanelStatusViews.h"
 #include "app/views/ScopeFilterBar.h"
+#include "app/views/SplitInspectorLayoutView.h"
 #include "app/views/VeskChrome.h"
-#include "app/windows/ClipboardListPlaceholder.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -24,12 +25,11 @@ ColorScheme currentScheme()
 }
 
 /// The history view of a layout mode, built once, the first time the mode shows.
-/// This is the one place where the list layout and the card deck plug in; until they
-/// do, both modes show the plain list.
 QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, QWidget* parent)
 {
-    Q_UNUSED(mode);
-    return new ClipboardListPlaceholder(store, parent);
+    if (mode == PanelLayoutMode::bottomDeck)
+        return new BottomDeckLayoutView(store, parent);
+    return new SplitInspectorLayoutView(store, parent);
 }
 
 /// A one-point rule; the root view paints it, so that it follows the appearance.

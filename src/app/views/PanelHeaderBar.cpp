@@ -1,5 +1,6 @@
 #include "app/views/PanelHeaderBar.h"
 
+#include "app/brand/BrandAssetLoader.h"
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
 #include "app/views/PaintedButton.h"
@@ -7,10 +8,8 @@
 #include "app/views/SymbolView.h"
 #include "app/views/VeskChrome.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,8 +17,6 @@
 namespace tessarine {
 
 namespace {
-
-const QString kLogoResource = QStringLiteral(":/icons/TessarineLogo.png");
 
 // The keys inside the panel are Control where the design's hints say Command.
 const QString kLayoutToggleHelp = QStringLiteral("切换双栏速览 / 底部横向卡片流 (Ctrl+L)");
@@ -239,13 +236,7 @@ PanelHeaderBar::PanelHeaderBar(AppStore& store, QWidget* parent)
 
 QImage PanelHeaderBar::defaultLogo()
 {
-    QImage logo(kLogoResource);
-    if (!logo.isNull())
-        return logo;
-    const QIcon windowIcon = QApplication::windowIcon();
-    if (windowIcon.isNull())
-        return {};
-    return windowIcon.pixmap(QSize(60, 60)).toImage();
+    return BrandAssetLoader::appLogoImage().value_or(QImage());
 }
 
 void PanelHeaderBar::setLogoProvider(LogoProvider provider)

@@ -30,7 +30,7 @@ public:
 
     /// Replaces where the logo comes from and shows the new logo (or none).
     void setLogoProvider(LogoProvider provider);
-    /// The program's logo: the application's resource, else the window icon; null for none.
+    /// The program's logo from the brand assets; null for none.
     static QImage defaultLogo();
 
     PanelLogoView* logoView() const { return m_logo; }

@@ -3,7 +3,9 @@
 #include "app/views/MainPanelRootView.h"
 #include "app/views/PaintedButton.h"
 #include "app/views/PanelHeaderBar.h"
-#include "app/windows/ClipboardListPlaceholder.h"
+#include "app/views/HistoryListModel.h"
+#include "app/views/HistoryRowDelegate.h"
+#include "app/views/SplitInspectorLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/PasteStackPanelController.h"
@@ -59,11 +61,25 @@ protected:
         return m_panel->rootView().searchField();
     }
 
-    /// The plain list that stands in for the history layouts.
-    QListWidget* historyList()
+    /// The list layout in the panel's content area; none while another content shows.
+    SplitInspectorLayoutView* listLayout()
     {
-        auto* placeholder = qobject_cast<ClipboardListPlaceholder*>(m_panel->rootView().historyView());
-        return placeholder ? placeholder->list() : nullptr;
+        return qobject_cast<SplitInspectorLayoutView*>(m_panel->rootView().historyView());
+    }
+
+    /// The texts of the list's item rows, top to bottom, each marked "*" when the
+    /// row shows the selected look.
+    QStringList listRows()
+    {
+        QStringList rows;
+        SplitInspectorLayoutView* layout = listLayout();
+        if (layout == nullptr)
+            return rows;
+        for (int row = 0; row < layout->listModel().rowCount(); ++row) {
+            if (const ClipboardItemRecord* item = layout->listModel().itemAt(row))
+                rows << (layout->rowDelegate().isSelected(*item) ? QStringLiteral("*") : QString()) + item->textPreview;
+        }
+        return rows;
     }
 
     /// Presses a key on the panel's window, as the keyboard would.
@@ -235,11 +251,8 @@ TEST_F(ClipboardPanel, ListsTheItemsWithTheNewestSelected)
 {
     copyThree();
     openPanel();
-    QListWidget* list = historyList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("three"));
-    EXPECT_TRUE(list->item(0)->isSelected());
+    ASSERT_NE(listLayout(), nullptr);
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*three"), QStringLiteral("two"), QStringLiteral("one")}));
 }
 
 TEST_F(ClipboardPanel, ArrowsMoveTheSelection)
@@ -252,9 +265,7 @@ TEST_F(ClipboardPanel, ArrowsMoveTheSelection)
     EXPECT_EQ(selectedText(), QStringLiteral("one"));
     press(Qt::Key_Up);
     EXPECT_EQ(selectedText(), QStringLiteral("two"));
-    QListWidget* list = historyList();
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->item(1)->isSelected());
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("three"), QStringLiteral("*two"), QStringLiteral("one")}));
 }
 
 TEST_F(ClipboardPanel, ReturnPastesTheSelectedItemAndHidesThePanel)
