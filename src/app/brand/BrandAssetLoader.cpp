@@ -72,6 +72,9 @@ std::optional<QImage> appLogoImage(const QString& resourceFolder)
 
 QString customDonationDirectory(const QString& dataFolder)
 {
+    // Without a data folder there is no custom folder, rather than one in the working directory.
+    if (dataFolder.isEmpty())
+        return {};
     const QString path = QDir(dataFolder).filePath(kDonationFolderName);
     // An existing folder counts as success; a failure shows later as a failed read or write.
     QDir().mkpath(path);
@@ -80,12 +83,16 @@ QString customDonationDirectory(const QString& dataFolder)
 
 QString customQRImagePath(DonationPaymentChannel channel, const QString& dataFolder)
 {
-    return QDir(customDonationDirectory(dataFolder)).filePath(resourceName(channel) + QStringLiteral(".png"));
+    const QString folder = customDonationDirectory(dataFolder);
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(resourceName(channel) + QStringLiteral(".png"));
 }
 
 QImage qrImage(DonationPaymentChannel channel, const QString& dataFolder, const QString& resourceFolder)
 {
-    if (auto custom = loadImage(customQRImagePath(channel, dataFolder)))
+    const QString customPath = customQRImagePath(channel, dataFolder);
+    if (auto custom = customPath.isEmpty() ? std::nullopt : loadImage(customPath))
         return *custom;
     const QDir resources(resourceFolder);
     for (const char* extension : {"png", "jpg", "jpeg"}) {

@@ -31,9 +31,11 @@ std::optional<QImage> appLogoImage(const QString& resourceFolder = QLatin1String
 /// "<dataFolder>/Donation", the folder of the user's replacement images, created
 /// (with any missing parents) when missing; a failure to create it is not reported.
 /// `dataFolder` is the program's own data folder, the history's ("…/Tessarine").
+/// Empty, and nothing is created, when `dataFolder` is empty.
 QString customDonationDirectory(const QString& dataFolder);
 
-/// Path of the channel's replacement image in the custom folder ("wechat_qr.png").
+/// Path of the channel's replacement image in the custom folder ("wechat_qr.png");
+/// empty without a data folder.
 QString customQRImagePath(DonationPaymentChannel channel, const QString& dataFolder);
 
 /// The image to show for the channel; never null. The first that loads wins: the

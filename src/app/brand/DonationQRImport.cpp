@@ -49,7 +49,10 @@ Outcome storeCustomQRImage(DonationPaymentChannel channel, const QString& source
 
     // Written beside the destination and renamed over it only when complete, so a
     // failure never leaves a half-written image in place of a good one.
-    QSaveFile file(BrandAssetLoader::customQRImagePath(channel, dataFolder));
+    const QString destination = BrandAssetLoader::customQRImagePath(channel, dataFolder);
+    if (destination.isEmpty())
+        return Outcome::writeFailed;
+    QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly))
         return Outcome::writeFailed;
     if (!image.save(&file, "PNG")) {

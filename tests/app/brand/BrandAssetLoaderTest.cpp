@@ -179,6 +179,18 @@ TEST_F(BrandAssets, TheCustomFolderIsTheDonationFolderBesideTheHistory)
               QDir(folder).filePath(QStringLiteral("alipay_qr.png")));
 }
 
+TEST_F(BrandAssets, WithoutADataFolderNothingIsCreatedInTheWorkingDirectory)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    writeImage(resourceFolder() + QStringLiteral("/wechat_qr.png"), Qt::green, kPngSize, "PNG");
+    EXPECT_EQ(BrandAssetLoader::customDonationDirectory(QString()), QString());
+    EXPECT_EQ(BrandAssetLoader::customQRImagePath(DonationPaymentChannel::wechat, QString()), QString());
+    EXPECT_EQ(BrandAssetLoader::qrImage(DonationPaymentChannel::wechat, QString(), resourceFolder()).width(), kPngSize);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("Donation"))));
+    QDir::setCurrent(previous);
+}
+
 TEST(GeneratedQRCode, IsASquareDrawnAt220PointsWithTheModulesOfLevelM)
 {
     const QByteArray text = "https://tessarine.invalid/donate/wechat";
