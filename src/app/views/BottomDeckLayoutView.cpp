@@ -2,6 +2,7 @@
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
+#include "app/views/BottomDeckDonationCardView.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/ItemThumbnailCache.h"
 #include "app/views/RelativeTimeText.h"
@@ -32,13 +33,10 @@ QEasingCurve easeOut()
     return curve;
 }
 
-/// The widget in the donation card's place. The donation card itself is built by the
-/// donation views; until then the place stays empty.
+/// The widget in the donation card's place; it starts with its popover closed.
 QWidget* createDonationCard(AppStore& store, QWidget* parent)
 {
-    Q_UNUSED(store);
-    Q_UNUSED(parent);
-    return nullptr;
+    return new BottomDeckDonationCardView(store, parent);
 }
 
 }  // namespace
@@ -503,6 +501,14 @@ bool BottomDeckLayoutView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Leave)
         setHovered(-1);
     return QListView::viewportEvent(event);
+}
+
+bool BottomDeckLayoutView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pointer on the donation card is on no item card, however fast it came.
+    if (event->type() == QEvent::Enter && watched != nullptr && watched == donationCard())
+        setHovered(-1);
+    return QListView::eventFilter(watched, event);
 }
 
 void BottomDeckLayoutView::keyPressEvent(QKeyEvent* event)

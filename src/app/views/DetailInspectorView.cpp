@@ -2,6 +2,7 @@
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
+#include "app/views/DonationFullShowcaseView.h"
 #include "app/views/FileManagerReveal.h"
 #include "app/views/InspectorBodies.h"
 #include "app/views/InspectorWidgets.h"
@@ -97,13 +98,10 @@ void DetailInspectorView::rebuild()
     switch (m_showing) {
     case Showing::nothing:
         break;
-    case Showing::donation: {
-        // The donation showcase's place.
-        auto* slot = new QWidget(content);
-        slot->setObjectName(QStringLiteral("donationShowcaseSlot"));
-        layout->addWidget(slot, 1);
+    case Showing::donation:
+        // No dismiss action: the inspector is no popover.
+        layout->addWidget(new DonationFullShowcaseView(*m_store, {}, content), 1);
         break;
-    }
     case Showing::item: {
         const ClipboardItemRecord& item = *m_shownItem;
         layout->addWidget(buildHeader(item, m_shownScheme));

@@ -3,6 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/HistoryRowDelegate.h"
+#include "app/views/SplitListDonationRowView.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -51,6 +52,44 @@ HistoryListView::HistoryListView(AppStore& store, HistoryListModel& model, Histo
 
     connect(&store, &AppStore::selectedItemIDChanged, this, &HistoryListView::followSelection);
     connect(&store, &AppStore::itemsChanged, viewport(), qOverload<>(&QWidget::update));
+
+    placeDonationRow();
+}
+
+SplitListDonationRowView* HistoryListView::donationRow() const
+{
+    if (!m_model.hasDonationRow())
+        return nullptr;
+    return qobject_cast<SplitListDonationRowView*>(indexWidget(m_model.index(0)));
+}
+
+void HistoryListView::placeDonationRow()
+{
+    if (!m_store || !m_model.hasDonationRow() || indexWidget(m_model.index(0)) != nullptr)
+        return;
+    QPointer<AppStore> store = m_store;
+    auto* row = new SplitListDonationRowView(*m_store, m_store->selectedItemID() == AppStore::donationSentinelID,
+                                             [store] {
+                                                 if (store)
+                                                     store->setSelectedItemID(AppStore::donationSentinelID);
+                                             });
+    m_delegate.setDonationRowHeight(row->sizeHint().height());
+    setIndexWidget(m_model.index(0), row);
+}
+
+void HistoryListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QListView::rowsInserted(parent, start, end);
+    if (start == 0)
+        placeDonationRow();
+}
+
+bool HistoryListView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pointer on the donation row is on no item row, however fast it came.
+    if (event->type() == QEvent::Enter && watched == donationRow())
+        setHovered(-1);
+    return QListView::eventFilter(watched, event);
 }
 
 int HistoryListView::rowAt(const QPoint& viewportPos) const
@@ -105,6 +144,8 @@ void HistoryListView::followSelection()
     if (!m_store)
         return;
     const std::optional<QString> selected = m_store->selectedItemID();
+    if (SplitListDonationRowView* row = donationRow())
+        row->setSelected(selected == AppStore::donationSentinelID);
     viewport()->update();
     // The coordinator announces every assignment; only a real change scrolls.
     if (selected == m_lastSelectedID)

@@ -15,6 +15,7 @@ namespace tessarine {
 class AppStore;
 class HistoryListModel;
 class HistoryRowDelegate;
+class SplitListDonationRowView;
 
 /// The list layout's scrolling history list. The coordinator's selection is the only
 /// selection: a click sets it, a double click sets it and pastes, a right click opens
@@ -43,6 +44,8 @@ public:
     const std::optional<QString>& hoveredItemID() const;
     /// The open context menu, if any.
     QMenu* contextMenu() const { return m_menu; }
+    /// The widget of the donation row; none while the row is not listed.
+    SplitListDonationRowView* donationRow() const;
 
 Q_SIGNALS:
     /// A secondary click on the row of `item`.
@@ -56,11 +59,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
 private:
     friend class SplitInspectorLayoutView;
     void setHovered(int row);
     void followSelection();
+    void placeDonationRow();
     void setContextMenu(QMenu* menu) { m_menu = menu; }
 
     QPointer<AppStore> m_store;
