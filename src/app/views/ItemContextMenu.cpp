@@ -18,7 +18,8 @@ QMenu* build(AppStore& store, const ClipboardItemRecord& item,
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<AppStore> coordinator(&store);
     const ColorScheme scheme = Appearance::shared().colorScheme();
-    const QColor iconColour = VeskTheme::primaryLabel(scheme);
+    // The menu is drawn by the desktop's style; its symbols take the menu's own text colour.
+    const QColor iconColour = menu->palette().color(QPalette::Active, QPalette::WindowText);
     const auto icon = [](const QString& name, const QColor& colour) { return SymbolGlyphs::icon(name, colour, 16); };
     const QString ctrl = ListLayoutStyle::shortcutModifier;
 
