@@ -1,3 +1,4 @@
+#include "app/TessarineApplication.h"
 #include "app/TessarineMain.h"
 #include "app/coordinator/AppStore.h"
 #include "app/windows/SingleInstance.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     // X11 only; under a Wayland session it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    TessarineApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {

@@ -1,6 +1,8 @@
 #include "app/coordinator/AppStore.h"
 
 #include "app/coordinator/PauseStatusText.h"
+#include "app/coordinator/StoreFailures.h"
+#include "core/Logging.h"
 #include "core/ocr/VisionOCRService.h"
 #include "core/storage/StorageError.h"
 #include "core/system/GlobalHotKeyManager.h"
@@ -11,8 +13,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <climits>
-#include <exception>
 
 namespace tessarine {
 
@@ -26,17 +26,6 @@ const QString kToastCredentialsFiled = QStringLiteral("已自动归入「账号�
 const QString kToastHistoryCleared = QStringLiteral("已清空未固定的剪贴板历史");
 const QString kToastDonationDone = QStringLiteral("感谢赞赏支持 Tessarine！二维码卡片已移除");
 const QString kTinkSound = QStringLiteral("Tink");
-
-/// Runs `operation`; a failure of the history store (or anything else) is dropped, as
-/// every user operation is best effort and the list is reloaded afterwards.
-template <typename Operation>
-void ignoringFailure(Operation&& operation)
-{
-    try {
-        operation();
-    } catch (const std::exception&) {
-    }
-}
 
 }  // namespace
 
@@ -85,9 +74,9 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
 
     wireCallbacks();
 
-    ignoringFailure([this] { setPinboards(m_database->fetchPinboards()); });
+    ignoringStoreFailure("Reading the pinboards", [this] { setPinboards(m_database->fetchPinboards()); });
     refreshItems(true);
-    ignoringFailure([this] { setStorageStats(m_database->fetchStorageStats()); });
+    ignoringStoreFailure("Reading the statistics", [this] { setStorageStats(m_database->fetchStorageStats()); });
 
     GlobalHotKeyManager::shared().setBackend(m_platform.hotKeys.get());
     registerGlobalHotKeys();
@@ -146,7 +135,7 @@ void AppStore::setSettings(const AppSettings& settings)
     const AppSettings oldValue = m_settings;
     announce(m_settings, settings, &AppStore::settingsChanged);
     // Saved on every assignment, also when nothing changed.
-    ignoringFailure([this] { AppSettings::save(m_settings, *m_platform.userDefaults); });
+    AppSettings::save(m_settings, *m_platform.userDefaults);
     applySettingsSideEffects(oldValue);
 }
 
@@ -214,14 +203,18 @@ void AppStore::registerGlobalHotKeys()
         return;
     QPointer<AppStore> self(this);
     // A refused combination simply does nothing; the settings view shows conflicts itself.
-    manager.registerHotKey(m_settings.togglePanelHotKey, [self] {
+    const auto panel = manager.registerHotKey(m_settings.togglePanelHotKey, [self] {
         if (self)
             QMetaObject::invokeMethod(self, &AppStore::toggleMainPanel, Qt::QueuedConnection);
     });
-    manager.registerHotKey(m_settings.toggleStackHotKey, [self] {
+    if (!panel)
+        qCDebug(tessarineHotKeys, "The panel hot key was refused; it does nothing");
+    const auto stack = manager.registerHotKey(m_settings.toggleStackHotKey, [self] {
         if (self)
             QMetaObject::invokeMethod(self, &AppStore::togglePasteStackMode, Qt::QueuedConnection);
     });
+    if (!stack)
+        qCDebug(tessarineHotKeys, "The paste-stack hot key was refused; it does nothing");
 }
 
 void AppStore::suspendGlobalHotKeys()
@@ -262,9 +255,7 @@ bool AppStore::setLaunchAtLoginEnabled(bool enabled)
 
 void AppStore::pruneHistoryNow()
 {
-    const int maxItems = int(std::clamp<qint64>(m_settings.maxHistoryCount, INT_MIN, INT_MAX));
-    const int retentionDays = int(std::clamp<qint64>(m_settings.retentionDays, INT_MIN, INT_MAX));
-    ignoringFailure([&] { m_database->pruneHistory(maxItems, retentionDays); });
+    m_recorder->prune(m_settings);
     refreshItems(true);
     refreshStorageStats();
 }
@@ -308,6 +299,7 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 {
     const CaptureRecord record = m_recorder->record(package, m_settings);
     if (!record.stored) {
+        qCDebug(tessarineCapture, "Storing a capture failed, shown as a toast: %s", qUtf8Printable(record.error));
         showToast(kToastStoreFailed + record.error);
         m_writeStatus->noteFailure(record.failureKind, record.error);
         announce(m_historyWriteFailure, m_writeStatus->failure(), &AppStore::historyWriteFailureChanged);
@@ -373,7 +365,8 @@ void AppStore::refreshItems(bool keepSelection)
     try {
         loaded = m_database->searchItems(m_searchQuery, m_selectedKindFilter, pinboardID, pinnedOnly,
                                          std::nullopt, listLimit);
-    } catch (const std::exception&) {
+    } catch (const StorageError& error) {
+        qCDebug(tessarineStore, "Loading the history list failed, showing none: %s", error.what());
         loaded.clear();
     }
     setItems(loaded);
@@ -462,7 +455,8 @@ void AppStore::reloadPinboards()
     QList<PinboardRecord> loaded;
     try {
         loaded = m_database->fetchPinboards();
-    } catch (const std::exception&) {
+    } catch (const StorageError& error) {
+        qCDebug(tessarineStore, "Reading the pinboards failed, showing none: %s", error.what());
         loaded.clear();
     }
     setPinboards(loaded);
@@ -470,7 +464,7 @@ void AppStore::reloadPinboards()
 
 void AppStore::refreshStorageStats()
 {
-    ignoringFailure([this] { setStorageStats(m_database->fetchStorageStats()); });
+    ignoringStoreFailure("Reading the statistics", [this] { setStorageStats(m_database->fetchStorageStats()); });
 }
 
 QIcon AppStore::appIcon(const std::optional<QString>& bundleID)
@@ -548,10 +542,10 @@ void AppStore::showStackPanelInFront()
 void AppStore::pasteItem(const ClipboardItemRecord& item, bool forcePlainText, bool copyOnly)
 {
     std::optional<StoredPasteboardPayload> payload;
-    ignoringFailure([&] { payload = m_database->loadPayload(item); });
+    ignoringStoreFailure("Loading a payload to paste", [&] { payload = m_database->loadPayload(item); });
     const bool asPlainText = forcePlainText || m_settings.defaultPlainTextPaste;
     // Counted as used before the paste, whatever comes of it.
-    ignoringFailure([&] { m_database->markItemUsed(item.id); });
+    ignoringStoreFailure("Marking an item used", [&] { m_database->markItemUsed(item.id); });
     runPaste(item, payload, asPlainText, copyOnly, PasteOrigin::panel);
 }
 
@@ -570,17 +564,15 @@ void AppStore::runPaste(const ClipboardItemRecord& item, const std::optional<Sto
         if (self)
             self->pasteEnded(outcome, asPlainText, origin);
     };
-    try {
-        DirectPasteService::performPaste(m_platform, item, payload, asPlainText, copyOnly,
-                                         m_settings.enableDirectPaste, m_targetFrontmostApp, dismiss, this,
-                                         std::move(completion), selfBundleID);
-    } catch (const std::exception&) {
-        // The paste service answers through its outcome; nothing else may escape here.
-    }
+    // The paste service answers through its outcome; it throws nothing of its own.
+    DirectPasteService::performPaste(m_platform, item, payload, asPlainText, copyOnly, m_settings.enableDirectPaste,
+                                     m_targetFrontmostApp, dismiss, this, std::move(completion), selfBundleID);
 }
 
 void AppStore::pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin)
 {
+    if (outcome == PasteExecutionOutcome::failedToRestorePayload)
+        qCDebug(tessarinePaste, "A paste could not write the clipboard; shown as a toast");
     if (const auto toast = pasteOutcomeToast(outcome, asPlainText, origin))
         showToast(*toast);
     if (origin == PasteOrigin::panel) {
@@ -635,7 +627,7 @@ void AppStore::popAndPasteFromStack()
     if (!item)
         return;
     std::optional<StoredPasteboardPayload> payload;
-    ignoringFailure([&] { payload = m_database->loadPayload(*item); });
+    ignoringStoreFailure("Loading a payload to paste", [&] { payload = m_database->loadPayload(*item); });
     runPaste(*item, payload, m_settings.defaultPlainTextPaste, false, PasteOrigin::stack);
 }
 
@@ -651,7 +643,7 @@ void AppStore::deleteItem(const ClipboardItemRecord& item)
             break;
         }
     }
-    ignoringFailure([&] { m_database->deleteItem(itemID); });
+    ignoringStoreFailure("Deleting an item", [&] { m_database->deleteItem(itemID); });
     refreshItems(false);
     if (!m_items.isEmpty())
         setSelectedItemID(m_items[std::min(position, m_items.size() - 1)].id);
@@ -661,7 +653,7 @@ void AppStore::deleteItem(const ClipboardItemRecord& item)
 void AppStore::togglePin(const ClipboardItemRecord& item)
 {
     const QString itemID = item.id;
-    ignoringFailure([&] { m_database->togglePin(itemID); });
+    ignoringStoreFailure("Pinning an item", [&] { m_database->togglePin(itemID); });
     refreshItems(true);
     refreshStorageStats();
 }
@@ -670,7 +662,7 @@ void AppStore::assign(const ClipboardItemRecord& item, const std::optional<QStri
 {
     const QString itemID = item.id;
     const std::optional<QString> target = pinboardID;
-    ignoringFailure([&] { m_database->assignPinboard(target, itemID); });
+    ignoringStoreFailure("Filing an item", [&] { m_database->assignPinboard(target, itemID); });
     refreshItems(true);
     refreshStorageStats();
 }
@@ -679,7 +671,7 @@ void AppStore::rename(const ClipboardItemRecord& item, const std::optional<QStri
 {
     const QString itemID = item.id;
     const std::optional<QString> title = newTitle;
-    ignoringFailure([&] { m_database->renameItem(itemID, title); });
+    ignoringStoreFailure("Renaming an item", [&] { m_database->renameItem(itemID, title); });
     refreshItems(true);
 }
 
@@ -688,7 +680,7 @@ void AppStore::createPinboard(const QString& name, const QString& colorHex)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    ignoringFailure([&] { m_database->createPinboard(trimmed, colorHex); });
+    ignoringStoreFailure("Creating a pinboard", [&] { m_database->createPinboard(trimmed, colorHex); });
     reloadPinboards();
 }
 
@@ -697,14 +689,14 @@ void AppStore::deletePinboard(const PinboardRecord& pinboard)
     const QString pinboardID = pinboard.id;
     if (m_activeScope.isPinboard(pinboardID))
         setActiveScope(ActiveScopeFilter::allHistory());
-    ignoringFailure([&] { m_database->deletePinboard(pinboardID); });
+    ignoringStoreFailure("Deleting a pinboard", [&] { m_database->deletePinboard(pinboardID); });
     reloadPinboards();
     refreshItems(true);
 }
 
 void AppStore::clearUnpinnedHistory()
 {
-    ignoringFailure([this] { m_database->clearUnpinnedHistory(); });
+    ignoringStoreFailure("Clearing the history", [this] { m_database->clearUnpinnedHistory(); });
     refreshItems(false);
     refreshStorageStats();
     showToast(kToastHistoryCleared);

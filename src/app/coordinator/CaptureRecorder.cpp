@@ -1,10 +1,11 @@
 #include "app/coordinator/CaptureRecorder.h"
 
+#include "core/Logging.h"
 #include "core/storage/ClipboardDatabase.h"
+#include "core/storage/StorageError.h"
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 
 namespace tessarine {
 
@@ -24,16 +25,24 @@ CaptureRecord CaptureRecorder::record(const ExtractedClipboardPackage& package, 
     CaptureRecord record;
     try {
         record.stored = m_database.upsertCapturedPackage(package);
-    } catch (const std::exception& error) {
+    } catch (const StorageError& error) {
         record.error = QString::fromUtf8(error.what());
         record.failureKind = storageFailureKind(error);
         return record;
     }
+    prune(settings);
+    return record;
+}
+
+bool CaptureRecorder::prune(const AppSettings& settings)
+{
     try {
         m_database.pruneHistory(clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
-    } catch (const std::exception&) {
+        return true;
+    } catch (const StorageError& error) {
+        qCDebug(tessarineStore, "Pruning the history failed, ignored: %s", error.what());
+        return false;
     }
-    return record;
 }
 
 bool CaptureRecorder::wantsTextRecognition(const ExtractedClipboardPackage& package,
@@ -47,7 +56,8 @@ bool CaptureRecorder::storeRecognizedText(const QString& itemID, const QString& 
     try {
         m_database.updateOCRText(text, itemID);
         return true;
-    } catch (const std::exception&) {
+    } catch (const StorageError& error) {
+        qCDebug(tessarineStore, "Storing recognised text failed, ignored: %s", error.what());
         return false;
     }
 }

@@ -35,6 +35,8 @@ public:
     /// Stores the package, then prunes to the settings' count and age limits (new or
     /// repeated item alike; a failed prune is ignored).
     CaptureRecord record(const ExtractedClipboardPackage& package, const AppSettings& settings);
+    /// Deletes what the settings' count and age limits leave out; false when the store refused.
+    bool prune(const AppSettings& settings);
     /// Whether an image just stored still wants its text recognised: recognition is
     /// on, the package carries the raw image and the item has no text yet.
     static bool wantsTextRecognition(const ExtractedClipboardPackage& package, const ClipboardItemRecord& stored,

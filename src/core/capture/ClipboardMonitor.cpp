@@ -1,5 +1,7 @@
 #include "core/capture/ClipboardMonitor.h"
 
+#include "core/Logging.h"
+
 #include "core/capture/PasteboardExtractor.h"
 #include "core/capture/PasteboardFilter.h"
 #include "core/platform/Clock.h"
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace tessarine {
 
@@ -179,15 +182,20 @@ void ClipboardMonitor::capturePass()
         }
     }
 
-    const std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::extract(
-        m_pasteboard, frontApp, m_blobStore, PasteboardExtractor::inlinePayloadThresholdBytes,
-        settings.autoCollectCredentials, m_clock.now());
-    if (!package)
-        return;
-    if (settings.skipDetectedSecrets && package->record.isSensitive)
-        return;
-    if (onPackageCaptured)
-        onPackageCaptured(*package);
+    // A copy too large for the memory left is dropped; the program goes on with the next one.
+    try {
+        const std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::extract(
+            m_pasteboard, frontApp, m_blobStore, PasteboardExtractor::inlinePayloadThresholdBytes,
+            settings.autoCollectCredentials, m_clock.now());
+        if (!package)
+            return;
+        if (settings.skipDetectedSecrets && package->record.isSensitive)
+            return;
+        if (onPackageCaptured)
+            onPackageCaptured(*package);
+    } catch (const std::bad_alloc&) {
+        qCWarning(tessarineCapture, "A capture ran out of memory and was dropped");
+    }
 }
 
 }  // namespace tessarine

@@ -1,5 +1,6 @@
 #include "core/capture/PasteboardExtractor.h"
 
+#include "core/Logging.h"
 #include "core/capture/CaptureText.h"
 #include "core/capture/CredentialDetector.h"
 #include "core/capture/ImageFileReader.h"
@@ -8,6 +9,7 @@
 #include "core/platform/Pasteboard.h"
 #include "core/platform/Workspace.h"
 #include "core/storage/PayloadPropertyList.h"
+#include "core/storage/StorageError.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -236,7 +238,8 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
     QByteArray encoded;
     try {
         encoded = encodePayloadPropertyList(payload);
-    } catch (const std::exception&) {
+    } catch (const StorageError& error) {
+        qCDebug(tessarineCapture, "A copy was not recorded: %s", error.what());
         return std::nullopt;
     }
     if (encoded.isEmpty())

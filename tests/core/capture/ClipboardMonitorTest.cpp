@@ -9,7 +9,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
 
 using namespace tessarine;
 using namespace Qt::StringLiterals;
@@ -79,6 +84,28 @@ TEST_F(Monitor, CapturesACopyAndReportsAccessGranted)
     EXPECT_EQ(capturedPreviews(), QStringList{u"first copy"_s});
     EXPECT_EQ(m_statuses, QList{PasteboardPermissionStatus::granted});
     EXPECT_EQ(m_captured.first().record.sourceBundleID, kEditor.bundleID);
+}
+
+TEST_F(Monitor, ACaptureThatRunsOutOfMemoryIsDroppedAndLoggedAndTheNextOneIsTaken)
+{
+    LogCapture log;
+    m_monitor->onPackageCaptured = [](const ExtractedClipboardPackage&) { throw std::bad_alloc(); };
+    EXPECT_NO_THROW(copyAndSettle({textItem("too large")}));
+    EXPECT_TRUE(log.contains(u"tessarine.capture"_s, {u"out of memory"_s}));
+    for (const LogCapture::Entry& entry : log.entries())
+        EXPECT_FALSE(entry.message.contains(u"too large"_s)) << "no content in the log";
+
+    m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) { m_captured.append(package); };
+    copyAndSettle({textItem("next copy")});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"next copy"_s});
+}
+
+TEST_F(Monitor, AFaultDuringACaptureIsNotSwallowed)
+{
+    m_monitor->onPackageCaptured = [](const ExtractedClipboardPackage&) { throw std::logic_error("fault"); };
+    m_fake.pasteboard().simulateCopy({textItem("copy")});
+    m_monitor->pollStep();
+    EXPECT_THROW(m_monitor->capturePass(), std::logic_error);
 }
 
 TEST_F(Monitor, DoesNotCaptureWhatTheClipboardHeldAtStart)

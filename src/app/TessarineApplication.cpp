@@ -1,0 +1,42 @@
+#include "app/TessarineApplication.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace tessarine {
+
+namespace {
+
+[[noreturn]] void endWithUnexpectedError(const char* what)
+{
+    // The message names the error only; exceptions of ours carry no clipboard content.
+    std::fprintf(stderr, "Tessarine stopped after an unexpected error: %s\n", what);
+    std::fflush(stderr);
+    qCritical("Tessarine stopped after an unexpected error: %s", what);
+    std::_Exit(TessarineApplication::unexpectedErrorExitCode);
+}
+
+}  // namespace
+
+TessarineApplication::TessarineApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TessarineApplication::notify(QObject* receiver, QEvent* event)
+{
+    return deliverOrEnd([&] { return QApplication::notify(receiver, event); });
+}
+
+bool TessarineApplication::deliverOrEnd(const std::function<bool()>& deliver)
+{
+    try {
+        return deliver();
+    } catch (const std::exception& error) {
+        endWithUnexpectedError(error.what());
+    } catch (...) {
+        endWithUnexpectedError("an exception of unknown type");
+    }
+}
+
+}  // namespace tessarine

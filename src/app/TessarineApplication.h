@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+namespace tessarine {
+
+/// The program's application object: an exception that would reach the event loop ends
+/// the program with a clear message instead of unwinding through Qt.
+class TessarineApplication final : public QApplication {
+    Q_OBJECT
+
+public:
+    /// Exit code of a program ended by an unexpected exception.
+    static constexpr int unexpectedErrorExitCode = 70;
+
+    TessarineApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Runs one event delivery. An exception out of it is written to the standard error
+    /// and the log, and ends the process at once with unexpectedErrorExitCode: the state
+    /// it leaves behind cannot be trusted, and Qt cannot unwind through its own frames.
+    static bool deliverOrEnd(const std::function<bool()>& deliver);
+};
+
+}  // namespace tessarine
