@@ -3,6 +3,7 @@
 #include "app/brand/BrandAssetLoader.h"
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
+#include "app/views/DonationFullShowcaseView.h"
 #include "app/views/ExcludedApplicationsEditor.h"
 #include "app/views/SettingsForm.h"
 #include "app/views/ShortcutRecorderButton.h"
@@ -418,6 +419,8 @@ QWidget* SettingsView::buildAboutTab()
     m_showcaseSlot->setObjectName(QStringLiteral("donationShowcaseSlot"));
     auto* slotLayout = new QVBoxLayout(m_showcaseSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    // Without a dismiss callback: completing the donation here closes nothing.
+    slotLayout->addWidget(new DonationFullShowcaseView(m_store, {}, m_showcaseSlot));
     column->addWidget(m_showcaseSlot);
 
     auto* divider = new HairlineDivider(content);

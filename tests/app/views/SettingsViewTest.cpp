@@ -2,6 +2,8 @@
 
 #include "SettingsFixture.h"
 #include "app/brand/BrandAssetLoader.h"
+#include "app/views/DonationFullShowcaseView.h"
+#include "app/views/DonationViewParts.h"
 #include "app/views/ExcludedApplicationsEditor.h"
 #include "app/views/ShortcutRecorderButton.h"
 #include "core/models/KeyCodes.h"
@@ -513,6 +515,24 @@ TEST_F(Settings, EachQRButtonReplacesItsOwnChannelsImage)
     EXPECT_EQ(store().toastMessage(), DonationQRImport::savedToast(DonationPaymentChannel::alipay));
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(QImage(wechatFile).pixelColor(5, 5), QColor(Qt::darkGreen));
+}
+
+TEST_F(Settings, TheAboutTabHoldsTheDonationShowcaseWhichCompletesTheDonation)
+{
+    showView();
+    m_view->showTab(SettingsView::Tab::about);
+    const QList<DonationFullShowcaseView*> showcases =
+        m_view->donationShowcaseSlot().findChildren<DonationFullShowcaseView*>();
+    ASSERT_EQ(showcases.size(), 1);
+    DonationFullShowcaseView& showcase = *showcases.first();
+    EXPECT_TRUE(showcase.isVisible());
+    EXPECT_GE(showcase.height(), showcase.heightForWidth(showcase.width()) - 1) << "not squeezed";
+    QCheckBox& donated = toggle(QStringLiteral("hasCompletedDonation"));
+    ASSERT_NE(showcase.completeButton(), nullptr);
+    QTest::mouseClick(showcase.completeButton(), Qt::LeftButton);
+    EXPECT_TRUE(store().settings().hasCompletedDonation);
+    EXPECT_TRUE(donated.isChecked()) << "the switch below follows the setting";
+    EXPECT_TRUE(m_view->isVisible()) << "nothing to dismiss in the settings";
 }
 
 TEST_F(Settings, TheAboutTabShowsTheNameAndVersion)
