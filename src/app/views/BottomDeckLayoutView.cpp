@@ -77,6 +77,8 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, QWidget* parent)
     , m_model(new HistoryListModel(store, this))
     , m_thumbnails(new ItemThumbnailCache(1, ItemThumbnailCache::defaultCapacityBytes, this))
     , m_painter(std::make_unique<DeckCardPainter>())
+    // About a hundred cards' faces at the usual size.
+    , m_faces(24 * 1024)
     , m_lastSelectionID(store.selectedItemID())
     , m_shownSelectedID(effectiveSelectedID())
     , m_scrollAnimation(new QPropertyAnimation(horizontalScrollBar(), "value", this))
@@ -244,10 +246,39 @@ DeckCardLook BottomDeckLayoutView::cardLook(int row) const
 void BottomDeckLayoutView::paintCard(QPainter& painter, const QRect& itemRect, int row)
 {
     Q_UNUSED(itemRect);
-    const std::optional<DeckCardContent> content = cardContent(row);
-    if (!content)
+    const ClipboardItemRecord* item = m_model->itemAt(row);
+    if (item == nullptr || !m_store)
         return;  // the donation card paints itself
-    m_painter->paint(painter, cardRect(row), *content, cardLook(row), Appearance::shared().colorScheme());
+    const QRect card = cardRect(row);
+    const ColorScheme scheme = Appearance::shared().colorScheme();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const int position = m_model->itemPosition(row);
+    const QString ago = RelativeTimeText::format(item->lastUsedAt, m_store->platform().clock->now());
+    const ItemThumbnailCache::State thumbnail = item->kind == ClipboardItemKind::image
+        ? m_thumbnails->state(item->id)
+        : ItemThumbnailCache::State::failed;
+
+    CardFace* face = m_faces.object(item->id);
+    const bool current = face != nullptr && face->item == *item && face->position == position
+        && face->relativeTime == ago && face->thumbnail == thumbnail && face->scheme == scheme
+        && face->size == card.size() && face->devicePixelRatio == ratio;
+    if (!current) {
+        const std::optional<DeckCardContent> content = cardContent(row);
+        if (!content)
+            return;
+        auto made = std::make_unique<CardFace>(CardFace{*item, position, ago, content->thumbnailState, scheme,
+                                                        card.size(), ratio,
+                                                        DeckCardPainter::renderFace(card.size(), ratio, *content, scheme)});
+        const qint64 kib = std::max<qint64>(1, made->pixmap.width() * made->pixmap.height() * 4 / 1024);
+        face = made.get();
+        if (!m_faces.insert(item->id, made.release(), kib))
+            face = nullptr;
+        if (face == nullptr) {
+            m_painter->paint(painter, card, *content, cardLook(row), scheme);
+            return;
+        }
+    }
+    m_painter->paint(painter, card, face->pixmap, cardLook(row), scheme);
 }
 
 QWidget* BottomDeckLayoutView::donationCard() const

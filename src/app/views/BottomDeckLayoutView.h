@@ -3,6 +3,9 @@
 #include "app/views/DeckCardPainter.h"
 #include "core/models/ClipboardModels.h"
 
+#include "app/views/ItemThumbnailCache.h"
+
+#include <QCache>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QListView>
@@ -19,7 +22,6 @@ namespace tessarine {
 
 class AppStore;
 class HistoryListModel;
-class ItemThumbnailCache;
 
 /// The card-deck history layout: one row of cards that scrolls sideways, the donation
 /// card first while the coordinator shows it. Cards are painted by a delegate over the
@@ -123,6 +125,21 @@ private:
     std::optional<QString> m_lastSelectionID;
     /// The item shown selected as last seen, for animating its look.
     std::optional<QString> m_shownSelectedID;
+
+    /// A card's painted face with everything it was painted from; reused while all of
+    /// it stays the same, so scrolling only copies pixels.
+    struct CardFace {
+        ClipboardItemRecord item;
+        int position = 0;
+        QString relativeTime;
+        ItemThumbnailCache::State thumbnail = ItemThumbnailCache::State::none;
+        ColorScheme scheme = ColorScheme::light;
+        QSize size;
+        qreal devicePixelRatio = 1;
+        QPixmap pixmap;
+    };
+    /// Faces by item id, costed in KiB.
+    QCache<QString, CardFace> m_faces;
 
     QHash<QString, Transition> m_selectTransitions;
     QHash<QString, Transition> m_hoverTransitions;

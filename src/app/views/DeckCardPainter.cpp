@@ -238,12 +238,23 @@ void DeckCardPainter::paintShadow(QPainter& painter, const QRectF& card, const Q
     painter.restore();
 }
 
-void DeckCardPainter::paint(QPainter& painter, const QRectF& card, const DeckCardContent& content,
-                            const DeckCardLook& look, ColorScheme scheme)
+QPixmap DeckCardPainter::renderFace(const QSize& size, qreal devicePixelRatio, const DeckCardContent& content,
+                                    ColorScheme scheme)
+{
+    QPixmap face(size * devicePixelRatio);
+    face.setDevicePixelRatio(devicePixelRatio);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    paintFace(painter, QRectF(QPointF(0, 0), QSizeF(size)), content, scheme);
+    return face;
+}
+
+void DeckCardPainter::paint(QPainter& painter, const QRectF& card, const QPixmap& face, const DeckCardLook& look,
+                            ColorScheme scheme)
 {
     const bool dark = scheme == ColorScheme::dark;
     painter.save();
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
     // The scale works about the card's centre and takes the shadow along.
     const QPointF centre = card.center();
@@ -256,6 +267,28 @@ void DeckCardPainter::paint(QPainter& painter, const QRectF& card, const DeckCar
     paintShadow(painter, card, plainShadow, 6, 2, 1.0 - look.selectedShadowWeight);
     paintShadow(painter, card, selectedShadow, 10, 4, look.selectedShadowWeight);
 
+    painter.drawPixmap(card, face, QRectF(face.rect()));
+
+    // The border lies inside the card's edge.
+    const qreal inset = look.borderWidth / 2;
+    painter.setPen(QPen(look.border, look.borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRect(card.adjusted(inset, inset, -inset, -inset), cornerRadius - inset));
+    painter.restore();
+}
+
+void DeckCardPainter::paint(QPainter& painter, const QRectF& card, const DeckCardContent& content,
+                            const DeckCardLook& look, ColorScheme scheme)
+{
+    paint(painter, card, renderFace(card.size().toSize(), painter.device()->devicePixelRatioF(), content, scheme), look,
+          scheme);
+}
+
+void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const DeckCardContent& content,
+                                ColorScheme scheme)
+{
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QPainterPath shape = continuousRoundedRect(card, cornerRadius);
     painter.save();
     painter.setClipPath(shape);
@@ -406,12 +439,6 @@ void DeckCardPainter::paint(QPainter& painter, const QRectF& card, const DeckCar
         }
     }
     painter.restore();  // the card clip
-
-    // The border lies inside the card's edge.
-    const qreal inset = look.borderWidth / 2;
-    painter.setPen(QPen(look.border, look.borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedRect(card.adjusted(inset, inset, -inset, -inset), cornerRadius - inset));
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 
@@ -66,11 +67,21 @@ public:
 
     DeckCardPainter();
 
-    /// Paints one item card into `card` (its unscaled rectangle).
+    /// The card's face (fill, header, body and footer, clipped to its rounded shape),
+    /// without border, shadow or scale: what stays the same while a card only moves.
+    static QPixmap renderFace(const QSize& size, qreal devicePixelRatio, const DeckCardContent& content,
+                              ColorScheme scheme);
+    /// Paints a card into `card` (its unscaled rectangle) from its face: shadow, the
+    /// face and the border, scaled about the centre.
+    void paint(QPainter& painter, const QRectF& card, const QPixmap& face, const DeckCardLook& look,
+               ColorScheme scheme);
+    /// The same, rendering the face first.
     void paint(QPainter& painter, const QRectF& card, const DeckCardContent& content, const DeckCardLook& look,
                ColorScheme scheme);
 
 private:
+    static void paintFace(QPainter& painter, const QRectF& card, const DeckCardContent& content, ColorScheme scheme);
+
     void paintShadow(QPainter& painter, const QRectF& card, const QColor& color, qreal blur, qreal dy,
                      qreal weight);
 
