@@ -167,7 +167,7 @@ void ClipboardMonitor::capturePass()
         return;
 
     if (frontApp && !frontApp->bundleID.isEmpty()
-        && settings.excludedBundleIDs.contains(frontApp->bundleID))
+        && settings.excludedBundleIDs.contains(frontApp->bundleID, Qt::CaseInsensitive))
         return;
 
     const bool dropConcealed = settings.skipDetectedSecrets || !settings.autoCollectCredentials;

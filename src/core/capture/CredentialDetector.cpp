@@ -162,6 +162,25 @@ const QSet<QString>& CredentialDetector::credentialManagerBundleIDs()
     return ids;
 }
 
+bool CredentialDetector::isCredentialManager(const QString& bundleID)
+{
+    if (credentialManagerBundleIDs().contains(bundleID))
+        return true;
+    // Window classes differ in case between versions and packagings ("KeePassXC", "keepassxc");
+    // desktop-file ids and bundle identifiers (dotted) are names that keep their case.
+    if (bundleID.contains(QLatin1Char('.')))
+        return false;
+    static const QSet<QString> lowered = [] {
+        QSet<QString> ids;
+        for (const QString& id : PasteboardFilter::linuxPasswordManagerIDs()) {
+            if (!id.contains(QLatin1Char('.')))
+                ids.insert(id.toLower());
+        }
+        return ids;
+    }();
+    return lowered.contains(bundleID.toLower());
+}
+
 const QSet<QString>& CredentialDetector::concealedUTIs()
 {
     return PasteboardFilter::concealedUTIs();
@@ -171,7 +190,7 @@ bool CredentialDetector::isCredential(const std::optional<QString>& text,
                                       const QList<QStringList>& itemTypeStrings,
                                       const std::optional<QString>& sourceBundleID)
 {
-    if (sourceBundleID && credentialManagerBundleIDs().contains(*sourceBundleID) && text
+    if (sourceBundleID && isCredentialManager(*sourceBundleID) && text
         && !UnicodeText::trimmed(*text).isEmpty())
         return true;
     for (const QStringList& types : itemTypeStrings) {

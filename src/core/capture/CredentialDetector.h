@@ -17,6 +17,9 @@ public:
     CredentialDetector() = delete;
 
     static const QSet<QString>& credentialManagerBundleIDs();
+    /// Whether the identifier names a password manager; a window class (no dot) is compared
+    /// ignoring case, a dotted id exactly.
+    static bool isCredentialManager(const QString& bundleID);
     static const QSet<QString>& concealedUTIs();
 
     /// itemTypeStrings holds one list of type identifiers per pasteboard item;

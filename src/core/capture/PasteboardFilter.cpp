@@ -54,7 +54,35 @@ const QSet<QString>& PasteboardFilter::concealedUTIs()
 
 const QStringList& PasteboardFilter::defaultExcludedBundleIDs()
 {
-    return AppSettings::legacyExcludedBundleIDs();
+    static const QStringList ids = AppSettings::legacyExcludedBundleIDs() + linuxPasswordManagerIDs();
+    return ids;
+}
+
+const QStringList& PasteboardFilter::linuxPasswordManagerIDs()
+{
+    // Desktop-file ids, and the window classes a program shows when no desktop entry names it.
+    static const QStringList ids{
+        // KeePassXC
+        QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("keepassxc"), QStringLiteral("KeePassXC"),
+        // KeePass 2
+        QStringLiteral("keepass2"), QStringLiteral("KeePass2"),
+        // 1Password
+        QStringLiteral("1password"), QStringLiteral("1Password"),
+        // Bitwarden
+        QStringLiteral("bitwarden"), QStringLiteral("Bitwarden"),
+        // Enpass
+        QStringLiteral("enpass"), QStringLiteral("Enpass"),
+        // GNOME Passwords and Keys
+        QStringLiteral("org.gnome.seahorse.Application"), QStringLiteral("seahorse"),
+        // GNOME Secrets
+        QStringLiteral("org.gnome.World.Secrets"), QStringLiteral("org.gnome.PasswordSafe"), QStringLiteral("secrets"),
+        // KWalletManager
+        QStringLiteral("org.kde.kwalletmanager5"), QStringLiteral("org.kde.kwalletmanager"),
+        QStringLiteral("kwalletmanager5"), QStringLiteral("kwalletmanager"),
+        // QtPass
+        QStringLiteral("qtpass"), QStringLiteral("QtPass"),
+    };
+    return ids;
 }
 
 bool PasteboardFilter::looksLikeSensitiveSecret(QStringView text)

@@ -23,6 +23,9 @@ public:
     static const QSet<QString>& concealedUTIs();
     /// The eight password managers an outdated settings default excluded, in order.
     static const QStringList& defaultExcludedBundleIDs();
+    /// The Linux password managers among them (desktop-file ids and window classes), whose
+    /// case varies between versions and packagings.
+    static const QStringList& linuxPasswordManagerIDs();
 
     /// True for a private-key block or a well-known service token. Never keeps,
     /// logs or prints the text.

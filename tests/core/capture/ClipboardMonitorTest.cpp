@@ -260,6 +260,13 @@ TEST_F(Monitor, CapturesContentMarkedByAnotherApplication)
     EXPECT_EQ(capturedPreviews(), QStringList{u"from elsewhere"_s});
 }
 
+TEST_F(Monitor, AnExcludedWindowClassMatchesWhateverItsCase)
+{
+    m_settings.excludedBundleIDs = {kEditor.bundleID.toUpper()};
+    copyAndSettle({textItem("excluded")});
+    EXPECT_TRUE(m_captured.isEmpty());
+}
+
 TEST_F(Monitor, SkipsCopiesWhileAnExcludedApplicationIsInFront)
 {
     m_settings.excludedBundleIDs = {kEditor.bundleID};

@@ -153,6 +153,45 @@ TEST(CredentialDetector, TextFromAPasswordManagerIsACredentialWhateverItSays)
                             PasteboardFilter::defaultExcludedBundleIDs().end()));
 }
 
+struct LinuxManagerCase {
+    const char* name;
+    QString identity;
+};
+
+class LinuxPasswordManager : public ::testing::TestWithParam<LinuxManagerCase> {};
+
+TEST_P(LinuxPasswordManager, IsRecognisedAndAWindowClassWhateverItsCase)
+{
+    const QString id = GetParam().identity;
+    EXPECT_TRUE(CredentialDetector::isCredential(u"hello"_s, {}, id));
+    if (id.contains(u'.'))
+        return;  // a desktop-file id keeps its case
+    EXPECT_TRUE(CredentialDetector::isCredential(u"hello"_s, {}, id.toUpper()));
+    EXPECT_TRUE(CredentialDetector::isCredential(u"hello"_s, {}, id.toLower()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinuxPasswordManager,
+    ::testing::Values(LinuxManagerCase{"KeePassXCDesktopId", u"org.keepassxc.KeePassXC"_s},
+                      LinuxManagerCase{"KeePassXCClass", u"KeePassXC"_s},
+                      LinuxManagerCase{"KeePass2", u"KeePass2"_s},
+                      LinuxManagerCase{"OnePassword", u"1Password"_s},
+                      LinuxManagerCase{"Bitwarden", u"Bitwarden"_s},
+                      LinuxManagerCase{"Enpass", u"Enpass"_s},
+                      LinuxManagerCase{"Seahorse", u"org.gnome.seahorse.Application"_s},
+                      LinuxManagerCase{"SeahorseClass", u"Seahorse"_s},
+                      LinuxManagerCase{"Secrets", u"org.gnome.World.Secrets"_s},
+                      LinuxManagerCase{"KWalletManager", u"org.kde.kwalletmanager5"_s},
+                      LinuxManagerCase{"QtPass", u"QtPass"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CredentialDetector, AnOrdinaryProgramIsNoPasswordManager)
+{
+    EXPECT_FALSE(CredentialDetector::isCredentialManager(u"org.gnome.TextEditor"_s));
+    EXPECT_FALSE(CredentialDetector::isCredentialManager(u"keepass"_s));
+    EXPECT_FALSE(CredentialDetector::isCredential(u"hello"_s, {}, u"xterm"_s));
+}
+
 TEST(CredentialDetector, PasswordManagerNeedsANonBlankText)
 {
     const QString manager = u"org.keepassxc.keepassxc"_s;

@@ -1,4 +1,5 @@
 #include "core/capture/PasteboardFilter.h"
+#include "core/models/AppSettings.h"
 
 #include "support/PrintTo.h"
 
@@ -22,9 +23,10 @@ TEST(PasteboardFilter, MarkerTypesHaveTheirConventionalNames)
                              u"org.nspasteboard.ConfidentialType"_s}));
 }
 
-TEST(PasteboardFilter, LegacyExcludedListNamesTheEightPasswordManagersInOrder)
+TEST(PasteboardFilter, DefaultExcludedListStartsWithTheEightLegacyPasswordManagersInOrder)
 {
-    EXPECT_EQ(PasteboardFilter::defaultExcludedBundleIDs(),
+    EXPECT_EQ(PasteboardFilter::defaultExcludedBundleIDs().mid(0, 8), AppSettings::legacyExcludedBundleIDs());
+    EXPECT_EQ(AppSettings::legacyExcludedBundleIDs(),
               (QStringList{u"com.apple.keychainaccess"_s, u"com.apple.Passwords"_s,
                            u"com.1password.1password"_s, u"com.agilebits.onepassword7"_s,
                            u"com.bitwarden.desktop"_s, u"org.keepassxc.keepassxc"_s,

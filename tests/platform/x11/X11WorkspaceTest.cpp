@@ -1,3 +1,4 @@
+#include "core/capture/CredentialDetector.h"
 #include "platform/desktop/DesktopApplicationCatalog.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/X11Workspace.h"
@@ -230,5 +231,74 @@ TEST(DesktopEntries, MatchesByStartupClassThenIdThenLastIdPart)
     EXPECT_FALSE(index.match(u"hidden"_s, u"Hidden"_s).has_value());
     EXPECT_FALSE(index.match(u"nothing"_s, u"Nothing"_s).has_value());
 }
+
+struct ManagerEntry {
+    const char* name;
+    QString fileName;
+    QByteArray contents;
+    QString wmInstance;
+    QString wmClass;
+};
+
+class PasswordManagerEntries : public ::testing::TestWithParam<ManagerEntry> {};
+
+// The desktop entries as the packages install them, found through XDG_DATA_DIRS; the window
+// is matched to its entry and the entry's id (or, without one, the window class) names a
+// password manager.
+TEST_P(PasswordManagerEntries, AreRecognisedThroughTheirDesktopEntryOrWindowClass)
+{
+    const ManagerEntry& m = GetParam();
+    QTemporaryDir data;
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(data.path()).mkpath(u"applications"_s));
+    QFile file(data.filePath(u"applications/"_s + m.fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(m.contents);
+    file.close();
+    const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_DIRS", data.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const DesktopEntryIndex index = DesktopEntryIndex::fromStandardLocations();
+    qputenv("XDG_DATA_DIRS", oldDirs);
+    qputenv("XDG_DATA_HOME", oldHome);
+
+    const auto entry = index.match(m.wmInstance, m.wmClass);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(CredentialDetector::isCredentialManager(entry->id)) << entry->id.toStdString();
+    EXPECT_TRUE(CredentialDetector::isCredentialManager(m.wmClass)) << "without its desktop entry";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, PasswordManagerEntries,
+    ::testing::Values(
+        ManagerEntry{"KeePassXC", u"org.keepassxc.KeePassXC.desktop"_s,
+                     "[Desktop Entry]\nName=KeePassXC\nExec=keepassxc %f\nType=Application\nStartupWMClass=keepassxc\n",
+                     u"keepassxc"_s, u"KeePassXC"_s},
+        ManagerEntry{"KeePass2", u"keepass2.desktop"_s,
+                     "[Desktop Entry]\nName=KeePass2\nExec=keepass2 %f\nType=Application\nStartupWMClass=KeePass2\n",
+                     u"KeePass2"_s, u"KeePass2"_s},
+        ManagerEntry{"OnePassword", u"1password.desktop"_s,
+                     "[Desktop Entry]\nName=1Password\nExec=/opt/1Password/1password %U\nType=Application\nStartupWMClass=1Password\n",
+                     u"1password"_s, u"1Password"_s},
+        ManagerEntry{"Bitwarden", u"bitwarden.desktop"_s,
+                     "[Desktop Entry]\nName=Bitwarden\nExec=/opt/Bitwarden/bitwarden %U\nType=Application\nStartupWMClass=Bitwarden\n",
+                     u"bitwarden"_s, u"Bitwarden"_s},
+        ManagerEntry{"Enpass", u"enpass.desktop"_s,
+                     "[Desktop Entry]\nName=Enpass\nExec=/opt/enpass/Enpass %U\nType=Application\n",
+                     u"Enpass"_s, u"Enpass"_s},
+        ManagerEntry{"PasswordsAndKeys", u"org.gnome.seahorse.Application.desktop"_s,
+                     "[Desktop Entry]\nName=Passwords and Keys\nExec=seahorse\nType=Application\nStartupWMClass=seahorse\n",
+                     u"seahorse"_s, u"Seahorse"_s},
+        ManagerEntry{"Secrets", u"org.gnome.World.Secrets.desktop"_s,
+                     "[Desktop Entry]\nName=Secrets\nExec=secrets\nType=Application\n",
+                     u"secrets"_s, u"Secrets"_s},
+        ManagerEntry{"KWalletManager", u"org.kde.kwalletmanager5.desktop"_s,
+                     "[Desktop Entry]\nName=KWalletManager\nExec=kwalletmanager5\nType=Application\n",
+                     u"kwalletmanager5"_s, u"kwalletmanager5"_s},
+        ManagerEntry{"QtPass", u"qtpass.desktop"_s,
+                     "[Desktop Entry]\nName=QtPass\nExec=qtpass\nType=Application\n",
+                     u"qtpass"_s, u"QtPass"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
