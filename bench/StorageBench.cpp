@@ -1,3 +1,4 @@
+#include "app/coordinator/AppStore.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
@@ -10,6 +11,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include "platform/fake/FakePlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -371,7 +374,7 @@ public:
 
     /// Searches and openings read one history per size; the writing benchmarks get their own,
     /// so that what they add never reaches the figures of the others.
-    enum class Use { reading, writing };
+    enum class Use { reading, writing, coordinator };
     static StoredHistory& shared(int count, Use use)
     {
         static std::map<std::pair<int, Use>, std::unique_ptr<StoredHistory>> histories;
@@ -395,6 +398,8 @@ public:
     }
 
     QString databasePath() const { return m_folder.path() + u"/Tessarine/tessarine.sqlite"_s; }
+    QString dataFolder() const { return m_folder.path() + u"/Tessarine"_s; }
+    const QDateTime& now() const { return m_now; }
     ClipboardDatabase& database() { return *m_database; }
     BlobStore& blobs() { return *m_blobs; }
     /// Moves the clock on, so each write is the newest.
@@ -475,7 +480,7 @@ void BM_Storage_Search(benchmark::State& state)
     state.counters["matches"] = double(matches);
 }
 BENCHMARK(BM_Storage_Search)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kSearchShapes)) - 1, 1), {2'000, 100'000}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kSearchShapes)) - 1, 1), {10'000, 100'000}})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -531,6 +536,97 @@ void BM_Storage_PruneHistory2100To2000(benchmark::State& state)
 }
 BENCHMARK(BM_Storage_PruneHistory2100To2000)->Unit(benchmark::kMicrosecond)->Iterations(20)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Storage_PruneSurplusOfOne(benchmark::State& state)
+{
+    StoredHistory& history = StoredHistory::shared(int(state.range(0)), StoredHistory::Use::writing);
+    static int serial = 2'000'000;
+    const int limit = int(history.unpinnedCount());
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.database().upsertCapturedPackage(newTextCapture(history, ++serial));
+        state.ResumeTiming();
+        const int deleted = history.database().pruneHistory(limit, 90);
+        benchmark::DoNotOptimize(deleted);
+    }
+}
+// A full history at its limit: each capture leaves one item to delete.
+BENCHMARK(BM_Storage_PruneSurplusOfOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Storage_FetchStorageStats(benchmark::State& state)
+{
+    StoredHistory& history = StoredHistory::shared(int(state.range(0)), StoredHistory::Use::reading);
+    for (auto _ : state) {
+        const StorageStats stats = history.database().fetchStorageStats();
+        benchmark::DoNotOptimize(stats.totalItems);
+    }
+}
+BENCHMARK(BM_Storage_FetchStorageStats)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// The coordinator over a stored history of `count` items whose count limit the history has
+/// just reached, so every new copy also prunes one item (or none for an empty history).
+struct FullCoordinator {
+    FakePlatform fake;
+    StoredHistory* history = nullptr;
+    std::unique_ptr<QTemporaryDir> emptyFolder;
+    std::unique_ptr<AppStore> store;
+
+    explicit FullCoordinator(int count)
+    {
+        QString folder;
+        AppSettings settings;
+        if (count > 0) {
+            history = &StoredHistory::shared(count, StoredHistory::Use::coordinator);
+            folder = history->dataFolder();
+            fake.clock().setNow(history->now());
+            settings.maxHistoryCount = history->unpinnedCount();
+        } else {
+            emptyFolder = std::make_unique<QTemporaryDir>();
+            folder = emptyFolder->path();
+            fake.clock().setNow(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
+        }
+        settings.retentionDays = 90;
+        settings.playSoundEffects = false;
+        settings.enableImageOCR = false;
+        AppSettings::save(settings, fake.userDefaults());
+        store = std::make_unique<AppStore>(fake.platform(), folder);
+        // Captures are driven by hand below; no poll timer adds noise.
+        store->monitor().stop();
+    }
+
+    static FullCoordinator& shared(int count)
+    {
+        static std::map<int, std::unique_ptr<FullCoordinator>> coordinators;
+        auto& coordinator = coordinators[count];
+        if (!coordinator)
+            coordinator = std::make_unique<FullCoordinator>(count);
+        return *coordinator;
+    }
+};
+
+/// The main thread's whole work for one new copy: capture pass (extraction), store, prune,
+/// statistics and list reload.
+void BM_Coordinator_CaptureNewCopy(benchmark::State& state)
+{
+    FullCoordinator& full = FullCoordinator::shared(int(state.range(0)));
+    ClipboardMonitor& monitor = full.store->monitor();
+    static int serial = 3'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        full.fake.clock().setNow(full.fake.clock().now().addMSecs(1));
+        const QString text = u"新的剪贴内容 a fresh copy %1 with a few more words"_s.arg(++serial);
+        full.fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
+        monitor.pollStep();
+        monitor.stop();
+        state.ResumeTiming();
+        monitor.capturePass();
+    }
+    state.counters["listed"] = double(full.store->items().size());
+}
+BENCHMARK(BM_Coordinator_CaptureNewCopy)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 } // namespace tessarine

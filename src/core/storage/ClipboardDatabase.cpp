@@ -28,7 +28,7 @@ constexpr qint64 kListedItemsReserve = 1000;
 QSet<QString> referencedBlobKeys(SQLite::Database& db)
 {
     QSet<QString> keys;
-    SQLite::Statement statement(db, StorageSql::selectReferencedBlobKeys);
+    SQLite::Statement statement(db, StorageSql::selectReferencedBlobKeysIndexed);
     while (statement.executeStep())
         keys.insert(SqlValues::text(statement.getColumn(0), "externalBlobKey"));
     return keys;
@@ -196,7 +196,7 @@ void ClipboardDatabase::deleteItem(const QString& itemID)
     if (!blobKey)
         return;
     const qint64 stillReferenced = m_dbWriter->read([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, StorageSql::countItemsWithBlobKey);
+        SQLite::Statement statement(db, StorageSql::countItemsWithBlobKeyIndexed);
         SqlValues::bind(statement, 1, *blobKey);
         statement.executeStep();
         return statement.getColumn(0).getInt64();
@@ -299,15 +299,22 @@ int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
     };
     const Outcome outcome = m_dbWriter->write([&](SQLite::Database& db) {
         Outcome result;
-        SQLite::Statement byAge(db, StorageSql::pruneByAge);
+        // Both rules walk the unpinned items' last-use index: the age rule from the oldest up
+        // to the cut-off, the count rule over just the surplus. The outcome is that of deleting
+        // every candidate used before the cut-off, then all but the maxItems most recent.
+        SQLite::Statement byAge(db, StorageSql::pruneByAgeIndexed);
         SqlValues::bind(byAge, 1, cutoff);
         result.deleted = byAge.exec();
         if (maxItems > 0) {
-            SQLite::Statement byCount(db, StorageSql::pruneByCount);
-            SqlValues::bind(byCount, 1, qint64(maxItems));
-            result.deleted += byCount.exec();
+            const qint64 surplus = countOf(db, StorageSql::countUnpinnedItems) - maxItems;
+            if (surplus > 0) {
+                SQLite::Statement oldest(db, StorageSql::pruneOldestUnpinned);
+                SqlValues::bind(oldest, 1, surplus);
+                result.deleted += oldest.exec();
+            }
         }
-        result.keptKeys = referencedBlobKeys(db);
+        if (result.deleted > 0)
+            result.keptKeys = referencedBlobKeys(db);
         return result;
     });
     if (outcome.deleted > 0)
@@ -320,7 +327,7 @@ StorageStats ClipboardDatabase::fetchStorageStats()
     StorageStats stats = m_dbWriter->read([](SQLite::Database& db) {
         return StorageStats{
             .totalItems = countOf(db, StorageSql::countItems),
-            .pinnedItems = countOf(db, StorageSql::countPinnedItems),
+            .pinnedItems = countOf(db, StorageSql::countPinnedItemsIndexed),
         };
     });
     if (m_databaseFileURL) {

@@ -14,7 +14,14 @@ std::vector<Migration> HistoryMigrations::all()
     return {
         {QStringLiteral("v1_initial_schema"), &HistoryMigrations::initialSchema},
         {QString(CredentialsPinboardMigration::identifier), &CredentialsPinboardMigration::run},
+        {QStringLiteral("v3_access_indexes"), &HistoryMigrations::accessIndexes},
     };
+}
+
+void HistoryMigrations::accessIndexes(SQLite::Database& db)
+{
+    for (const char* createIndex : StorageSql::createAccessIndexes)
+        db.exec(createIndex);
 }
 
 void HistoryMigrations::initialSchema(SQLite::Database& db)

@@ -19,6 +19,10 @@ public:
     /// "v1_initial_schema": tables, indexes, the full-text table with its triggers and the
     /// three seed pinboards.
     static void initialSchema(SQLite::Database& db);
+
+    /// "v3_access_indexes": partial indexes of the unpinned and the pinned items by last use,
+    /// kind with last use, and the blob keys; the table itself is unchanged.
+    static void accessIndexes(SQLite::Database& db);
 };
 
 } // namespace tessarine

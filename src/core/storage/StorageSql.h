@@ -79,6 +79,18 @@ CREATE TRIGGER clipboard_items_au AFTER UPDATE ON clipboard_items BEGIN
 END;
 )sql";
 
+    // Indexes added after the first schema, so that pruning, statistics and the list touch
+    // only the rows they need.
+    static constexpr const char* createAccessIndexes[] = {
+        "CREATE INDEX idx_items_unpinned_last_used ON clipboard_items(lastUsedAt)\n"
+        "WHERE isPinned = 0 AND pinboardID IS NULL",
+        "CREATE INDEX idx_items_pinned_last_used ON clipboard_items(lastUsedAt)\n"
+        "WHERE isPinned = 1 OR pinboardID IS NOT NULL",
+        "CREATE INDEX idx_items_kind_last_used ON clipboard_items(kind, lastUsedAt)",
+        "CREATE INDEX idx_items_blob_key ON clipboard_items(externalBlobKey)\n"
+        "WHERE externalBlobKey IS NOT NULL",
+    };
+
     // Migration bookkeeping.
     static constexpr const char* migrationsTable = "tessarine_migrations";
     static constexpr const char* createMigrationsTable =
@@ -132,6 +144,30 @@ END;
         "      SELECT id FROM clipboard_items\n      WHERE isPinned = 0 AND pinboardID IS NULL\n"
         "      ORDER BY lastUsedAt DESC\n      LIMIT ?\n  )";
     static constexpr const char* countItems = "SELECT COUNT(*) FROM clipboard_items";
+
+    // Pruning through the unpinned items' last-use index: the age rule reads only the items
+    // older than the cut-off, the count rule only the surplus, oldest first.
+    static constexpr const char* pruneByAgeIndexed =
+        "DELETE FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"
+        "WHERE isPinned = 0 AND pinboardID IS NULL AND lastUsedAt < ?";
+    static constexpr const char* countUnpinnedItems =
+        "SELECT COUNT(*) FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"
+        "WHERE isPinned = 0 AND pinboardID IS NULL";
+    static constexpr const char* pruneOldestUnpinned =
+        "DELETE FROM clipboard_items WHERE rowid IN (\n"
+        "    SELECT rowid FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"
+        "    WHERE isPinned = 0 AND pinboardID IS NULL\n"
+        "    ORDER BY lastUsedAt ASC\n"
+        "    LIMIT ?\n"
+        ")";
+    static constexpr const char* countPinnedItemsIndexed =
+        "SELECT COUNT(*) FROM clipboard_items INDEXED BY idx_items_pinned_last_used\n"
+        "WHERE isPinned = 1 OR pinboardID IS NOT NULL";
+    static constexpr const char* selectReferencedBlobKeysIndexed =
+        "SELECT DISTINCT externalBlobKey FROM clipboard_items INDEXED BY idx_items_blob_key\n"
+        "WHERE externalBlobKey IS NOT NULL";
+    static constexpr const char* countItemsWithBlobKeyIndexed =
+        "SELECT COUNT(*) FROM clipboard_items INDEXED BY idx_items_blob_key WHERE externalBlobKey = ?";
     static constexpr const char* countPinnedItems =
         "SELECT COUNT(*) FROM clipboard_items WHERE isPinned = 1 OR pinboardID IS NOT NULL";
 };

@@ -173,6 +173,51 @@ TEST_F(DatabaseSchemaTest, IndexesFullTextTableAndTriggersExist)
     });
 }
 
+TEST_F(DatabaseSchemaTest, AccessIndexesCoverLastUseKindAndBlobKeys)
+{
+    onFile([](SQLite::Database& c) {
+        const auto columns = [&](const char* index) {
+            std::vector<std::string> names;
+            SQLite::Statement info(c, std::string("PRAGMA index_info(") + index + ")");
+            while (info.executeStep())
+                names.push_back(info.getColumn("name").getString());
+            return names;
+        };
+        const auto isPartial = [&](const char* index) {
+            SQLite::Statement list(c, "SELECT partial FROM pragma_index_list('clipboard_items') WHERE name = ?");
+            list.bind(1, index);
+            return list.executeStep() && list.getColumn(0).getInt() == 1;
+        };
+        EXPECT_EQ(columns("idx_items_unpinned_last_used"), std::vector<std::string>{"lastUsedAt"});
+        EXPECT_TRUE(isPartial("idx_items_unpinned_last_used"));
+        EXPECT_EQ(columns("idx_items_pinned_last_used"), std::vector<std::string>{"lastUsedAt"});
+        EXPECT_TRUE(isPartial("idx_items_pinned_last_used"));
+        EXPECT_EQ(columns("idx_items_kind_last_used"), (std::vector<std::string>{"kind", "lastUsedAt"}));
+        EXPECT_FALSE(isPartial("idx_items_kind_last_used"));
+        EXPECT_EQ(columns("idx_items_blob_key"), std::vector<std::string>{"externalBlobKey"});
+        EXPECT_TRUE(isPartial("idx_items_blob_key"));
+    });
+    EXPECT_EQ(registeredIdentifiers().count("v3_access_indexes"), 1u);
+}
+
+TEST_F(DatabaseSchemaTest, AFileWithoutTheAccessIndexesGetsThemOnOpening)
+{
+    capture(u"kept"_s);
+    m_database.reset();
+    onFile([](SQLite::Database& c) {
+        for (const char* index : {"idx_items_unpinned_last_used", "idx_items_pinned_last_used",
+                                  "idx_items_kind_last_used", "idx_items_blob_key"})
+            c.exec(std::string("DROP INDEX ") + index);
+        c.exec("DELETE FROM tessarine_migrations WHERE identifier = 'v3_access_indexes'");
+    });
+    openDatabase();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                     "('idx_items_unpinned_last_used', 'idx_items_pinned_last_used', "
+                     "'idx_items_kind_last_used', 'idx_items_blob_key')"),
+              4);
+    EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).size(), 1);
+}
+
 TEST_F(DatabaseSchemaTest, ReopeningRunsNoMigrationAndAddsNoSeeds)
 {
     const QList<PinboardRecord> before = db().fetchPinboards();
