@@ -76,7 +76,7 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
 
     ignoringStoreFailure("Reading the pinboards", [this] { setPinboards(m_database->fetchPinboards()); });
     refreshItems(true);
-    ignoringStoreFailure("Reading the statistics", [this] { setStorageStats(m_database->fetchStorageStats()); });
+    refreshStorageStats();
 
     GlobalHotKeyManager::shared().setBackend(m_platform.hotKeys.get());
     registerGlobalHotKeys();
@@ -328,7 +328,7 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
     }
 
     refreshItems(false);
-    refreshStorageStats();
+    noteCaptureInStorageStats(package, result, record.pruned);
 
     if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
         startTextRecognition(result.item.id, *package.rawImageDataForOCR);
@@ -464,7 +464,39 @@ void AppStore::reloadPinboards()
 
 void AppStore::refreshStorageStats()
 {
-    ignoringStoreFailure("Reading the statistics", [this] { setStorageStats(m_database->fetchStorageStats()); });
+    ignoringStoreFailure("Reading the statistics", [this] {
+        setStorageStats(m_database->fetchStorageStats());
+        m_storageStatsCounted = true;
+    });
+}
+
+void AppStore::setStorageStatsShown(bool shown)
+{
+    m_storageStatsShown = shown;
+    if (shown)
+        refreshStorageStats();
+}
+
+void AppStore::noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
+                                         std::optional<int> pruned)
+{
+    // A repeated copy filed into a pinboard may or may not have been pinned before; that and
+    // a failed pruning leave the counts unknown, so they are recounted.
+    const bool countsKnown = m_storageStatsCounted && pruned && (result.wasInsertedNew || !package.record.pinboardID);
+    if (m_storageStatsShown || !countsKnown) {
+        refreshStorageStats();
+        return;
+    }
+    // Counting stays off the capture path: the capture itself says what changed. Pruning
+    // removes only items that are neither pinned nor filed.
+    StorageStats stats = m_storageStats;
+    if (result.wasInsertedNew) {
+        stats.totalItems += 1;
+        if (result.item.isPinned || result.item.pinboardID)
+            stats.pinnedItems += 1;
+    }
+    stats.totalItems -= *pruned;
+    setStorageStats(stats);
 }
 
 QIcon AppStore::appIcon(const std::optional<QString>& bundleID)
@@ -713,6 +745,8 @@ void AppStore::toggleLayoutMode()
 void AppStore::showSettings()
 {
     dismissMainPanel();
+    // The settings show the statistics: they are brought up to date first.
+    refreshStorageStats();
     if (m_settingsWindowController)
         m_settingsWindowController->showWindowAndActivate();
 }

@@ -165,7 +165,14 @@ public:
     /// Resumes recording; what was copied during the pause stays unrecorded.
     void resumeCapture();
     void reloadPinboards();
+    /// Recounts the statistics in full.
     void refreshStorageStats();
+    /// Views that show the statistics call this with true when they appear and with false
+    /// when they go: showing recounts them, and while shown every capture recounts them.
+    /// While nothing shows them a capture only adjusts the two item counts, and the byte
+    /// figures wait for the next showing.
+    void setStorageStatsShown(bool shown);
+    bool isStorageStatsShown() const { return m_storageStatsShown; }
     /// The icon of the application with this identifier (20 × 20); a generic symbol
     /// when none is given or the application is unknown. Always returns an icon.
     QIcon appIcon(const std::optional<QString>& bundleID);
@@ -279,6 +286,8 @@ private:
     void startStatusTimer();
     void applySettingsSideEffects(const AppSettings& oldValue);
     void handleCapturedPackage(const ExtractedClipboardPackage& package);
+    void noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
+                                   std::optional<int> pruned);
     void startTextRecognition(const QString& itemID, const QByteArray& imageData);
     void syncStackMirrors();
     void captureTargetAppIfExternal();
@@ -307,6 +316,9 @@ private:
     std::optional<QString> m_toastMessage;
     std::optional<QString> m_historyWriteFailure;
     StorageStats m_storageStats{};
+    /// Whether m_storageStats came from a full count that captures may adjust since.
+    bool m_storageStatsCounted = false;
+    bool m_storageStatsShown = false;
     bool m_isStackCollecting = false;
     PasteStackDirection m_stackDirection = PasteStackDirection::fifo;
     QList<ClipboardItemRecord> m_stackItems;

@@ -30,18 +30,17 @@ CaptureRecord CaptureRecorder::record(const ExtractedClipboardPackage& package, 
         record.failureKind = storageFailureKind(error);
         return record;
     }
-    prune(settings);
+    record.pruned = prune(settings);
     return record;
 }
 
-bool CaptureRecorder::prune(const AppSettings& settings)
+std::optional<int> CaptureRecorder::prune(const AppSettings& settings)
 {
     try {
-        m_database.pruneHistory(clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
-        return true;
+        return m_database.pruneHistory(clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
     } catch (const StorageError& error) {
         qCDebug(tessarineStore, "Pruning the history failed, ignored: %s", error.what());
-        return false;
+        return std::nullopt;
     }
 }
 

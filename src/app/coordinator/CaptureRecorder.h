@@ -21,6 +21,8 @@ struct CaptureRecord {
     QString error;
     /// What kind of failure the refusal was.
     StorageFailureKind failureKind = StorageFailureKind::other;
+    /// How many items the pruning after the capture deleted; none when it failed.
+    std::optional<int> pruned;
 };
 
 /// Writes captures into the history: the item, the pruning that follows every capture
@@ -35,8 +37,9 @@ public:
     /// Stores the package, then prunes to the settings' count and age limits (new or
     /// repeated item alike; a failed prune is ignored).
     CaptureRecord record(const ExtractedClipboardPackage& package, const AppSettings& settings);
-    /// Deletes what the settings' count and age limits leave out; false when the store refused.
-    bool prune(const AppSettings& settings);
+    /// Deletes what the settings' count and age limits leave out; how many it deleted, none
+    /// when the store refused.
+    std::optional<int> prune(const AppSettings& settings);
     /// Whether an image just stored still wants its text recognised: recognition is
     /// on, the package carries the raw image and the item has no text yet.
     static bool wantsTextRecognition(const ExtractedClipboardPackage& package, const ClipboardItemRecord& stored,
