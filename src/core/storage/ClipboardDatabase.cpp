@@ -14,6 +14,9 @@
 #include "core/storage/StoredDate.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 #include <QSet>
 #include <QUuid>
 
@@ -23,7 +26,6 @@ namespace tessarine {
 
 namespace {
 
-constexpr qint64 kListedItemsReserve = 1000;
 
 QSet<QString> referencedBlobKeys(SQLite::Database& db)
 {
@@ -235,16 +237,46 @@ QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
 {
     const SearchQuery search = SearchQuery::build(query, kind, pinboardID, pinnedOnly, sourceBundleID, limit);
     return m_dbWriter->read([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, search.sql);
+        // First the row ids of the page, so that no payload or thumbnail is read or sorted
+        // for a row that is not returned; then whole rows for just those.
+        SQLite::Statement keys(db, search.rowIDSql(accessFor(db, search)));
         int index = 1;
         for (const SearchQuery::Argument& argument : search.arguments) {
-            std::visit([&](const auto& value) { SqlValues::bind(statement, index, value); }, argument);
+            std::visit([&](const auto& value) { SqlValues::bind(keys, index, value); }, argument);
             ++index;
         }
-        // The list is usually full: sizing it once spares regrowing a few hundred records.
+        QByteArray rowIDs = "[";
+        qsizetype count = 0;
+        while (keys.executeStep()) {
+            if (count++ > 0)
+                rowIDs += ',';
+            rowIDs += QByteArray::number(qint64(keys.getColumn(0).getInt64()));
+        }
+        rowIDs += ']';
+        if (count == 0)
+            return QList<ClipboardItemRecord>();
+        SQLite::Statement rows(db, StorageSql::selectItemsByRowIDs);
+        rows.bind(1, rowIDs.constData(), int(rowIDs.size()));
         // One damaged row must not hide the rest of the history.
-        return ClipboardItemTable::fetchAll(statement, qBound<qint64>(0, limit, kListedItemsReserve), true);
+        return ClipboardItemTable::fetchAll(rows, count, true);
     });
+}
+
+SearchQuery::Access ClipboardDatabase::accessFor(SQLite::Database& db, const SearchQuery& search)
+{
+    if (!search.fullTextMatch)
+        return SearchQuery::Access::planner;
+    // Walking the list newest first costs about limit × items / matches steps; starting from
+    // the matches costs one row read each. Past the square root of a few dozen times the
+    // history's size, the walk is the cheaper one.
+    const qint64 items = countOf(db, StorageSql::largestRowID);
+    const qint64 threshold = std::clamp<qint64>(qint64(std::sqrt(40.0 * double(items))), 300, 5'000);
+    SQLite::Statement matches(db, StorageSql::countFullTextMatchesUpTo);
+    SqlValues::bind(matches, 1, *search.fullTextMatch);
+    SqlValues::bind(matches, 2, threshold);
+    matches.executeStep();
+    return matches.getColumn(0).getInt64() >= threshold ? SearchQuery::Access::newestFirst
+                                                        : SearchQuery::Access::matchesFirst;
 }
 
 // ---------------------------------------------------------------------------------------------

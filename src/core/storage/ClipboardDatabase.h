@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/ClipboardModels.h"
+#include "core/storage/SearchQuery.h"
 #include "core/storage/StorageStats.h"
 #include "core/storage/UpsertResult.h"
 
@@ -11,6 +12,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace SQLite {
+class Database;
+}
 
 namespace tessarine {
 
@@ -87,6 +92,7 @@ public:
 
 private:
     QDateTime now() const;
+    static SearchQuery::Access accessFor(SQLite::Database& db, const SearchQuery& search);
 
     std::optional<QString> m_databaseFileURL;
     BlobStore& m_blobStore;

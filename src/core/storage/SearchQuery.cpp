@@ -131,7 +131,8 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
     }
     if (!longWords.isEmpty()) {
         clauses.emplace_back(StorageSql::fullTextClause);
-        result.arguments.emplace_back(matchExpression(longWords));
+        result.fullTextMatch = matchExpression(longWords);
+        result.arguments.emplace_back(*result.fullTextMatch);
     }
     for (const QString& word : shortWords) {
         clauses.emplace_back(StorageSql::patternClause);
@@ -140,12 +141,29 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
             result.arguments.emplace_back(pattern);
     }
 
-    result.sql = StorageSql::searchHead;
     if (!clauses.empty())
-        result.sql += StorageSql::wherePrefix + joinClauses(clauses);
-    result.sql += StorageSql::searchTail;
+        result.m_condition = StorageSql::wherePrefix + joinClauses(clauses);
+    result.sql = StorageSql::searchHead + result.m_condition + StorageSql::searchTail;
     result.arguments.emplace_back(limit);
+
+    // A pinboard holds few items, and a source filter is rare: SQLite's own plan serves them.
+    result.m_plannerOnly = pinboardID.has_value() || sourceBundleID.has_value();
+    result.m_orderIndex = kind ? "idx_items_kind_last_used"
+                          : pinnedOnly ? "idx_items_pinned_last_used"
+                                       : "idx_items_last_used";
     return result;
+}
+
+std::string SearchQuery::rowIDSql(Access access) const
+{
+    std::string head = StorageSql::searchRowIDHead;
+    if (!m_plannerOnly) {
+        if (access == Access::newestFirst)
+            head += std::string(" INDEXED BY ") + m_orderIndex;
+        else if (access == Access::matchesFirst && fullTextMatch)
+            head += " NOT INDEXED";
+    }
+    return head + "\n" + m_condition + StorageSql::searchTail;
 }
 
 } // namespace tessarine

@@ -21,8 +21,26 @@ struct SearchQuery {
     /// Distinct words searched for at most; the ones after are ignored.
     static constexpr qsizetype maxWords = 64;
 
+    /// How the row-id statement reaches its rows.
+    enum class Access {
+        /// As SQLite plans it.
+        planner,
+        /// Down the last-use index that fits the filters, newest first, testing each row,
+        /// until the limit is reached: for words that many items contain.
+        newestFirst,
+        /// From the full-text matches, sorting only their dates: for rare words.
+        matchesFirst,
+    };
+
+    /// The whole statement: every column of the matching rows.
     std::string sql;
     std::vector<Argument> arguments;
+    /// The full-text match expression when the query has long words.
+    std::optional<QString> fullTextMatch;
+
+    /// The same condition, order and limit (same arguments) yielding only row ids, so that
+    /// no payload is read or sorted for a row that is not returned.
+    std::string rowIDSql(Access access) const;
 
     static SearchQuery build(const QString& query, std::optional<ClipboardItemKind> kind,
                              const std::optional<QString>& pinboardID, bool pinnedOnly,
@@ -37,6 +55,12 @@ struct SearchQuery {
     static QString matchExpression(const QStringList& longWords);
     /// The word as a LIKE pattern with '\' as escape: literal '\', '%' and '_', wrapped in '%'.
     static QString likePattern(const QString& word);
+
+private:
+    std::string m_condition;
+    /// The last-use index that serves the filters' order: by kind, pinned only, or all.
+    const char* m_orderIndex = nullptr;
+    bool m_plannerOnly = false;
 };
 
 } // namespace tessarine

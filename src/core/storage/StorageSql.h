@@ -133,6 +133,14 @@ END;
  OR coalesce(i.sourceAppName, '') LIKE ? ESCAPE '\'
  OR coalesce(i.urlString, '') LIKE ? ESCAPE '\'))sql";
     static constexpr const char* clauseJoiner = " AND ";
+    // The list in two steps: the row ids of the page, then whole rows for just those, in the
+    // order of the JSON array of row ids.
+    static constexpr const char* searchRowIDHead = "SELECT i.rowid\nFROM clipboard_items i";
+    static constexpr const char* selectItemsByRowIDs =
+        "SELECT i.*\nFROM json_each(?) AS j CROSS JOIN clipboard_items AS i ON i.rowid = j.value";
+    static constexpr const char* countFullTextMatchesUpTo =
+        "SELECT COUNT(*) FROM (SELECT 1 FROM clipboard_items_fts WHERE clipboard_items_fts MATCH ? LIMIT ?)";
+    static constexpr const char* largestRowID = "SELECT COALESCE(MAX(rowid), 0) FROM clipboard_items";
     static constexpr const char* wherePrefix = "WHERE ";
 
     // Pinboards, pruning and statistics.
