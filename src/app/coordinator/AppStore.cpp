@@ -263,8 +263,28 @@ void AppStore::pruneHistoryNow()
 void AppStore::startStatusTimer()
 {
     m_statusTimer.setInterval(statusIntervalMs);
-    connect(&m_statusTimer, &QTimer::timeout, this, &AppStore::refreshStatus);
-    m_statusTimer.start();
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+        refreshStatus();
+        updateStatusTimer();
+    });
+    updateStatusTimer();
+}
+
+bool AppStore::statusTimerNeeded() const
+{
+    // Nothing that the tick refreshes is seen otherwise: the pause banner counts down only
+    // for a timed pause, and the trust and banner are shown by the panels.
+    return m_monitor->pausedUntilDate().has_value() || (m_panelController && m_panelController->isVisible())
+           || (m_stackPanelController && m_stackPanelController->isVisible());
+}
+
+void AppStore::updateStatusTimer()
+{
+    const bool needed = statusTimerNeeded();
+    if (needed && !m_statusTimer.isActive())
+        m_statusTimer.start();
+    else if (!needed && m_statusTimer.isActive())
+        m_statusTimer.stop();
 }
 
 void AppStore::refreshStatus()
@@ -442,12 +462,14 @@ void AppStore::pauseCapture(std::optional<int> minutes)
     else
         m_monitor->pauseIndefinitely();
     syncPauseState();
+    updateStatusTimer();
 }
 
 void AppStore::resumeCapture()
 {
     m_monitor->resume();
     syncPauseState();
+    updateStatusTimer();
 }
 
 void AppStore::reloadPinboards()
@@ -534,6 +556,7 @@ void AppStore::toggleMainPanel()
     m_panelController->relayoutForMode(m_settings.layoutMode, false);
     m_panelController->makeKeyAndOrderFront();
     m_panelController->installEventMonitors();
+    updateStatusTimer();
 }
 
 void AppStore::showMainPanel()
@@ -545,6 +568,7 @@ void AppStore::showMainPanel()
     m_panelController->relayoutForMode(m_settings.layoutMode, false);
     m_panelController->makeKeyAndOrderFront();
     m_panelController->installEventMonitors();
+    updateStatusTimer();
 }
 
 void AppStore::hideMainPanel()
@@ -567,6 +591,7 @@ void AppStore::showStackPanelInFront()
     if (!m_stackPanelController->isVisible())
         m_stackPanelController->positionTopRight();
     m_stackPanelController->orderFrontRegardless();
+    updateStatusTimer();
 }
 
 // MARK: Paste

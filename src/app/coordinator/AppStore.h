@@ -242,6 +242,9 @@ public:
 
     /// The status timer's work: accessibility trust (assigned only on change) and the pause banner.
     void refreshStatus();
+    /// Whether the 1.5 s status timer runs: only while a timed pause counts down or one of
+    /// the panels is shown, so that nothing wakes the program at rest.
+    bool isStatusTimerRunning() const { return m_statusTimer.isActive(); }
 
     /// Announces a change that no property carries (a replaced donation image).
     void announceChange() { Q_EMIT objectWillChange(); }
@@ -284,6 +287,9 @@ private:
 
     void wireCallbacks();
     void startStatusTimer();
+    bool statusTimerNeeded() const;
+    /// Starts or stops the status timer as statusTimerNeeded() says.
+    void updateStatusTimer();
     void applySettingsSideEffects(const AppSettings& oldValue);
     void handleCapturedPackage(const ExtractedClipboardPackage& package);
     void noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,

@@ -9,6 +9,7 @@
 #include "core/platform/UserDefaults.h"
 #include "core/platform/Workspace.h"
 
+#include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,12 +35,24 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
         m_defaults.setInteger(changeCountKey, m_lastObservedChangeCount);
 }
 
-ClipboardMonitor::~ClipboardMonitor() = default;
+ClipboardMonitor::~ClipboardMonitor()
+{
+    stop();
+}
 
 void ClipboardMonitor::start()
 {
     stop();
     m_lastObservedChangeCount = m_pasteboard.changeCount();
+    if (m_pasteboard.announcesChanges()) {
+        // The same step as a poll tick, run later on the main thread, so that a burst is seen
+        // whole; nothing wakes the program while the clipboard does not change.
+        m_listening = true;
+        m_pasteboard.setChangeHandler([this] {
+            QMetaObject::invokeMethod(this, &ClipboardMonitor::pollStep, Qt::QueuedConnection);
+        });
+        return;
+    }
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(pollIntervalMs);
     m_pollTimer->setTimerType(Qt::CoarseTimer);
@@ -49,6 +62,10 @@ void ClipboardMonitor::start()
 
 void ClipboardMonitor::stop()
 {
+    if (m_listening) {
+        m_pasteboard.setChangeHandler({});
+        m_listening = false;
+    }
     delete m_pollTimer;
     m_pollTimer = nullptr;
     delete m_debounceTimer;
@@ -56,6 +73,11 @@ void ClipboardMonitor::stop()
 }
 
 bool ClipboardMonitor::isRunning() const
+{
+    return m_pollTimer != nullptr || m_listening;
+}
+
+bool ClipboardMonitor::isPolling() const
 {
     return m_pollTimer != nullptr;
 }

@@ -50,11 +50,15 @@ public:
 
     const QString& selfBundleID() const { return m_selfBundleID; }
 
-    /// Starts polling; what the clipboard holds now is never captured.
+    /// Starts watching; what the clipboard holds now is never captured. Where the
+    /// clipboard announces its changes, each announcement runs the poll step and nothing
+    /// runs in between; otherwise a timer polls every 0.25 s.
     void start();
-    /// Stops polling and drops any pending capture pass.
+    /// Stops watching and drops any pending capture pass.
     void stop();
     bool isRunning() const;
+    /// Whether the 0.25 s poll timer is running (not while changes are announced).
+    bool isPolling() const;
 
     /// True while paused; a timed pause that has run out is cleared here.
     bool isCurrentlyPaused();
@@ -86,6 +90,7 @@ private:
     QString m_selfBundleID;
     QTimer* m_pollTimer = nullptr;
     QTimer* m_debounceTimer = nullptr;
+    bool m_listening = false;
     int m_lastObservedChangeCount = 0;
     bool m_isManuallyPaused = false;
     std::optional<QDateTime> m_pausedUntilDate;

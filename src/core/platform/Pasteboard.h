@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -45,6 +46,14 @@ public:
 
     /// Advances on every change of the contents, the program's own writes included.
     virtual int changeCount() const = 0;
+
+    /// True when the system announces each change (setChangeHandler), so that nobody
+    /// needs to poll changeCount(). False by default.
+    virtual bool announcesChanges() const { return false; }
+
+    /// Called on the main thread after each change of changeCount(), once the count has
+    /// moved; an empty function stops the calls. Only where announcesChanges().
+    virtual void setChangeHandler(std::function<void()> handler) { (void)handler; }
 
     /// Number of items currently on the clipboard; 0 when it is empty.
     virtual int itemCount() const = 0;

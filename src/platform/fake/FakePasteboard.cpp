@@ -64,7 +64,7 @@ void FakePasteboard::clearContents()
 {
     m_items.clear();
     m_unreadable = false;
-    ++m_changeCount;
+    advance();
 }
 
 bool FakePasteboard::writeItems(const QList<PasteboardRepresentations>& items)
@@ -73,7 +73,7 @@ bool FakePasteboard::writeItems(const QList<PasteboardRepresentations>& items)
     if (m_refusesWrites || items.isEmpty())
         return false;
     m_items = items;
-    ++m_changeCount;
+    advance();
     return true;
 }
 
@@ -86,7 +86,29 @@ void FakePasteboard::simulateCopy(const QList<PasteboardRepresentations>& items)
 {
     m_items = items;
     m_unreadable = false;
+    advance();
+}
+
+bool FakePasteboard::announcesChanges() const
+{
+    return m_announcesChanges;
+}
+
+void FakePasteboard::setChangeHandler(std::function<void()> handler)
+{
+    m_changeHandler = std::move(handler);
+}
+
+void FakePasteboard::setAnnouncesChanges(bool announces)
+{
+    m_announcesChanges = announces;
+}
+
+void FakePasteboard::advance()
+{
     ++m_changeCount;
+    if (m_announcesChanges && m_changeHandler)
+        m_changeHandler();
 }
 
 void FakePasteboard::setContentsUnreadable(bool unreadable)

@@ -10,6 +10,8 @@ public:
     FakePasteboard() = default;
 
     int changeCount() const override;
+    bool announcesChanges() const override;
+    void setChangeHandler(std::function<void()> handler) override;
     int itemCount() const override;
     QStringList types(int index) const override;
     std::optional<QByteArray> data(int index, const QString& type) const override;
@@ -27,6 +29,9 @@ public:
     void setAccessBehavior(PasteboardAccessBehavior behavior);
     /// Makes the next writes fail as a refusing system would.
     void setRefusesWrites(bool refuses);
+    /// Announces each change to the handler, as a system with change events does.
+    /// Off by default: the contents are then polled.
+    void setAnnouncesChanges(bool announces);
     /// What is on the clipboard now.
     const QList<PasteboardRepresentations>& items() const;
     /// Number of data() calls so far, to see whether the contents were read at all.
@@ -39,6 +44,10 @@ private:
     bool m_refusesWrites = false;
     PasteboardAccessBehavior m_accessBehavior = PasteboardAccessBehavior::defaultBehavior;
     mutable int m_dataReads = 0;
+    bool m_announcesChanges = false;
+    std::function<void()> m_changeHandler;
+
+    void advance();
 };
 
 }  // namespace tessarine

@@ -77,8 +77,11 @@ bool X11KeySynthesizer::isTrusted(bool)
 {
     if (!m_display)
         return false;
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XTestQueryExtension(asDisplay(m_display), &eventBase, &errorBase, &major, &minor) != 0;
+    if (!m_hasXTest) {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        m_hasXTest = XTestQueryExtension(asDisplay(m_display), &eventBase, &errorBase, &major, &minor) != 0;
+    }
+    return *m_hasXTest;
 }
 
 bool X11KeySynthesizer::isTerminalWindowClass(QStringView windowClass)

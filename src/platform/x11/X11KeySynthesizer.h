@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <optional>
+
 namespace tessarine {
 
 /// The direct paste through XTest on Qt's X connection. ⌘ becomes Control here.
@@ -26,6 +28,9 @@ private:
     void releaseHeldModifiers();
 
     void* m_display = nullptr;
+    /// Whether the server has XTest, asked once: extensions do not come and go while a
+    /// server runs.
+    std::optional<bool> m_hasXTest;
 };
 
 }  // namespace tessarine

@@ -19,8 +19,11 @@ X11Pasteboard::X11Pasteboard(QClipboard& clipboard)
     : m_clipboard(clipboard)
 {
     QObject::connect(&m_clipboard, &QClipboard::changed, &m_context, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            ++m_changeCount;
+        if (mode != QClipboard::Clipboard)
+            return;
+        ++m_changeCount;
+        if (m_changeHandler)
+            m_changeHandler();
     });
 }
 
@@ -29,6 +32,16 @@ X11Pasteboard::~X11Pasteboard() = default;
 int X11Pasteboard::changeCount() const
 {
     return m_changeCount;
+}
+
+bool X11Pasteboard::announcesChanges() const
+{
+    return true;
+}
+
+void X11Pasteboard::setChangeHandler(std::function<void()> handler)
+{
+    m_changeHandler = std::move(handler);
 }
 
 const X11Pasteboard::Snapshot& X11Pasteboard::snapshot() const

@@ -27,6 +27,10 @@ public:
     ~X11Pasteboard() override;
 
     int changeCount() const override;
+    /// The X server reports every change of the selection's owner (XFixes), which drives
+    /// QClipboard::changed.
+    bool announcesChanges() const override;
+    void setChangeHandler(std::function<void()> handler) override;
     int itemCount() const override;
     QStringList types(int index) const override;
     std::optional<QByteArray> data(int index, const QString& type) const override;
@@ -53,6 +57,7 @@ private:
     QClipboard& m_clipboard;
     QObject m_context;
     int m_changeCount = 0;
+    std::function<void()> m_changeHandler;
     mutable std::unique_ptr<X11SelectionReader> m_reader;
     mutable Snapshot m_snapshot;
 };

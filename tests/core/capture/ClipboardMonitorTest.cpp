@@ -3,6 +3,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/InMemoryUserDefaults.h"
 #include "support/PrintTo.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -400,3 +401,92 @@ TEST_F(Monitor, StopEndsPollingAndDropsThePendingPass)
 }
 
 }  // namespace
+
+// --- Where the clipboard announces its changes --------------------------------------------------
+
+class AnnouncingMonitor : public Monitor {
+protected:
+    AnnouncingMonitor() { m_fake.pasteboard().setAnnouncesChanges(true); }
+};
+
+TEST_F(AnnouncingMonitor, ListensInsteadOfPollingAndNeverCapturesTheContentAtStart)
+{
+    m_fake.pasteboard().simulateCopy({textItem("already there")});
+    m_monitor->start();
+    EXPECT_TRUE(m_monitor->isRunning());
+    EXPECT_FALSE(m_monitor->isPolling());
+    // Nothing changes: no pass is ever due, however long the program rests.
+    spinEventLoop(400);
+    EXPECT_FALSE(m_monitor->isCapturePending());
+    EXPECT_TRUE(m_captured.isEmpty());
+
+    m_fake.pasteboard().simulateCopy({textItem("announced")});
+    ASSERT_TRUE(waitUntil([&] { return !m_captured.isEmpty(); }, 3000));
+    EXPECT_EQ(capturedPreviews(), QStringList{u"announced"_s});
+    EXPECT_EQ(m_defaults.integer(ClipboardMonitor::changeCountKey), m_fake.pasteboard().changeCount());
+}
+
+TEST_F(AnnouncingMonitor, ABurstGivesOnePassOfTheLastAboutADebounceAfterItsLastChange)
+{
+    m_monitor->start();
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QByteArray> burst{"one", "two", "three"};
+    for (const QByteArray& text : burst) {
+        m_fake.pasteboard().simulateCopy({textItem(text)});
+        waitUntil([&] { return m_monitor->isCapturePending(); }, 1000);
+        spinEventLoop(100);
+    }
+    const qint64 lastChange = clock.elapsed() - 100;
+    ASSERT_TRUE(waitUntil([&] { return !m_statuses.isEmpty(); }, 3000));
+    EXPECT_GE(clock.elapsed() - lastChange, ClipboardMonitor::debounceIntervalMs - 30);
+    spinEventLoop(600);
+    EXPECT_EQ(m_statuses.size(), 1);
+    EXPECT_EQ(capturedPreviews(), QStringList{u"three"_s});
+}
+
+TEST_F(AnnouncingMonitor, AnnouncedChangesDuringAPauseAreConsumed)
+{
+    m_monitor->start();
+    m_monitor->pauseIndefinitely();
+    m_fake.pasteboard().simulateCopy({textItem("while paused")});
+    ASSERT_TRUE(waitUntil([&] {
+        return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_fake.pasteboard().changeCount();
+    }, 2000));
+    EXPECT_FALSE(m_monitor->isCapturePending());
+    m_monitor->resume();
+    spinEventLoop(500);
+    EXPECT_TRUE(m_captured.isEmpty());
+
+    m_fake.pasteboard().simulateCopy({textItem("after the pause")});
+    ASSERT_TRUE(waitUntil([&] { return !m_captured.isEmpty(); }, 3000));
+    EXPECT_EQ(capturedPreviews(), QStringList{u"after the pause"_s});
+}
+
+TEST_F(AnnouncingMonitor, StopEndsListeningAndStartListensAgain)
+{
+    m_monitor->start();
+    m_monitor->stop();
+    EXPECT_FALSE(m_monitor->isRunning());
+    m_fake.pasteboard().simulateCopy({textItem("unwatched")});
+    spinEventLoop(500);
+    EXPECT_TRUE(m_captured.isEmpty());
+
+    m_monitor->start();
+    m_fake.pasteboard().simulateCopy({textItem("watched again")});
+    ASSERT_TRUE(waitUntil([&] { return !m_captured.isEmpty(); }, 3000));
+    EXPECT_EQ(capturedPreviews(), QStringList{u"watched again"_s});
+}
+
+TEST_F(AnnouncingMonitor, AMonitorGoneBeforeItsAnnouncementRunsDoesNothing)
+{
+    m_monitor->start();
+    m_fake.pasteboard().simulateCopy({textItem("late")});
+    m_monitor.reset();
+    spinEventLoop(500);
+    EXPECT_TRUE(m_captured.isEmpty());
+    // The pasteboard no longer calls into the destroyed monitor.
+    m_fake.pasteboard().simulateCopy({textItem("later")});
+    spinEventLoop(100);
+    EXPECT_TRUE(m_captured.isEmpty());
+}

@@ -201,4 +201,52 @@ TEST_F(CaptureFromX11, DropsTheCopyOfAnOwnerThatNeverAnswers)
     EXPECT_EQ(package->record.textPreview, u"after the silent one"_s);
 }
 
+// --- Driven by the server's selection events, with no poll -------------------------------------
+
+TEST_F(CaptureFromX11, ListensForSelectionChangesInsteadOfPolling)
+{
+    m_monitor->start();
+    EXPECT_TRUE(m_monitor->isRunning());
+    EXPECT_FALSE(m_monitor->isPolling());
+    auto text = xclipCopy(u"UTF8_STRING"_s, "announced by the server");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.textPreview, u"announced by the server"_s);
+    EXPECT_EQ(m_defaults.integer(ClipboardMonitor::changeCountKey), m_pasteboard->changeCount());
+}
+
+TEST_F(CaptureFromX11, ABurstOfChangesGivesOneCaptureOfTheLast)
+{
+    m_monitor->start();
+    // Back to back, well inside one debounce interval.
+    for (const QString& text : {u"one"_s, u"two"_s, u"three"_s})
+        ASSERT_TRUE(m_pasteboard->writeString(text));
+    ASSERT_TRUE(waitForPasses(1));
+    const QDeadlineTimer settle(3 * ClipboardMonitor::debounceIntervalMs);
+    waitUntil([&] { return settle.hasExpired(); }, 5000);
+    EXPECT_EQ(m_passes, 1);
+    ASSERT_EQ(m_captured.size(), 1);
+    EXPECT_EQ(m_captured.first().record.textPreview, u"three"_s);
+}
+
+TEST_F(CaptureFromX11, SelectionChangesDuringAPauseAreConsumed)
+{
+    m_monitor->start();
+    m_monitor->pauseIndefinitely();
+    auto during = xclipCopy(u"UTF8_STRING"_s, "copied while paused");
+    ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_pasteboard->changeCount();
+    }, 5000));
+    m_monitor->resume();
+    const QDeadlineTimer settle(3 * ClipboardMonitor::debounceIntervalMs);
+    waitUntil([&] { return settle.hasExpired(); }, 5000);
+    EXPECT_EQ(m_passes, 0);
+
+    auto after = xclipCopy(u"UTF8_STRING"_s, "copied after the pause");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.textPreview, u"copied after the pause"_s);
+}
+
 }  // namespace
