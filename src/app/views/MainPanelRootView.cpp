@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace tessarine {
 
 namespace {
@@ -55,9 +57,24 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The gradient hairline is drawn once per size and appearance.
+        const ColorScheme scheme = currentScheme();
+        const qreal ratio = devicePixelRatioF();
+        if (m_line.isNull() || m_lineKey != std::tuple(size(), scheme, ratio)) {
+            m_lineKey = std::tuple(size(), scheme, ratio);
+            m_line = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_line.setDevicePixelRatio(ratio);
+            m_line.fill(Qt::transparent);
+            QPainter line(&m_line);
+            VeskWindowBorder::paint(line, QRectF(rect()), MainPanelRootView::cornerRadius, scheme);
+        }
         QPainter painter(this);
-        VeskWindowBorder::paint(painter, QRectF(rect()), MainPanelRootView::cornerRadius, currentScheme());
+        painter.drawImage(QPointF(0, 0), m_line);
     }
+
+private:
+    QImage m_line;
+    std::tuple<QSize, ColorScheme, qreal> m_lineKey;
 };
 
 }  // namespace
@@ -147,9 +164,21 @@ void MainPanelRootView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = currentScheme();
     const QRectF bounds(rect());
-    // Everything the root draws stays inside the rounded window shape.
+    const qreal ratio = devicePixelRatioF();
+    if (m_backdrop.isNull() || m_backdropScheme != scheme || m_backdrop.devicePixelRatio() != ratio
+        || m_backdrop.size() != (QSizeF(size()) * ratio).toSize()) {
+        m_backdrop = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        backdrop.setRenderHint(QPainter::Antialiasing);
+        // Everything the root draws stays inside the rounded window shape.
+        backdrop.setClipPath(continuousRoundedRect(bounds, cornerRadius));
+        VeskPanelBackdrop::paint(backdrop, bounds, scheme);
+        m_backdropScheme = scheme;
+    }
+    painter.drawImage(QPointF(0, 0), m_backdrop);
     painter.setClipPath(continuousRoundedRect(bounds, cornerRadius));
-    VeskPanelBackdrop::paint(painter, bounds, scheme);
     const QColor subtle = VeskTheme::subtleFill(scheme);
     painter.fillRect(m_filterBar->geometry(), VeskTheme::withOpacity(subtle, 0.55));
     painter.fillRect(m_footer->geometry(), VeskTheme::withOpacity(subtle, 0.5));

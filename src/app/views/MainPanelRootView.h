@@ -3,6 +3,7 @@
 #include "app/views/VeskTheme.h"
 #include "core/models/AppSettings.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -73,6 +74,10 @@ private:
     FooterShortcutBar* m_footer;
     QWidget* m_border;
     bool m_focusedOnce = false;
+    /// The backdrop painted once per size and appearance; gradients and glows are
+    /// the dearest part of a redraw.
+    QImage m_backdrop;
+    ColorScheme m_backdropScheme = ColorScheme::light;
 };
 
 }  // namespace tessarine

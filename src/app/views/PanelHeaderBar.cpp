@@ -317,15 +317,27 @@ void PanelHeaderBar::refresh()
 
 void PanelHeaderBar::paintEvent(QPaintEvent*)
 {
-    // Shadows of the logo and the search field fall outside their own widgets.
-    QPainter painter(this);
-    const bool dark = scheme() == ColorScheme::dark;
-    if (m_logo->isVisible()) {
-        paintSoftShadow(painter, continuousRoundedRect(QRectF(m_logo->geometry()), kLogoRadius),
-                        VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.28), 5, QPointF(0, 2));
+    // Shadows of the logo and the search field fall outside their own widgets. They
+    // are drawn once per layout and appearance: soft edges are dear to draw.
+    const ColorScheme colours = scheme();
+    const qreal ratio = devicePixelRatioF();
+    const QRect logo = m_logo->isVisible() ? m_logo->geometry() : QRect();
+    const QRect search = m_search->geometry();
+    if (m_shadows.isNull() || m_shadowKey != std::tuple(size(), logo, search, colours, ratio)) {
+        m_shadowKey = std::tuple(size(), logo, search, colours, ratio);
+        m_shadows = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_shadows.setDevicePixelRatio(ratio);
+        m_shadows.fill(Qt::transparent);
+        QPainter shadows(&m_shadows);
+        if (!logo.isNull()) {
+            paintSoftShadow(shadows, continuousRoundedRect(QRectF(logo), kLogoRadius),
+                            VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.28), 5, QPointF(0, 2));
+        }
+        paintSoftShadow(shadows, continuousRoundedRect(QRectF(search), kSearchRadius),
+                        QColor::fromRgbF(0, 0, 0, colours == ColorScheme::dark ? 0.18f : 0.04f), 4, QPointF(0, 1));
     }
-    paintSoftShadow(painter, continuousRoundedRect(QRectF(m_search->geometry()), kSearchRadius),
-                    QColor::fromRgbF(0, 0, 0, dark ? 0.18f : 0.04f), 4, QPointF(0, 1));
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_shadows);
 }
 
 }  // namespace tessarine

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <tuple>
 
 class QLineEdit;
 
@@ -60,6 +61,8 @@ private:
     PaintedButton* m_layoutToggle;
     PaintedButton* m_stackToggle;
     PaintedButton* m_settingsButton;
+    QImage m_shadows;
+    std::tuple<QSize, QRect, QRect, ColorScheme, qreal> m_shadowKey;
 };
 
 /// The logo at 30 × 30, kept in proportion, with continuous corners of radius 8.

@@ -4,6 +4,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tessarine {
@@ -18,32 +19,58 @@ constexpr qreal kExponent = 3.0;
 constexpr qreal kExtentPerRadius = 1.42;
 constexpr int kSegmentsPerCorner = 24;
 
-// A point of the quarter superellipse of half-axis `extent` at polar angle `angle`
-// (0 along +x, pi/2 along +y), relative to its centre, moved `inset` inwards along
-// the curve's normal.
-QPointF superellipsePoint(qreal extent, qreal angle, qreal inset)
+// One quarter of the unit superellipse (half-axis 1), sampled once: each point with
+// the outward unit normal there, from polar angle 0 (along +x) to pi/2 (along +y).
+struct CornerSample {
+    QPointF point;
+    QPointF normal;
+};
+
+const std::array<CornerSample, kSegmentsPerCorner + 1>& unitQuarter()
 {
-    const qreal c = std::cos(angle);
-    const qreal s = std::sin(angle);
-    const qreal r =
-        extent / std::pow(std::pow(std::abs(c), kExponent) + std::pow(std::abs(s), kExponent), 1.0 / kExponent);
-    const QPointF point(r * c, r * s);
-    if (inset == 0)
-        return point;
-    // The gradient of |x|^n + |y|^n points outwards.
-    const QPointF normal(std::copysign(std::pow(std::abs(point.x()), kExponent - 1), point.x()),
-                         std::copysign(std::pow(std::abs(point.y()), kExponent - 1), point.y()));
-    const qreal length = std::hypot(normal.x(), normal.y());
-    return length > 0 ? point - normal * (inset / length) : point;
+    static const std::array<CornerSample, kSegmentsPerCorner + 1> samples = [] {
+        std::array<CornerSample, kSegmentsPerCorner + 1> quarter{};
+        for (int i = 0; i <= kSegmentsPerCorner; ++i) {
+            const qreal angle = (M_PI / 2) * i / kSegmentsPerCorner;
+            const qreal c = std::cos(angle);
+            const qreal s = std::sin(angle);
+            const qreal r = 1.0 / std::pow(std::pow(c, kExponent) + std::pow(s, kExponent), 1.0 / kExponent);
+            const QPointF point(r * c, r * s);
+            // The gradient of |x|^n + |y|^n points outwards.
+            const QPointF gradient(std::pow(point.x(), kExponent - 1), std::pow(point.y(), kExponent - 1));
+            const qreal length = std::hypot(gradient.x(), gradient.y());
+            quarter[size_t(i)] = {point, length > 0 ? gradient / length : QPointF()};
+        }
+        return quarter;
+    }();
+    return samples;
 }
 
 // Appends one corner, from the end of one edge to the start of the next. `centre` is
-// the superellipse's centre, `startAngle` the polar angle where the corner begins.
-void appendCorner(QPainterPath& path, const QPointF& centre, qreal extent, qreal startAngle, qreal inset)
+// the superellipse's centre; `quadrant` 0 to 3 turns the quarter clockwise from the
+// top-right corner; the points lie `inset` inside the curve.
+void appendCorner(QPainterPath& path, const QPointF& centre, qreal extent, int quadrant, qreal inset)
 {
+    const auto& quarter = unitQuarter();
     for (int i = 0; i <= kSegmentsPerCorner; ++i) {
-        const qreal angle = startAngle + (M_PI / 2) * i / kSegmentsPerCorner;
-        path.lineTo(centre + superellipsePoint(extent, angle, inset));
+        // Top-right runs from angle -pi/2 to 0, i.e. the unit quarter backwards and mirrored.
+        const int index = (quadrant % 2 == 0) ? kSegmentsPerCorner - i : i;
+        const CornerSample& sample = quarter[size_t(index)];
+        QPointF point = sample.point * extent - sample.normal * inset;
+        switch (quadrant) {
+        case 0:  // top right: +x, -y
+            point.setY(-point.y());
+            break;
+        case 1:  // bottom right: +x, +y
+            break;
+        case 2:  // bottom left: -x, +y
+            point.setX(-point.x());
+            break;
+        default:  // top left: -x, -y
+            point = -point;
+            break;
+        }
+        path.lineTo(centre + point);
     }
 }
 
@@ -62,13 +89,13 @@ QPainterPath roundedOutline(const QRectF& rect, qreal radius, qreal inset)
     // Clockwise from the top edge, in screen coordinates (y grows downwards).
     path.moveTo(r.left() + extent, r.top() + inset);
     path.lineTo(r.right() - extent, r.top() + inset);
-    appendCorner(path, {r.right() - extent, r.top() + extent}, extent, -M_PI / 2, inset);
+    appendCorner(path, {r.right() - extent, r.top() + extent}, extent, 0, inset);
     path.lineTo(r.right() - inset, r.bottom() - extent);
-    appendCorner(path, {r.right() - extent, r.bottom() - extent}, extent, 0, inset);
+    appendCorner(path, {r.right() - extent, r.bottom() - extent}, extent, 1, inset);
     path.lineTo(r.left() + extent, r.bottom() - inset);
-    appendCorner(path, {r.left() + extent, r.bottom() - extent}, extent, M_PI / 2, inset);
+    appendCorner(path, {r.left() + extent, r.bottom() - extent}, extent, 2, inset);
     path.lineTo(r.left() + inset, r.top() + extent);
-    appendCorner(path, {r.left() + extent, r.top() + extent}, extent, M_PI, inset);
+    appendCorner(path, {r.left() + extent, r.top() + extent}, extent, 3, inset);
     path.closeSubpath();
     return path;
 }
