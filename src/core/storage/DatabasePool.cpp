@@ -20,7 +20,18 @@ DatabasePool::DatabasePool(std::optional<QString> path, Options options)
 {
 }
 
-DatabasePool::~DatabasePool() = default;
+DatabasePool::~DatabasePool()
+{
+    // Readers first, so that the writer's last checkpoint can fold the whole log back and
+    // leave it empty; closing the last connection then removes it.
+    m_idleReaders.clear();
+    if (m_writer && m_path) {
+        try {
+            m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const SQLite::Exception&) {
+        }
+    }
+}
 
 std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const Options& options)
 {
@@ -39,6 +50,10 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
         if (mode != "wal")
             throw DatabaseError("The history file cannot use write-ahead logging", SQLITE_ERROR, SQLITE_ERROR);
         pool->m_writer->exec("PRAGMA synchronous = NORMAL");
+        // The log is folded back into the file every 256 pages and cut back to 1 MiB then,
+        // so it does not keep the size of its largest burst on disk.
+        pool->m_writer->exec("PRAGMA wal_autocheckpoint = 256");
+        pool->m_writer->exec("PRAGMA journal_size_limit = 1048576");
     });
     return pool;
 }
@@ -67,10 +82,10 @@ std::unique_ptr<SQLite::Database> DatabasePool::openReader() const
                                                      readerBusyTimeoutMs);
     if (m_options.prepareConnection)
         m_options.prepareConnection(*reader);
-    // Searches sort whole rows (inline payloads, thumbnails): mapping the file and a larger
-    // page cache spare the copies through read(), and sorting stays off the disk.
-    reader->exec("PRAGMA mmap_size = 268435456");
-    reader->exec("PRAGMA cache_size = -65536");
+    // The list reads row ids through the indexes and whole rows only for the rows it shows:
+    // a small map and cache serve it, and keep what stays resident after a search small.
+    reader->exec("PRAGMA mmap_size = 33554432");
+    reader->exec("PRAGMA cache_size = -8192");
     reader->exec("PRAGMA temp_store = MEMORY");
     return reader;
 }

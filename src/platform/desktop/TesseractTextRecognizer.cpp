@@ -18,6 +18,9 @@
 #include <mutex>
 #include <thread>
 
+#include <atomic>
+#include <malloc.h>
+
 namespace tessarine {
 
 const QString TesseractTextRecognizer::defaultLanguages = QStringLiteral("chi_sim+chi_tra+eng");
@@ -51,9 +54,10 @@ QImage flattenedOnWhite(const QImage& image)
 
 class TesseractTextRecognizer::Worker final {
 public:
-    Worker(QString languages, QString dataPath)
+    Worker(QString languages, QString dataPath, std::chrono::milliseconds engineIdleRelease)
         : m_languages(std::move(languages))
         , m_dataPath(std::move(dataPath))
+        , m_engineIdleRelease(engineIdleRelease)
         , m_thread([this] { run(); })
     {
     }
@@ -80,6 +84,8 @@ public:
         m_wake.notify_one();
     }
 
+    bool isEngineLoaded() const { return m_engineLoaded; }
+
 private:
     struct Job {
         QByteArray bytes;
@@ -99,13 +105,23 @@ private:
             Job job;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                const auto due = [this] { return m_stopping || !m_jobs.empty(); };
+                if (m_engine && !m_wake.wait_for(lock, m_engineIdleRelease, due)) {
+                    // Idle: the language models and the buffers of the last page go back
+                    // to the system; the next request loads the engine again.
+                    lock.unlock();
+                    releaseEngine();
+                    lock.lock();
+                }
+                m_wake.wait(lock, due);
                 if (m_stopping)
                     return;
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
             std::optional<QStringList> lines = recognize(job.bytes);
+            // What this page needed beyond the engine goes back at once.
+            malloc_trim(0);
             // The context pointer is only read on the main thread, where it lives.
             QMetaObject::invokeMethod(
                 &m_receiver,
@@ -117,6 +133,16 @@ private:
                 },
                 Qt::QueuedConnection);
         }
+    }
+
+    void releaseEngine()
+    {
+        if (!m_engine)
+            return;
+        m_engine->End();
+        m_engine.reset();
+        m_engineLoaded = false;
+        malloc_trim(0);
     }
 
     bool ensureEngine()
@@ -148,6 +174,7 @@ private:
         engine->SetVariable("preserve_interword_spaces", "1");
         engine->SetPageSegMode(tesseract::PSM_AUTO);
         m_engine = std::move(engine);
+        m_engineLoaded = true;
         return true;
     }
 
@@ -190,14 +217,22 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
+    const std::chrono::milliseconds m_engineIdleRelease;
     std::unique_ptr<tesseract::TessBaseAPI> m_engine;
+    std::atomic<bool> m_engineLoaded = false;
     bool m_engineFailed = false;
     std::thread m_thread;
 };
 
-TesseractTextRecognizer::TesseractTextRecognizer(QString languages, QString dataPath)
-    : m_worker(std::make_unique<Worker>(std::move(languages), std::move(dataPath)))
+TesseractTextRecognizer::TesseractTextRecognizer(QString languages, QString dataPath,
+                                                 std::chrono::milliseconds engineIdleRelease)
+    : m_worker(std::make_unique<Worker>(std::move(languages), std::move(dataPath), engineIdleRelease))
 {
+}
+
+bool TesseractTextRecognizer::isEngineLoaded() const
+{
+    return m_worker->isEngineLoaded();
 }
 
 TesseractTextRecognizer::~TesseractTextRecognizer() = default;

@@ -5,19 +5,26 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace tessarine {
 
 /// Text recognition with Tesseract on one worker thread of its own. The engine is set up
-/// on the first request and kept; requests run one after the other.
+/// on the first request and kept while requests keep coming; once none has come for
+/// `engineIdleRelease` it is released and its memory returned to the system. Requests run
+/// one after the other.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     /// "chi_sim+chi_tra+eng": simplified Chinese, traditional Chinese, English, in this order.
     static const QString defaultLanguages;
 
+    /// How long the engine stays loaded after the last request by default.
+    static constexpr std::chrono::milliseconds defaultEngineIdleRelease{30'000};
+
     /// `dataPath` empty: Tesseract's own tessdata folder.
-    explicit TesseractTextRecognizer(QString languages = defaultLanguages, QString dataPath = {});
+    explicit TesseractTextRecognizer(QString languages = defaultLanguages, QString dataPath = {},
+                                     std::chrono::milliseconds engineIdleRelease = defaultEngineIdleRelease);
     /// Waits for a running recognition to end; pending requests are dropped unanswered.
     ~TesseractTextRecognizer() override;
 
@@ -31,6 +38,9 @@ public:
 
     static constexpr int maxImageSide = 32768;
     static constexpr qint64 maxImagePixels = 80'000'000;
+
+    /// Whether the engine (its language models) is loaded now. Any thread.
+    bool isEngineLoaded() const;
 
 private:
     class Worker;

@@ -2,6 +2,8 @@
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageTestSupport.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -218,3 +220,38 @@ TEST_F(DatabasePoolTest, FileThatCannotUseWriteAheadLoggingFailsToOpen)
 }
 
 } // namespace
+
+namespace {
+
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : -1;
+}
+
+// The log stays near 1 MiB however much is written, and closing leaves none behind.
+TEST(DatabasePoolLog, IsBoundedWhileOpenAndGoneAfterClosing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/log.sqlite"_s;
+    const QString log = path + u"-wal"_s;
+    auto pool = DatabasePool::openFile(path, {});
+    pool->write([](SQLite::Database& c) { c.exec("CREATE TABLE blobs (id INTEGER PRIMARY KEY, bytes BLOB)"); });
+    qint64 largest = 0;
+    for (int i = 0; i < 400; ++i) {
+        pool->write([](SQLite::Database& c) {
+            SQLite::Statement insert(c, "INSERT INTO blobs (bytes) VALUES (zeroblob(20000))");
+            insert.exec();
+        });
+        // A reader now and then, as the list does between captures.
+        if (i % 50 == 0)
+            pool->read([](SQLite::Database& c) { c.execAndGet("SELECT COUNT(*) FROM blobs"); });
+        largest = std::max(largest, fileSize(log));
+    }
+    EXPECT_GT(fileSize(path), 6'000'000);
+    EXPECT_LE(largest, 1'048'576 + 256 * 1024);
+    pool.reset();
+    EXPECT_LE(fileSize(log), 0) << "the log is removed or empty once the pool is closed";
+}
+
+}  // namespace

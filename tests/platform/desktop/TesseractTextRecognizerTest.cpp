@@ -250,5 +250,28 @@ TEST(TesseractLifetime, DestroyingTheRecognizerWithWorkPendingAnswersNothing)
     EXPECT_FALSE(called);
 }
 
+// An idle engine is released, and the next request loads it again.
+TEST_F(Tesseract, AnIdleEngineIsReleasedAndLoadedAgainOnTheNextRequest)
+{
+    TesseractTextRecognizer quick(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::milliseconds(200));
+    EXPECT_FALSE(quick.isEngineLoaded());
+    const QByteArray image = encode(renderLines({kEnglishLine}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto answer = recognize(quick, image);
+        ASSERT_TRUE(waitFor([&] { return answer->called; }, 60000));
+        ASSERT_TRUE(answer->lines);
+        EXPECT_EQ(*answer->lines, QStringList{kEnglishLine});
+        EXPECT_TRUE(waitFor([&] { return !quick.isEngineLoaded(); }, 10000));
+    }
+}
+
+TEST_F(Tesseract, TheEngineStaysLoadedBetweenRequestsByDefault)
+{
+    ASSERT_TRUE(recognizeNow(encode(renderLines({kEnglishLine}))));
+    EXPECT_TRUE(recognizer.isEngineLoaded());
+}
+
+
 }  // namespace
 }  // namespace tessarine
