@@ -113,6 +113,27 @@ std::optional<double> residentMegabytes(qint64 pid)
     return std::nullopt;
 }
 
+/// Context switches of every thread of process `pid` so far: each is a wake-up or a
+/// preemption.
+std::optional<qint64> contextSwitches(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return std::nullopt;
+    qint64 total = 0;
+    for (const QString& thread : threads) {
+        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
 /// One run of the program.
 class RunningProgram {
 public:
@@ -353,9 +374,11 @@ void BM_AtRest(benchmark::State& state)
     QThread::sleep(3);
     for (auto _ : state) {
         const auto before = cpuSeconds(program.pid());
+        const auto switchesBefore = contextSwitches(program.pid());
         const auto start = std::chrono::steady_clock::now();
         QThread::sleep(kRestSeconds);
         const auto after = cpuSeconds(program.pid());
+        const auto switchesAfter = contextSwitches(program.pid());
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto rss = residentMegabytes(program.pid());
         if (!before || !after || !rss) {
@@ -365,6 +388,8 @@ void BM_AtRest(benchmark::State& state)
         state.SetIterationTime(wall);
         state.counters["cpu_percent"] = (*after - *before) / wall * 100.0;
         state.counters["rss_MB"] = *rss;
+        if (switchesBefore && switchesAfter)
+            state.counters["switches_per_s"] = double(*switchesAfter - *switchesBefore) / wall;
     }
 }
 BENCHMARK(BM_AtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
