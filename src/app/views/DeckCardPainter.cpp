@@ -50,13 +50,16 @@ void blurImage(QImage& image, qreal sigma)
     const int width = image.width();
     const int height = image.height();
     std::vector<int> line(size_t(std::max(width, height)) * 4);
+    // Raw rows: scanLine() per pixel would check for sharing every time.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const auto pass = [&](bool horizontal) {
         const int count = horizontal ? width : height;
         const int lines = horizontal ? height : width;
         const int window = 2 * radius + 1;
         for (int l = 0; l < lines; ++l) {
             const auto pixel = [&](int i) -> uchar* {
-                return horizontal ? image.scanLine(l) + i * 4 : image.scanLine(i) + l * 4;
+                return horizontal ? bits + qsizetype(l) * stride + i * 4 : bits + qsizetype(i) * stride + l * 4;
             };
             for (int i = 0; i < count; ++i)
                 for (int c = 0; c < 4; ++c)
