@@ -73,8 +73,8 @@ void DonationFullShowcaseView::syncCompletion()
     QWidget* shown = bottomWidget();
     m_completeButton->setVisible(shown == m_completeButton);
     m_thanksLabel->setVisible(shown == m_thanksLabel);
-    if (shown->geometry().size() != shown->sizeHint())
-        resizeEvent(nullptr);
+    // The button and the label differ in size: the block is centred again.
+    relayout();
 }
 
 void DonationFullShowcaseView::completeDonation()
@@ -157,8 +157,12 @@ QSize DonationFullShowcaseView::minimumSizeHint() const
 
 void DonationFullShowcaseView::resizeEvent(QResizeEvent* event)
 {
-    if (event)
-        QWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void DonationFullShowcaseView::relayout()
+{
     m_geometry = geometryFor(QSizeF(size()));
     bottomWidget()->setGeometry(m_geometry.bottom.toAlignedRect());
     update();

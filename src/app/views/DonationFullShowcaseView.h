@@ -65,6 +65,7 @@ private:
     };
     Geometry geometryFor(const QSizeF& size) const;
     QWidget* bottomWidget() const;
+    void relayout();
     void syncCompletion();
     void completeDonation();
 

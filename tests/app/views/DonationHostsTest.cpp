@@ -3,9 +3,12 @@
 #include "app/views/DetailInspectorView.h"
 #include "app/views/DonationFullShowcaseView.h"
 #include "app/views/DonationViewParts.h"
+#include "app/views/SettingsView.h"
 #include "app/views/SplitListDonationRowView.h"
 #include "ListLayoutFixture.h"
 
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QTest>
 
 namespace tessarine {
@@ -241,6 +244,43 @@ TEST_F(DonationHostsTest, TheDeckCardsRemoveButtonCompletesTheDonation)
     EXPECT_TRUE(store().settings().hasCompletedDonation);
     EXPECT_EQ(store().toastMessage(), kDoneToast);
     EXPECT_EQ(deck().donationCard(), nullptr);
+}
+
+// MARK: Settings
+
+TEST_F(DonationHostsTest, TheAboutTabsShowcaseOnlyCompletesAndStaysWithItsThanks)
+{
+    addText(QStringLiteral("an item"));
+    showDonationCard(true);
+    SettingsView settings(store());
+    settings.resize(720, 640);
+    settings.showTab(SettingsView::Tab::about);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    auto* showcase = settings.donationShowcaseSlot().findChild<DonationFullShowcaseView*>();
+    ASSERT_NE(showcase, nullptr);
+    EXPECT_TRUE(::waitFor([&] { return showcase->isVisible(); }));
+    EXPECT_TRUE(showcase->completeButton()->isVisible());
+    EXPECT_FALSE(showcase->thanksLabel()->isVisible());
+    EXPECT_GE(showcase->height(), showcase->heightForWidth(showcase->width()) - 1) << "not squeezed";
+
+    QTest::mouseClick(showcase->completeButton(), Qt::LeftButton);
+
+    EXPECT_TRUE(store().settings().hasCompletedDonation);
+    EXPECT_EQ(store().toastMessage(), kDoneToast);
+    EXPECT_EQ(settings.donationShowcaseSlot().findChild<DonationFullShowcaseView*>(), showcase) << "it stays";
+    EXPECT_TRUE(showcase->isVisible());
+    EXPECT_FALSE(showcase->completeButton()->isVisible());
+    EXPECT_TRUE(showcase->thanksLabel()->isVisible());
+    auto* toggle = settings.findChild<QCheckBox*>(QStringLiteral("hasCompletedDonation"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
+
+    // Switching the toggle off shows the button (and, in the panel, the card) again.
+    toggle->click();
+    EXPECT_FALSE(store().settings().hasCompletedDonation);
+    EXPECT_TRUE(showcase->completeButton()->isVisible());
+    EXPECT_TRUE(store().shouldShowDonationCard());
 }
 
 }  // namespace

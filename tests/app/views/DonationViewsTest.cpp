@@ -213,11 +213,26 @@ TEST_F(DonationViewsTest, TheShowcaseOffersTheButtonUntilTheDonationIsDoneThenTh
     EXPECT_EQ(view.thanksLabel()->symbol(), QStringLiteral("checkmark.seal.fill"));
     EXPECT_EQ(view.thanksLabel()->colour(), VeskTheme::systemGreen(ColorScheme::light));
     EXPECT_TRUE(view.rect().contains(view.thanksLabel()->geometry()));
+    // In the button's place: below the codes, centred.
+    EXPECT_GT(view.thanksLabel()->y(), view.tileRect(DonationPaymentChannel::wechat).bottom() + 16);
+    EXPECT_NEAR(view.thanksLabel()->geometry().center().x(), view.width() / 2, 1);
 
     // Turning the setting off again in the settings brings the button back.
     setCompleted(false);
     EXPECT_TRUE(view.completeButton()->isVisible());
     EXPECT_FALSE(view.thanksLabel()->isVisible());
+    EXPECT_GT(view.completeButton()->y(), view.tileRect(DonationPaymentChannel::wechat).bottom() + 16);
+    EXPECT_NEAR(view.completeButton()->geometry().center().x(), view.width() / 2, 1);
+}
+
+TEST_F(DonationViewsTest, AShowcaseBuiltAfterCompletionShowsItsThanksInPlace)
+{
+    setCompleted(true);
+    DonationFullShowcaseView& view = showcase(QSize(560, 440));
+    EXPECT_FALSE(view.completeButton()->isVisible());
+    ASSERT_TRUE(view.thanksLabel()->isVisible());
+    EXPECT_GT(view.thanksLabel()->y(), view.tileRect(DonationPaymentChannel::alipay).bottom() + 16);
+    EXPECT_NEAR(view.thanksLabel()->geometry().center().x(), view.width() / 2, 1);
 }
 
 TEST_F(DonationViewsTest, TheShowcaseButtonCompletesFirstThenDismisses)
