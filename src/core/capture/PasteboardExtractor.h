@@ -33,7 +33,7 @@ public:
     PasteboardExtractor() = delete;
 
     static constexpr qint64 inlinePayloadThresholdBytes = 65536;
-    static constexpr qint64 maxCapturePayloadBytes = 536870912;
+    static constexpr qint64 maxCapturePayloadBytes = maxCaptureBytes;
     static constexpr qint64 maxThumbnailFileBytes = 31457280;
     static constexpr int thumbnailPixelSize = 360;
     static constexpr int previewLength = 4096;

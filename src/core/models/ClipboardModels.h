@@ -90,6 +90,10 @@ struct StoredPasteboardItem {
     bool operator==(const StoredPasteboardItem&) const = default;
 };
 
+/// The most one capture may hold, in bytes (512 MiB): what the clipboard may hand over,
+/// what is extracted from it and what a stored payload may decode to.
+inline constexpr qint64 maxCaptureBytes = 512LL * 1024 * 1024;
+
 /// The full pasteboard contents of an item, enough to write it back.
 /// Stored as a binary property list (core/storage/PayloadPropertyList.h): inline in the row or in a blob file.
 struct StoredPasteboardPayload {
@@ -99,7 +103,7 @@ struct StoredPasteboardPayload {
 
     /// Most bytes of data, and most string characters, a decoded payload may hold, counted
     /// over every reference; as much as one capture may hold.
-    static constexpr qint64 maxDecodedBytes = 512LL * 1024 * 1024;
+    static constexpr qint64 maxDecodedBytes = maxCaptureBytes;
 
     bool operator==(const StoredPasteboardPayload&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Pasteboard.h"
 
+#include "core/models/ClipboardModels.h"
 #include "platform/x11/X11SelectionReader.h"
 
 #include <QClipboard>
@@ -11,7 +12,7 @@ namespace tessarine {
 namespace {
 
 // Larger transfers could never be kept (the capture cap), so they are not read on.
-constexpr qint64 maxTransferBytes = 536870912;
+constexpr qint64 maxTransferBytes = maxCaptureBytes;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/PrintTo.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -154,19 +155,6 @@ protected:
     QList<ClipboardItemRecord> storedItems()
     {
         return store().database().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10000);
-    }
-
-    /// Runs the event loop until `condition` holds or five seconds passed.
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
     }
 
     /// Starts a paste and waits for its outcome.
