@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,6 +92,13 @@ void ItemRenameSheet::closeEvent(QCloseEvent* event)
         Q_EMIT cancelled();
     }
     QWidget::closeEvent(event);
+}
+
+void ItemRenameSheet::paintEvent(QPaintEvent*)
+{
+    // Its own background, also where it is drawn without the window system (pictures).
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
 }
 
 void ItemRenameSheet::keyPressEvent(QKeyEvent* event)
