@@ -146,7 +146,8 @@ bool isUuid(QStringView text)
 
 bool isWebAddressWithPassword(QStringView text)
 {
-    const QUrl url(text.toString(), QUrl::StrictMode);
+    // Tolerant, as the link check: an address a browser takes is judged by its user information.
+    const QUrl url(text.toString(), QUrl::TolerantMode);
     if (!url.isValid())
         return false;
     return !url.userName().isEmpty() && !url.password().isEmpty();

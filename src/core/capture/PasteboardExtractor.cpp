@@ -417,7 +417,9 @@ std::optional<QUrl> PasteboardExtractor::detectSingleWebURL(const QString& text)
         if (c.isSpace())
             return std::nullopt;
     }
-    const QUrl url(text, QUrl::StrictMode);
+    // Parsed as browsers take addresses: characters such as | ^ { } ` and a bare %
+    // are percent-encoded rather than refused.
+    const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();

@@ -128,6 +128,12 @@ const LinkCase kLinkCases[] = {
     {"SpaceInside", u"https://example.com/a b"_s, std::nullopt},
     {"OtherScheme", u"ftp://example.com/file"_s, std::nullopt},
     {"NoHost", u"https:///path-only"_s, std::nullopt},
+    // Addresses a browser takes although a strict parser refuses them.
+    {"PipeInQuery", u"https://example.com/search?q=a|b"_s, u"https://example.com/search?q=a|b"_s},
+    {"BracesAndCaret", u"https://example.com/{id}/^x"_s, u"https://example.com/{id}/^x"_s},
+    {"Backtick", u"https://example.com/a`b"_s, u"https://example.com/a`b"_s},
+    {"BarePercent", u"https://example.com/100%"_s, u"https://example.com/100%"_s},
+    {"BrokenHost", u"https://exa[mple.com/"_s, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkDetection, ::testing::ValuesIn(kLinkCases),
