@@ -499,6 +499,8 @@ QComboBox* SettingsView::boundPicker(const QString& objectName, const QList<std:
 {
     auto* picker = new QComboBox;
     picker->setObjectName(objectName);
+    // A stored value shown as an extra entry widens the box instead of being cut.
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const auto& [text, value] : options)
         picker->addItem(text, value);
     picker->setProperty("optionCount", options.size());
