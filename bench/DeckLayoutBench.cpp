@@ -1,5 +1,6 @@
 // The card deck with a full history: 300 items of which 50 are full-HD images.
 // A program of its own, so that its resident memory is the panel's alone.
+#include "BenchRunner.h"
 #include "PanelHistory.h"
 #include "app/views/BottomDeckLayoutView.h"
 #include "app/views/ItemThumbnailCache.h"
@@ -130,13 +131,5 @@ BENCHMARK(BM_DeckLayout_ResidentMemory)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return tessarine::runBenchmarks<QApplication>(argc, argv);
 }

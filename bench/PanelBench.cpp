@@ -2,6 +2,7 @@
 // of them images) in either layout, and one keystroke in the search field (the
 // coordinator's reload and the repaint) over a history of 2,000 items. Widgets need
 // an application object of their own, so this is a program of its own.
+#include "BenchRunner.h"
 #include "app/coordinator/AppStore.h"
 #include "app/views/MainPanelRootView.h"
 #include "platform/fake/FakePlatform.h"
@@ -224,13 +225,5 @@ BENCHMARK(BM_Panel_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(4
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return tessarine::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The real program under the running X server (scripts/bench starts a private Xvfb):
 // start-up to ready, hot key to panel shown, memory and CPU at rest, each with a
 // history of 2,000 items.
+#include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
@@ -399,11 +400,6 @@ BENCHMARK(BM_AtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    // The program under test needs the real display; the harness itself draws nothing.
+    return tessarine::runBenchmarks<QCoreApplication>(argc, argv, false);
 }

@@ -81,7 +81,7 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, QWidget* parent)
     , m_faces(24 * 1024)
     , m_lastSelectionID(store.selectedItemID())
     , m_shownSelectedID(effectiveSelectedID())
-    , m_scrollAnimation(new QPropertyAnimation(horizontalScrollBar(), "value", this))
+    , m_scroller(horizontalScrollBar(), scrollDurationMs, easeOut(), this)
 {
     setModel(m_model);
     setItemDelegate(new DeckCardDelegate(*this));
@@ -105,9 +105,6 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-
-    m_scrollAnimation->setDuration(scrollDurationMs);
-    m_scrollAnimation->setEasingCurve(easeOut());
 
     m_clock.start();
     m_frameTimer.setInterval(16);
@@ -345,24 +342,12 @@ void BottomDeckLayoutView::scrollToCentre(const QString& itemID, bool animated)
         return;
     executeDelayedItemsLayout();
     const QRect card = cardRect(row);
-    QScrollBar* bar = horizontalScrollBar();
-    const int current = bar->value();
-    const int target =
-        std::clamp(current + card.center().x() - viewport()->width() / 2, bar->minimum(), bar->maximum());
-    m_scrollAnimation->stop();
-    m_scrollTarget = target;
-    if (!animated || target == current) {
-        bar->setValue(target);
-        return;
-    }
-    m_scrollAnimation->setStartValue(current);
-    m_scrollAnimation->setEndValue(target);
-    m_scrollAnimation->start();
+    m_scroller.scrollTo(horizontalScrollBar()->value() + card.center().x() - viewport()->width() / 2, animated);
 }
 
 bool BottomDeckLayoutView::isScrollAnimating() const
 {
-    return m_scrollAnimation->state() == QAbstractAnimation::Running;
+    return m_scroller.isAnimating();
 }
 
 void BottomDeckLayoutView::prefetchVisible()
@@ -504,7 +489,7 @@ void BottomDeckLayoutView::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    m_scrollAnimation->stop();
+    m_scroller.stop();
     QScrollBar* bar = horizontalScrollBar();
     bar->setValue(bar->value() - delta);
     event->accept();

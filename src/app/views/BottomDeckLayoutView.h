@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/DeckCardPainter.h"
+#include "app/views/EasedScroller.h"
 #include "core/models/ClipboardModels.h"
 
 #include "app/views/ItemThumbnailCache.h"
@@ -70,7 +71,7 @@ public:
     void scrollToCentre(const QString& itemID, bool animated);
     bool isScrollAnimating() const;
     /// Where the running or last scroll to the selection ends.
-    int scrollTarget() const { return m_scrollTarget; }
+    int scrollTarget() const { return m_scroller.target(); }
     /// Whether the relative times are being kept current (only while shown).
     bool isRefreshingTimes() const { return m_timeRefresh.isActive(); }
 
@@ -147,8 +148,7 @@ private:
     QTimer m_frameTimer;
     QTimer m_timeRefresh;
 
-    QPropertyAnimation* m_scrollAnimation;
-    int m_scrollTarget = 0;
+    EasedScroller m_scroller;
     QPointer<QMenu> m_menu;
 };
 

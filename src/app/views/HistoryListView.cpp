@@ -20,7 +20,7 @@ HistoryListView::HistoryListView(AppStore& store, HistoryListModel& model, Histo
     , m_model(model)
     , m_delegate(delegate)
     , m_lastSelectedID(store.selectedItemID())
-    , m_scrollAnimation(new QPropertyAnimation(verticalScrollBar(), "value", this))
+    , m_scroller(verticalScrollBar(), scrollDurationMs, QEasingCurve::OutCubic, this)
 {
     setModel(&model);
     setItemDelegate(&delegate);
@@ -46,9 +46,6 @@ HistoryListView::HistoryListView(AppStore& store, HistoryListModel& model, Histo
         "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.45); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-
-    m_scrollAnimation->setDuration(scrollDurationMs);
-    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
 
     connect(&store, &AppStore::selectedItemIDChanged, this, &HistoryListView::followSelection);
     connect(&store, &AppStore::itemsChanged, viewport(), qOverload<>(&QWidget::update));
@@ -114,24 +111,12 @@ void HistoryListView::scrollToCentre(const QString& itemID, bool animated)
     if (row < 0)
         return;
     const QRect rect = rowRectInViewport(row);
-    QScrollBar* bar = verticalScrollBar();
-    const int current = bar->value();
-    const int target = std::clamp(current + rect.center().y() - viewport()->height() / 2, bar->minimum(),
-                                  bar->maximum());
-    m_scrollAnimation->stop();
-    m_scrollTarget = target;
-    if (!animated || target == current) {
-        bar->setValue(target);
-        return;
-    }
-    m_scrollAnimation->setStartValue(current);
-    m_scrollAnimation->setEndValue(target);
-    m_scrollAnimation->start();
+    m_scroller.scrollTo(verticalScrollBar()->value() + rect.center().y() - viewport()->height() / 2, animated);
 }
 
 bool HistoryListView::isScrollAnimating() const
 {
-    return m_scrollAnimation->state() == QAbstractAnimation::Running;
+    return m_scroller.isAnimating();
 }
 
 const std::optional<QString>& HistoryListView::hoveredItemID() const

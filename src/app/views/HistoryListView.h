@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EasedScroller.h"
 #include "core/models/ClipboardModels.h"
 
 #include <QListView>
@@ -39,7 +40,7 @@ public:
     /// True while the scroll to the selection is under way.
     bool isScrollAnimating() const;
     /// Where the running or last scroll to the selection ends.
-    int scrollTarget() const { return m_scrollTarget; }
+    int scrollTarget() const { return m_scroller.target(); }
 
     const std::optional<QString>& hoveredItemID() const;
     /// The open context menu, if any.
@@ -73,8 +74,7 @@ private:
     HistoryListModel& m_model;
     HistoryRowDelegate& m_delegate;
     std::optional<QString> m_lastSelectedID;
-    QPropertyAnimation* m_scrollAnimation;
-    int m_scrollTarget = 0;
+    EasedScroller m_scroller;
     QPointer<QMenu> m_menu;
 };
 

@@ -13,26 +13,8 @@ namespace tessarine {
 namespace {
 
 /// The card deck over a coordinator whose history is stored straight into its database.
-class DeckTest : public ListLayoutTest {
+class DeckTest : public DeckLayoutTest {
 protected:
-    void TearDown() override
-    {
-        m_deck.reset();
-        ListLayoutTest::TearDown();
-    }
-
-    BottomDeckLayoutView& deck()
-    {
-        if (!m_deck) {
-            m_deck = std::make_unique<BottomDeckLayoutView>(store());
-            m_deck->resize(1200, 300);
-            m_deck->show();
-            waitFor([this] { return m_deck->isVisible(); });
-            m_deck->doItemsLayout();
-        }
-        return *m_deck;
-    }
-
     int rowOf(const QString& id) { return deck().historyModel().rowOf(id); }
     QPoint cardCentre(const QString& id) { return deck().cardRect(rowOf(id)).center(); }
     DeckCardContent content(const QString& id)
@@ -63,8 +45,6 @@ protected:
         }
         return nullptr;
     }
-
-    std::unique_ptr<BottomDeckLayoutView> m_deck;
 };
 
 // MARK: Cards

@@ -33,26 +33,8 @@ const ShownCase kShownCases[] = {
     {"CompletedSearching", true, QStringLiteral("ent"), false},
 };
 
-class DonationHostsTest : public ListLayoutTest {
+class DonationHostsTest : public DeckLayoutTest {
 protected:
-    void TearDown() override
-    {
-        m_deck.reset();
-        ListLayoutTest::TearDown();
-    }
-
-    BottomDeckLayoutView& deck()
-    {
-        if (!m_deck) {
-            m_deck = std::make_unique<BottomDeckLayoutView>(store());
-            m_deck->resize(1200, 300);
-            m_deck->show();
-            waitFor([this] { return m_deck->isVisible(); });
-            m_deck->doItemsLayout();
-        }
-        return *m_deck;
-    }
-
     /// Index widgets of removed rows go once control is back in the event loop.
     static void settle()
     {
@@ -66,8 +48,6 @@ protected:
     {
         return view().rightDetailInspector().findChild<DonationFullShowcaseView*>();
     }
-
-    std::unique_ptr<BottomDeckLayoutView> m_deck;
 };
 
 // MARK: List layout

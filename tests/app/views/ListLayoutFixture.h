@@ -2,6 +2,7 @@
 
 #include "app/coordinator/AppStoreFixture.h"
 #include "app/views/Appearance.h"
+#include "app/views/BottomDeckLayoutView.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/HistoryListView.h"
 #include "app/views/HistoryRowDelegate.h"
@@ -133,6 +134,30 @@ protected:
     }
 
     std::unique_ptr<SplitInspectorLayoutView> m_view;
+};
+
+/// The card deck over the same coordinator, made and shown on first use.
+class DeckLayoutTest : public ListLayoutTest {
+protected:
+    void TearDown() override
+    {
+        m_deck.reset();
+        ListLayoutTest::TearDown();
+    }
+
+    BottomDeckLayoutView& deck()
+    {
+        if (!m_deck) {
+            m_deck = std::make_unique<BottomDeckLayoutView>(store());
+            m_deck->resize(1200, 300);
+            m_deck->show();
+            waitFor([this] { return m_deck->isVisible(); });
+            m_deck->doItemsLayout();
+        }
+        return *m_deck;
+    }
+
+    std::unique_ptr<BottomDeckLayoutView> m_deck;
 };
 
 }  // namespace tessarine
