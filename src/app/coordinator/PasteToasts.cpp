@@ -12,7 +12,7 @@ std::optional<QString> pasteOutcomeToast(PasteExecutionOutcome outcome, bool asP
     case PasteExecutionOutcome::pastedDirectly:
         return std::nullopt;
     case PasteExecutionOutcome::copiedOnlyNeedsAccessibility:
-        return QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）");
+        return QStringLiteral("已复制到剪贴板（X 服务器支持 XTest 合成按键后可自动 Ctrl+V 粘贴）");
     case PasteExecutionOutcome::copiedOnlyByPreference:
         return asPlainText ? QStringLiteral("已复制纯文本到剪贴板") : QStringLiteral("已复制到剪贴板");
     case PasteExecutionOutcome::failedToRestorePayload:

@@ -151,7 +151,7 @@ TEST_P(AppStorePasteOutcome, ShowsTheToastOfTheOutcomeAndPutsTheItemFirst)
 const PasteCase kPasteCases[] = {
     {"direct", true, true, false, false, false, PasteExecutionOutcome::pastedDirectly, std::nullopt, true, 1},
     {"untrusted", true, false, false, false, false, PasteExecutionOutcome::copiedOnlyNeedsAccessibility,
-     QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）"), true, 0},
+     QStringLiteral("已复制到剪贴板（X 服务器支持 XTest 合成按键后可自动 Ctrl+V 粘贴）"), true, 0},
     {"directPasteOff", false, true, false, false, false, PasteExecutionOutcome::copiedOnlyByPreference,
      QStringLiteral("已复制到剪贴板"), true, 0},
     {"directPasteOffPlain", false, true, true, false, false, PasteExecutionOutcome::copiedOnlyByPreference,

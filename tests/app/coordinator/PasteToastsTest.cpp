@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToastCase{"pastedIsQuiet", O::pastedDirectly, false, PasteOrigin::panel, std::nullopt},
         ToastCase{"needsAccessibility", O::copiedOnlyNeedsAccessibility, false, PasteOrigin::panel,
-                  QStringLiteral("已复制到剪贴板（开启辅助功能权限后可自动 ⌘V 粘贴）")},
+                  QStringLiteral("已复制到剪贴板（X 服务器支持 XTest 合成按键后可自动 Ctrl+V 粘贴）")},
         ToastCase{"copied", O::copiedOnlyByPreference, false, PasteOrigin::panel, QStringLiteral("已复制到剪贴板")},
         ToastCase{"copiedPlain", O::copiedOnlyByPreference, true, PasteOrigin::panel,
                   QStringLiteral("已复制纯文本到剪贴板")},
