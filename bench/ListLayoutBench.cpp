@@ -4,7 +4,7 @@
 #include "PanelHistory.h"
 #include "app/views/HistoryListView.h"
 #include "app/views/ItemThumbnailCache.h"
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

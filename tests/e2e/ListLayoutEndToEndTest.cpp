@@ -3,7 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/HistoryListView.h"
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "core/system/GlobalHotKeyManager.h"

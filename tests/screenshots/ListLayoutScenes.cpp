@@ -5,7 +5,7 @@
 
 #include "app/views/ItemRenameSheet.h"
 #include "app/views/ItemThumbnailCache.h"
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/HistoryListView.h"
 #include "support/SampleHistory.h"

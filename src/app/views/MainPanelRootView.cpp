@@ -6,7 +6,7 @@
 #include "app/views/PanelHeaderBar.h"
 #include "app/views/PanelStatusViews.h"
 #include "app/views/ScopeFilterBar.h"
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 #include "app/views/VeskChrome.h"
 
 #include <QLineEdit>

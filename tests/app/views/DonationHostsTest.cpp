@@ -1,6 +1,6 @@
 #include "app/views/BottomDeckDonationCardView.h"
 #include "app/views/BottomDeckLayoutView.h"
-#include "app/views/DetailInspectorView.h"
+#include "app/views/ItemDetailView.h"
 #include "app/views/DonationFullShowcaseView.h"
 #include "app/views/DonationViewParts.h"
 #include "app/views/SettingsView.h"
@@ -109,7 +109,7 @@ TEST_F(DonationHostsTest, TheListRowSelectsTheDonationAndTheInspectorShowsTheSho
     settle();
     EXPECT_EQ(list().donationRow(), nullptr);
     EXPECT_EQ(inspectorShowcase(), nullptr);
-    EXPECT_EQ(view().rightDetailInspector().showing(), DetailInspectorView::Showing::item);
+    EXPECT_EQ(view().rightDetailInspector().showing(), ItemDetailView::Showing::item);
 }
 
 TEST_F(DonationHostsTest, TheListRowsButtonCompletesTheDonationAndTheRowGoes)

@@ -7,7 +7,7 @@
 #include "app/views/HistoryListView.h"
 #include "app/views/HistoryRowDelegate.h"
 #include "app/views/ItemThumbnailCache.h"
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 #include "core/storage/PayloadPropertyList.h"
 #include "support/WaitFor.h"
 

@@ -5,7 +5,7 @@
 #include "app/views/PanelHeaderBar.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/HistoryRowDelegate.h"
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/PasteStackPanelController.h"

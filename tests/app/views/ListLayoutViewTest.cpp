@@ -12,7 +12,7 @@
 namespace tessarine {
 namespace {
 
-class SplitInspectorLayoutViewTest : public ListLayoutTest {};
+class ListLayoutViewTest : public ListLayoutTest {};
 
 // MARK: Rows
 
@@ -48,7 +48,7 @@ TEST_P(RowMarkers, FollowTheFilingAndTheSensitiveFlag)
 INSTANTIATE_TEST_SUITE_P(All, RowMarkers, ::testing::ValuesIn(kMarkerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SplitInspectorLayoutViewTest, OnlyTheFirstNineItemsCarryAShortcutBadge)
+TEST_F(ListLayoutViewTest, OnlyTheFirstNineItemsCarryAShortcutBadge)
 {
     showDonationCard(true);
     for (int i = 0; i < 11; ++i)
@@ -67,7 +67,7 @@ TEST_F(SplitInspectorLayoutViewTest, OnlyTheFirstNineItemsCarryAShortcutBadge)
                                    "Ctrl+9", "-", "-"}));
 }
 
-TEST_F(SplitInspectorLayoutViewTest, TheCredentialMarkerExplainsItselfOnHover)
+TEST_F(ListLayoutViewTest, TheCredentialMarkerExplainsItselfOnHover)
 {
     ClipboardItemRecord secret;
     secret.textPreview = QStringLiteral("hunter2");
@@ -93,7 +93,7 @@ QColor tileColour(ListLayoutTest& test, SplitInspectorLayoutView& view, const QS
     return image.pixelColor(view.leftItemList().viewport()->mapTo(&view, inTile));
 }
 
-TEST_F(SplitInspectorLayoutViewTest, LeadingTilesShowThumbnailColourOrAppIconPerKind)
+TEST_F(ListLayoutViewTest, LeadingTilesShowThumbnailColourOrAppIconPerKind)
 {
     const ClipboardItemRecord image = addImage(Qt::red);
     ClipboardItemRecord broken;
@@ -133,7 +133,7 @@ TEST_F(SplitInspectorLayoutViewTest, LeadingTilesShowThumbnailColourOrAppIconPer
 
 // MARK: Selection and scrolling
 
-TEST_F(SplitInspectorLayoutViewTest, AClickSelectsTheRowAndAClickInTheGapDoesNothing)
+TEST_F(ListLayoutViewTest, AClickSelectsTheRowAndAClickInTheGapDoesNothing)
 {
     const ClipboardItemRecord first = addText(QStringLiteral("first"));
     const ClipboardItemRecord second = addText(QStringLiteral("second"));
@@ -148,7 +148,7 @@ TEST_F(SplitInspectorLayoutViewTest, AClickSelectsTheRowAndAClickInTheGapDoesNot
     Q_UNUSED(second);
 }
 
-TEST_F(SplitInspectorLayoutViewTest, TheDonationRowSelectsAndTheFirstItemLooksSelectedToo)
+TEST_F(ListLayoutViewTest, TheDonationRowSelectsAndTheFirstItemLooksSelectedToo)
 {
     showDonationCard(true);
     const ClipboardItemRecord older = addText(QStringLiteral("older"));
@@ -161,7 +161,7 @@ TEST_F(SplitInspectorLayoutViewTest, TheDonationRowSelectsAndTheFirstItemLooksSe
     EXPECT_FALSE(view().rowDelegate().isSelected(*model().itemAt(model().rowOf(older.id))));
 }
 
-TEST_F(SplitInspectorLayoutViewTest, ScrollsTheNewSelectionToTheCentreOnlyOnARealChange)
+TEST_F(ListLayoutViewTest, ScrollsTheNewSelectionToTheCentreOnlyOnARealChange)
 {
     for (int i = 0; i < 40; ++i)
         addText(QStringLiteral("row %1").arg(i));
@@ -191,7 +191,7 @@ TEST_F(SplitInspectorLayoutViewTest, ScrollsTheNewSelectionToTheCentreOnlyOnARea
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST_F(SplitInspectorLayoutViewTest, TheScrollEasesOutOverATenthOfASecond)
+TEST_F(ListLayoutViewTest, TheScrollEasesOutOverATenthOfASecond)
 {
     for (int i = 0; i < 40; ++i)
         addText(QStringLiteral("row %1").arg(i));
@@ -204,7 +204,7 @@ TEST_F(SplitInspectorLayoutViewTest, TheScrollEasesOutOverATenthOfASecond)
     EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
 }
 
-TEST_F(SplitInspectorLayoutViewTest, ADoubleClickSelectsAndPastesTheRow)
+TEST_F(ListLayoutViewTest, ADoubleClickSelectsAndPastesTheRow)
 {
     attachWindows();
     const ClipboardItemRecord wanted = addText(QStringLiteral("wanted"));
@@ -221,7 +221,7 @@ TEST_F(SplitInspectorLayoutViewTest, ADoubleClickSelectsAndPastesTheRow)
     EXPECT_EQ(store().selectedItemID(), wanted.id);
 }
 
-TEST_F(SplitInspectorLayoutViewTest, HoverFollowsThePointerAndLeavesWithIt)
+TEST_F(ListLayoutViewTest, HoverFollowsThePointerAndLeavesWithIt)
 {
     const ClipboardItemRecord a = addText(QStringLiteral("a"));
     const ClipboardItemRecord b = addText(QStringLiteral("b"));
@@ -260,7 +260,7 @@ QMenu* rightClick(ListLayoutTest& test, SplitInspectorLayoutView& view, const QP
     return view.leftItemList().contextMenu();
 }
 
-TEST_F(SplitInspectorLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
+TEST_F(ListLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
 {
     attachWindows();
     const ClipboardItemRecord clicked = addText(QStringLiteral("clicked"));
@@ -303,7 +303,7 @@ TEST_F(SplitInspectorLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSele
     EXPECT_TRUE(listed(QStringLiteral("clicked")).has_value());
 }
 
-TEST_F(SplitInspectorLayoutViewTest, ThePinboardSubmenuListsEveryPinboardAndCanTakeTheItemOut)
+TEST_F(ListLayoutViewTest, ThePinboardSubmenuListsEveryPinboardAndCanTakeTheItemOut)
 {
     store().createPinboard(QStringLiteral("Work & Play"), QStringLiteral("#FF0000"));
     copySecret(QStringLiteral("AKIAIOSFODNN7EXAMPLE"));  // creates the credentials pinboard
@@ -347,7 +347,7 @@ ItemRenameSheet* openRename(ListLayoutTest& test, SplitInspectorLayoutView& view
     return view.renameSheet();
 }
 
-TEST_F(SplitInspectorLayoutViewTest, RenamingSavesTheDraftForTheClickedItem)
+TEST_F(ListLayoutViewTest, RenamingSavesTheDraftForTheClickedItem)
 {
     ClipboardItemRecord titled;
     titled.textPreview = QStringLiteral("body text");
@@ -371,7 +371,7 @@ TEST_F(SplitInspectorLayoutViewTest, RenamingSavesTheDraftForTheClickedItem)
     EXPECT_TRUE(waitFor([&] { return view().renameSheet() == nullptr; }));
 }
 
-TEST_F(SplitInspectorLayoutViewTest, ABlankTitleClearsTheCustomTitle)
+TEST_F(ListLayoutViewTest, ABlankTitleClearsTheCustomTitle)
 {
     ClipboardItemRecord titled;
     titled.textPreview = QStringLiteral("default summary");
@@ -386,7 +386,7 @@ TEST_F(SplitInspectorLayoutViewTest, ABlankTitleClearsTheCustomTitle)
     EXPECT_EQ(model().index(model().rowOf(item.id)).data().toString(), stored->summaryTitle());
 }
 
-TEST_F(SplitInspectorLayoutViewTest, ReturnInTheRenameFieldSavesNothingAndPastesNothing)
+TEST_F(ListLayoutViewTest, ReturnInTheRenameFieldSavesNothingAndPastesNothing)
 {
     attachWindows();
     const ClipboardItemRecord item = addText(QStringLiteral("keep me"));
@@ -410,7 +410,7 @@ TEST_F(SplitInspectorLayoutViewTest, ReturnInTheRenameFieldSavesNothingAndPastes
     EXPECT_FALSE(listed(QStringLiteral("keep me"))->title.has_value());
 }
 
-TEST_F(SplitInspectorLayoutViewTest, HidingThePanelClosesTheSheetWithoutSaving)
+TEST_F(ListLayoutViewTest, HidingThePanelClosesTheSheetWithoutSaving)
 {
     const ClipboardItemRecord item = addText(QStringLiteral("unsaved"));
     view();
@@ -424,7 +424,7 @@ TEST_F(SplitInspectorLayoutViewTest, HidingThePanelClosesTheSheetWithoutSaving)
 
 // MARK: Relative times
 
-TEST_F(SplitInspectorLayoutViewTest, RelativeTimesAreKeptCurrentOnlyWhileShown)
+TEST_F(ListLayoutViewTest, RelativeTimesAreKeptCurrentOnlyWhileShown)
 {
     addText(QStringLiteral("timed"));
     view();

@@ -1,11 +1,11 @@
-#include "app/views/DetailInspectorView.h"
+#include "app/views/ItemDetailView.h"
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
 #include "app/views/DonationFullShowcaseView.h"
 #include "app/views/FileManagerReveal.h"
-#include "app/views/InspectorBodies.h"
-#include "app/views/InspectorWidgets.h"
+#include "app/views/DetailBodies.h"
+#include "app/views/DetailWidgets.h"
 #include "app/views/ItemThumbnailCache.h"
 #include "app/views/ListLayoutStyle.h"
 #include "app/views/SymbolGlyphs.h"
@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-DetailInspectorView::DetailInspectorView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent)
+ItemDetailView::ItemDetailView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
     , m_thumbnails(thumbnails)
@@ -46,8 +46,8 @@ DetailInspectorView::DetailInspectorView(AppStore& store, ItemThumbnailCache& th
     setObjectName(QStringLiteral("rightDetailInspector"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    connect(&store, &AppStore::objectWillChange, this, &DetailInspectorView::refresh);
-    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &DetailInspectorView::refresh);
+    connect(&store, &AppStore::objectWillChange, this, &ItemDetailView::refresh);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &ItemDetailView::refresh);
     connect(&thumbnails, &ItemThumbnailCache::thumbnailReady, this, [this](const QString& id) {
         if (m_showing == Showing::item && m_shownItem && m_shownItem->id == id)
             rebuild();
@@ -55,15 +55,15 @@ DetailInspectorView::DetailInspectorView(AppStore& store, ItemThumbnailCache& th
     refresh();
 }
 
-DetailInspectorView::~DetailInspectorView() = default;
+ItemDetailView::~ItemDetailView() = default;
 
-QString DetailInspectorView::sizeLine(const ClipboardItemRecord& item)
+QString ItemDetailView::sizeLine(const ClipboardItemRecord& item)
 {
     return item.formattedByteSize() + QStringLiteral(" · ") + QString::number(item.characterCount)
            + QStringLiteral(" 字符 · ") + QString::number(item.lineCount) + QStringLiteral(" 行");
 }
 
-void DetailInspectorView::refresh()
+void ItemDetailView::refresh()
 {
     if (!m_store)
         return;
@@ -83,7 +83,7 @@ void DetailInspectorView::refresh()
     rebuild();
 }
 
-void DetailInspectorView::rebuild()
+void ItemDetailView::rebuild()
 {
     m_built = true;
     if (m_content) {
@@ -106,8 +106,8 @@ void DetailInspectorView::rebuild()
         const ClipboardItemRecord& item = *m_shownItem;
         layout->addWidget(buildHeader(item, m_shownScheme));
         layout->addWidget(new Hairline(Qt::Horizontal, content));
-        InspectorBodies::Context context{*m_store, m_thumbnails, *m_reveal, m_shownScheme};
-        QWidget* body = InspectorBodies::inspectorBody(item, context, content);
+        DetailBodies::Context context{*m_store, m_thumbnails, *m_reveal, m_shownScheme};
+        QWidget* body = DetailBodies::inspectorBody(item, context, content);
         body->setObjectName(body->objectName().isEmpty() ? QStringLiteral("inspectorBody") : body->objectName());
         body->setProperty("inspectorBody", true);
         layout->addWidget(body, 1);
@@ -118,7 +118,7 @@ void DetailInspectorView::rebuild()
     m_layout->addWidget(content);
 }
 
-QWidget* DetailInspectorView::buildHeader(const ClipboardItemRecord& item, ColorScheme scheme)
+QWidget* ItemDetailView::buildHeader(const ClipboardItemRecord& item, ColorScheme scheme)
 {
     auto* header = new InspectorHeader;
     header->setObjectName(QStringLiteral("inspectorHeader"));

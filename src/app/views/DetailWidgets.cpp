@@ -1,4 +1,4 @@
-#include "app/views/InspectorWidgets.h"
+#include "app/views/DetailWidgets.h"
 
 #include "app/views/Appearance.h"
 #include "app/views/HistoryRowDelegate.h"

@@ -21,13 +21,13 @@ class ItemThumbnailCache;
 /// the two paste buttons, then a body for its kind; the donation showcase while the
 /// donation row is selected; nothing while the list is empty. Rebuilt only when what
 /// it shows changes (the coordinator announces every assignment).
-class DetailInspectorView final : public QWidget {
+class ItemDetailView final : public QWidget {
     Q_OBJECT
 public:
     enum class Showing { nothing, donation, item };
 
-    DetailInspectorView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
-    ~DetailInspectorView() override;
+    ItemDetailView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
+    ~ItemDetailView() override;
 
     Showing showing() const { return m_showing; }
     /// The item shown; none unless showing() is item.

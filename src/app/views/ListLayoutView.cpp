@@ -1,8 +1,8 @@
-#include "app/views/SplitInspectorLayoutView.h"
+#include "app/views/ListLayoutView.h"
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/Appearance.h"
-#include "app/views/DetailInspectorView.h"
+#include "app/views/ItemDetailView.h"
 #include "app/views/HistoryListModel.h"
 #include "app/views/HistoryListView.h"
 #include "app/views/HistoryRowDelegate.h"
@@ -32,7 +32,7 @@ SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, QWidget* par
     , m_model(new HistoryListModel(store, this))
     , m_delegate(new HistoryRowDelegate(store, *m_model, *m_thumbnails, this))
     , m_list(new HistoryListView(store, *m_model, *m_delegate, this))
-    , m_inspector(new DetailInspectorView(store, *m_thumbnails, this))
+    , m_inspector(new ItemDetailView(store, *m_thumbnails, this))
 {
     setObjectName(QStringLiteral("SplitInspectorLayoutView"));
     m_delegate->setNow([store = QPointer<AppStore>(&store)] {

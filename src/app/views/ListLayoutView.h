@@ -12,7 +12,7 @@
 namespace tessarine {
 
 class AppStore;
-class DetailInspectorView;
+class ItemDetailView;
 class HistoryListModel;
 class HistoryListView;
 class HistoryRowDelegate;
@@ -31,7 +31,7 @@ public:
     ~SplitInspectorLayoutView() override;
 
     HistoryListView& leftItemList() const { return *m_list; }
-    DetailInspectorView& rightDetailInspector() const { return *m_inspector; }
+    ItemDetailView& rightDetailInspector() const { return *m_inspector; }
     HistoryListModel& listModel() const { return *m_model; }
     HistoryRowDelegate& rowDelegate() const { return *m_delegate; }
     ItemThumbnailCache& thumbnails() const { return *m_thumbnails; }
@@ -60,7 +60,7 @@ private:
     HistoryListModel* m_model;
     HistoryRowDelegate* m_delegate;
     HistoryListView* m_list;
-    DetailInspectorView* m_inspector;
+    ItemDetailView* m_inspector;
     std::optional<ClipboardItemRecord> m_renamingItem;
     QString m_draftTitle;
     QPointer<ItemRenameSheet> m_sheet;

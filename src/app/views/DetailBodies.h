@@ -14,7 +14,7 @@ class FileManagerReveal;
 class ItemThumbnailCache;
 
 /// The inspector's bodies, one per kind of item.
-namespace InspectorBodies {
+namespace DetailBodies {
 
 struct Context {
     AppStore& store;
@@ -32,6 +32,6 @@ QWidget* colorValueCard(const QString& label, const QString& value, ColorScheme 
 /// The toast after "仅复制图中文字".
 inline const QString ocrCopiedToast = QStringLiteral("已将图片内 OCR 文字复制到剪贴板");
 
-}  // namespace InspectorBodies
+}  // namespace DetailBodies
 
 }  // namespace tessarine

@@ -1,8 +1,8 @@
 #include "app/views/DesktopFileIcons.h"
-#include "app/views/DetailInspectorView.h"
+#include "app/views/ItemDetailView.h"
 #include "app/views/FileManagerReveal.h"
-#include "app/views/InspectorBodies.h"
-#include "app/views/InspectorWidgets.h"
+#include "app/views/DetailBodies.h"
+#include "app/views/DetailWidgets.h"
 #include "app/views/ListLayoutFixture.h"
 
 #include <QDesktopServices>
@@ -16,9 +16,9 @@
 namespace tessarine {
 namespace {
 
-class DetailInspectorViewTest : public ListLayoutTest {
+class ItemDetailViewTest : public ListLayoutTest {
 protected:
-    DetailInspectorView& inspector() { return view().rightDetailInspector(); }
+    ItemDetailView& inspector() { return view().rightDetailInspector(); }
 
     template <typename T = QWidget>
     T* part(const char* name)
@@ -57,7 +57,7 @@ private:
     QStringList m_schemes;
 };
 
-TEST_F(DetailInspectorViewTest, TheHeaderNamesSourceKindAndSize)
+TEST_F(ItemDetailViewTest, TheHeaderNamesSourceKindAndSize)
 {
     ClipboardItemRecord record;
     record.textPreview = QStringLiteral("line one\nline two\nline three");
@@ -67,31 +67,31 @@ TEST_F(DetailInspectorViewTest, TheHeaderNamesSourceKindAndSize)
     record.lineCount = 3;
     record.byteCount = 1500;
     select(add(record));
-    EXPECT_EQ(inspector().showing(), DetailInspectorView::Showing::item);
+    EXPECT_EQ(inspector().showing(), ItemDetailView::Showing::item);
     EXPECT_EQ(part<QLabel>("inspectorAppName")->text(), QStringLiteral("Text Editor"));
     EXPECT_EQ(part<KindChip>("inspectorKindChip")->text(), QStringLiteral("文本"));
     EXPECT_EQ(part<QLabel>("inspectorSizeLine")->text(), QStringLiteral("2 KB · 1234 字符 · 3 行"));
     EXPECT_EQ(part<QWidget>("inspectorPastePlain")->toolTip(), QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (⇧↩)"));
 }
 
-TEST_F(DetailInspectorViewTest, WithoutASourceTheHeaderSaysSystemClipboard)
+TEST_F(ItemDetailViewTest, WithoutASourceTheHeaderSaysSystemClipboard)
 {
     select(addText(QStringLiteral("anonymous")));
     EXPECT_EQ(part<QLabel>("inspectorAppName")->text(), QStringLiteral("系统剪贴板"));
     EXPECT_FALSE(part<AppIconBadge>("inspectorAppIcon")->icon().isNull());
 }
 
-TEST_F(DetailInspectorViewTest, TheSizeLineJoinsSizeCharactersAndLines)
+TEST_F(ItemDetailViewTest, TheSizeLineJoinsSizeCharactersAndLines)
 {
     ClipboardItemRecord item;
     item.byteCount = 0;
     item.characterCount = 0;
     item.lineCount = 1;
-    EXPECT_EQ(DetailInspectorView::sizeLine(item), QStringLiteral("Zero KB · 0 字符 · 1 行"));
+    EXPECT_EQ(ItemDetailView::sizeLine(item), QStringLiteral("Zero KB · 0 字符 · 1 行"));
     item.byteCount = 2500000;
     item.characterCount = 1048576;
     item.lineCount = 20000;
-    EXPECT_EQ(DetailInspectorView::sizeLine(item), QStringLiteral("2.5 MB · 1048576 字符 · 20000 行"));
+    EXPECT_EQ(ItemDetailView::sizeLine(item), QStringLiteral("2.5 MB · 1048576 字符 · 20000 行"));
 }
 
 struct TextKindCase {
@@ -101,7 +101,7 @@ struct TextKindCase {
     qreal size;
 };
 
-class TextBodies : public DetailInspectorViewTest, public ::testing::WithParamInterface<TextKindCase> {};
+class TextBodies : public ItemDetailViewTest, public ::testing::WithParamInterface<TextKindCase> {};
 
 TEST_P(TextBodies, ShowThePreviewWithACodeHeaderOnlyForCode)
 {
@@ -133,7 +133,7 @@ struct LinkCase {
     bool previewShown;
 };
 
-class LinkBodies : public DetailInspectorViewTest, public ::testing::WithParamInterface<LinkCase> {};
+class LinkBodies : public ItemDetailViewTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(LinkBodies, ShowTheCardForAValidURLAndThePreviewWhenItDiffers)
 {
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"none", std::nullopt, QStringLiteral("no url"), false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DetailInspectorViewTest, TheBrowserButtonOpensTheLink)
+TEST_F(ItemDetailViewTest, TheBrowserButtonOpensTheLink)
 {
     UrlCatcher catcher({QStringLiteral("https")});
     ClipboardItemRecord record;
@@ -172,7 +172,7 @@ TEST_F(DetailInspectorViewTest, TheBrowserButtonOpensTheLink)
     EXPECT_EQ(part<QPushButton>("inspectorOpenLink")->text(), QStringLiteral("在浏览器打开"));
 }
 
-TEST_F(DetailInspectorViewTest, OnlyWebAddressesGoToTheDefaultHandler)
+TEST_F(ItemDetailViewTest, OnlyWebAddressesGoToTheDefaultHandler)
 {
     UrlCatcher catcher({QStringLiteral("ssh"), QStringLiteral("file")});
     ClipboardItemRecord record;
@@ -188,7 +188,7 @@ TEST_F(DetailInspectorViewTest, OnlyWebAddressesGoToTheDefaultHandler)
     EXPECT_TRUE(catcher.opened.isEmpty());
 }
 
-TEST_F(DetailInspectorViewTest, AParsedColourShowsItsSwatchAndBothNotations)
+TEST_F(ItemDetailViewTest, AParsedColourShowsItsSwatchAndBothNotations)
 {
     ClipboardItemRecord record;
     record.kind = ClipboardItemKind::color;
@@ -208,7 +208,7 @@ TEST_F(DetailInspectorViewTest, AParsedColourShowsItsSwatchAndBothNotations)
     EXPECT_EQ(values, (QStringList{"HEX=#FF8800", "CSS RGB=rgb(255, 136, 0)"}));
 }
 
-TEST_F(DetailInspectorViewTest, AnUnparsableColourShowsSystemBlueAndNoCards)
+TEST_F(ItemDetailViewTest, AnUnparsableColourShowsSystemBlueAndNoCards)
 {
     ClipboardItemRecord record;
     record.kind = ClipboardItemKind::color;
@@ -219,7 +219,7 @@ TEST_F(DetailInspectorViewTest, AnUnparsableColourShowsSystemBlueAndNoCards)
     EXPECT_TRUE(parts("colorValueCard").isEmpty());
 }
 
-TEST_F(DetailInspectorViewTest, FilesShowOneCardPerPathAndRevealThatPath)
+TEST_F(ItemDetailViewTest, FilesShowOneCardPerPathAndRevealThatPath)
 {
     const QStringList paths{QStringLiteral("/tmp/report final.pdf"), QStringLiteral("/home/someone/notes.txt"),
                             QStringLiteral("/var/lib")};
@@ -261,7 +261,7 @@ TEST(DesktopFileIcons, ChoosesTheThemeIconByTheFileNameWithoutReadingTheFile)
     EXPECT_FALSE(DesktopFileIcons::iconForPath(QStringLiteral("/nowhere/missing.png")).isNull());
 }
 
-TEST_F(DetailInspectorViewTest, AnImageShowsItsThumbnailAndRecognisedText)
+TEST_F(ItemDetailViewTest, AnImageShowsItsThumbnailAndRecognisedText)
 {
     select(addImage(Qt::red, 600, 300, QStringLiteral("发票 Invoice 42")));
     ASSERT_TRUE(waitFor([&] { return part("inspectorThumbnail") != nullptr; }));
@@ -270,7 +270,7 @@ TEST_F(DetailInspectorViewTest, AnImageShowsItsThumbnailAndRecognisedText)
     EXPECT_EQ(part<QPushButton>("inspectorCopyOcrText")->text(), QStringLiteral("仅复制图中文字"));
 }
 
-TEST_F(DetailInspectorViewTest, CopyingTheRecognisedTextWritesBarePlainTextAndSaysSo)
+TEST_F(ItemDetailViewTest, CopyingTheRecognisedTextWritesBarePlainTextAndSaysSo)
 {
     select(addImage(Qt::blue, 40, 40, QStringLiteral("recognised words")));
     part<QPushButton>("inspectorCopyOcrText")->click();
@@ -279,10 +279,10 @@ TEST_F(DetailInspectorViewTest, CopyingTheRecognisedTextWritesBarePlainTextAndSa
     ASSERT_EQ(items.first().size(), 1);
     EXPECT_EQ(items.first().first().first, PasteboardType::utf8PlainText);
     EXPECT_EQ(items.first().first().second, QByteArray("recognised words"));
-    EXPECT_EQ(store().toastMessage(), InspectorBodies::ocrCopiedToast);
+    EXPECT_EQ(store().toastMessage(), DetailBodies::ocrCopiedToast);
 }
 
-TEST_F(DetailInspectorViewTest, AnImageWithNeitherThumbnailNorTextShowsAnEmptyBody)
+TEST_F(ItemDetailViewTest, AnImageWithNeitherThumbnailNorTextShowsAnEmptyBody)
 {
     ClipboardItemRecord record;
     record.kind = ClipboardItemKind::image;
@@ -293,7 +293,7 @@ TEST_F(DetailInspectorViewTest, AnImageWithNeitherThumbnailNorTextShowsAnEmptyBo
     EXPECT_NE(part("inspectorHeader"), nullptr);
 }
 
-TEST_F(DetailInspectorViewTest, ThePasteButtonsPasteTheShownItem)
+TEST_F(ItemDetailViewTest, ThePasteButtonsPasteTheShownItem)
 {
     attachWindows();
     const ClipboardItemRecord shown = addText(QStringLiteral("shown item"));
@@ -308,26 +308,26 @@ TEST_F(DetailInspectorViewTest, ThePasteButtonsPasteTheShownItem)
     EXPECT_EQ(clipboardText(), QByteArray("newest item"));
 }
 
-TEST_F(DetailInspectorViewTest, TheDonationSelectionShowsTheShowcaseUntilTheCardIsHidden)
+TEST_F(ItemDetailViewTest, TheDonationSelectionShowsTheShowcaseUntilTheCardIsHidden)
 {
     showDonationCard(true);
     addText(QStringLiteral("first item"));
     view();
     store().setSelectedItemID(AppStore::donationSentinelID);
-    EXPECT_EQ(inspector().showing(), DetailInspectorView::Showing::donation);
+    EXPECT_EQ(inspector().showing(), ItemDetailView::Showing::donation);
     store().setSearchQuery(QStringLiteral("first"));
-    EXPECT_EQ(inspector().showing(), DetailInspectorView::Showing::item);
+    EXPECT_EQ(inspector().showing(), ItemDetailView::Showing::item);
     EXPECT_EQ(inspector().shownItem()->textPreview, QStringLiteral("first item"));
 }
 
-TEST_F(DetailInspectorViewTest, AnEmptyListShowsNothing)
+TEST_F(ItemDetailViewTest, AnEmptyListShowsNothing)
 {
     view();
-    EXPECT_EQ(inspector().showing(), DetailInspectorView::Showing::nothing);
+    EXPECT_EQ(inspector().showing(), ItemDetailView::Showing::nothing);
     EXPECT_EQ(part("inspectorHeader"), nullptr);
 }
 
 }  // namespace
 }  // namespace tessarine
 
-#include "DetailInspectorViewTest.moc"
+#include "ItemDetailViewTest.moc"

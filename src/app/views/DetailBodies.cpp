@@ -1,9 +1,9 @@
-#include "app/views/InspectorBodies.h"
+#include "app/views/DetailBodies.h"
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/DesktopFileIcons.h"
 #include "app/views/FileManagerReveal.h"
-#include "app/views/InspectorWidgets.h"
+#include "app/views/DetailWidgets.h"
 #include "app/views/ItemThumbnailCache.h"
 #include "app/views/ListLayoutStyle.h"
 #include "app/views/SymbolGlyphs.h"
@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-namespace tessarine::InspectorBodies {
+namespace tessarine::DetailBodies {
 
 namespace {
 
@@ -373,4 +373,4 @@ QWidget* colorValueCard(const QString& label, const QString& value, ColorScheme 
     return card;
 }
 
-}  // namespace tessarine::InspectorBodies
+}  // namespace tessarine::DetailBodies
