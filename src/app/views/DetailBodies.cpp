@@ -233,7 +233,8 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
 {
     auto* content = new ShadowedColumn;
     QVBoxLayout* layout = column(content, 12);
-    const QUrl url = item.urlString ? QUrl(*item.urlString, QUrl::StrictMode) : QUrl();
+    // Parsed as the capture parsed it, so every address recorded as a link shows as one.
+    const QUrl url = item.urlString ? QUrl(*item.urlString, QUrl::TolerantMode) : QUrl();
     if (item.urlString && url.isValid() && !url.isEmpty()) {
         auto* card = new InspectorCard({12, {}, true}, content);
         card->setObjectName(QStringLiteral("inspectorLinkCard"));
@@ -265,10 +266,10 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         // Only web addresses go to the default handler; any other scheme in a stored
         // link would start whatever program claims it.
         const QString scheme = url.scheme().toLower();
-        open->setEnabled(scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-        QObject::connect(open, &QPushButton::clicked, open, [url] {
-            const QString scheme = url.scheme().toLower();
-            if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        const bool isWebAddress = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        open->setEnabled(isWebAddress);
+        QObject::connect(open, &QPushButton::clicked, open, [url, isWebAddress] {
+            if (isWebAddress)
                 QDesktopServices::openUrl(url);
         });
         row->addWidget(open);

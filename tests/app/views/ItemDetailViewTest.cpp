@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"differs", QStringLiteral("https://example.com/a"), QStringLiteral("see https://example.com/a"), true,
                  true},
         LinkCase{"invalid", QStringLiteral("http://exa mple.com/%zz"), QStringLiteral("broken link text"), false, true},
+        LinkCase{"browserTaken", QStringLiteral("https://example.com/q?a=1|2"), QStringLiteral("https://example.com/q?a=1|2"),
+                 true, false},
         LinkCase{"none", std::nullopt, QStringLiteral("no url"), false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
