@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMarginsF>
 #include <QString>
+#include <QVariantAnimation>
 
 namespace tessarine {
 
@@ -50,9 +51,14 @@ class PaintedButton : public QAbstractButton {
 public:
     explicit PaintedButton(QWidget* parent = nullptr);
 
-    /// Redraws, and relays out when the size changes.
-    void setFace(const ButtonFace& face);
+    /// Redraws, and relays out when the size changes. With a transition time, the
+    /// colours ease out from those shown to the new ones (only while the button is
+    /// visible); texts, fonts and sizes change at once.
+    void setFace(const ButtonFace& face, int transitionMs = 0);
     const ButtonFace& face() const { return m_face; }
+    /// The colours painted now: the face's, or those part-way through a transition.
+    ButtonFace shownFace() const;
+    bool isInTransition() const { return m_transition.state() == QAbstractAnimation::Running; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -64,6 +70,9 @@ private:
     QSizeF contentSize() const;
 
     ButtonFace m_face;
+    /// The colours a running transition starts from.
+    ButtonFace m_from;
+    QVariantAnimation m_transition;
 };
 
 }  // namespace tessarine

@@ -8,6 +8,7 @@
 #include "app/views/VeskChrome.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -105,6 +106,21 @@ PermissionBannerView::PermissionBannerView(AppStore& store, QWidget* parent)
     connect(m_action, &QAbstractButton::clicked, this, &PermissionBannerView::runAction);
     connect(m_dismiss, &QAbstractButton::clicked, this, [this] {
         m_dismissedAccessibilityHint = true;
+        startDismissal();
+        refresh();
+    });
+    m_dismissal.setStartValue(1.0);
+    m_dismissal.setEndValue(0.0);
+    m_dismissal.setDuration(kDismissalMs);
+    m_dismissal.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_dismissal, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const qreal left = value.toReal();
+        setMaximumHeight(int(std::lround(m_heightBeforeDismissal * left)));
+        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()))
+            fade->setOpacity(left);
+    });
+    connect(&m_dismissal, &QVariantAnimation::finished, this, [this] {
+        endDismissal();
         refresh();
     });
     for (auto signal : {&AppStore::pasteboardPermissionStatusChanged, &AppStore::settingsChanged,
@@ -129,6 +145,13 @@ void PermissionBannerView::refresh()
     else
         m_banner = Banner::none;
 
+    if (isDismissing()) {
+        // The dismissed banner fades out and hides when done; any other banner shows at once.
+        if (m_banner == Banner::none)
+            return;
+        m_dismissal.stop();
+        endDismissal();
+    }
     setVisible(m_banner != Banner::none);
     if (m_banner == Banner::none) {
         m_explanation->hide();
@@ -206,9 +229,24 @@ void PermissionBannerView::runAction()
     }
 }
 
+void PermissionBannerView::startDismissal()
+{
+    if (!isVisible())
+        return;
+    m_heightBeforeDismissal = height();
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+    m_dismissal.start();
+}
+
+void PermissionBannerView::endDismissal()
+{
+    setGraphicsEffect(nullptr);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
 void PermissionBannerView::paintEvent(QPaintEvent*)
 {
-    if (m_banner == Banner::none)
+    if (m_banner == Banner::none && !isDismissing())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QLabel;
@@ -31,6 +32,9 @@ public:
     PaintedButton* actionButton() const { return m_action; }
     PaintedButton* dismissButton() const { return m_dismiss; }
     bool dismissedAccessibilityHint() const { return m_dismissedAccessibilityHint; }
+    /// Whether the dismissed banner is still fading and closing its space.
+    bool isDismissing() const { return m_dismissal.state() == QAbstractAnimation::Running; }
+    static constexpr int kDismissalMs = 150;
     /// The explanation the accessibility banner's action shows; hidden until then.
     QLabel* explanation() const { return m_explanation; }
 
@@ -41,6 +45,8 @@ protected:
 
 private:
     void runAction();
+    void startDismissal();
+    void endDismissal();
 
     QPointer<AppStore> m_store;
     Banner m_banner = Banner::none;
@@ -52,6 +58,8 @@ private:
     PaintedButton* m_action;
     PaintedButton* m_dismiss;
     QLabel* m_explanation;
+    QVariantAnimation m_dismissal;
+    int m_heightBeforeDismissal = 0;
 };
 
 /// What the content area shows when there is nothing to list: a badge, a title and

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -99,6 +100,7 @@ ScopeFilterBar::ScopeFilterBar(AppStore& store, QWidget* parent)
                 return;
             // The selected chip clears the filter; the all-kinds chip always does.
             const bool selected = m_store->selectedKindFilter() == kind;
+            const QScopedValueRollback animated(m_clickTransition, true);
             m_store->setSelectedKindFilter(selected ? std::nullopt : kind);
         });
     }
@@ -182,6 +184,7 @@ void ScopeFilterBar::rebuildScopePills()
         m_scopeTargets << target;
         m_scopeAccents << accent;
         connect(pill, &QAbstractButton::clicked, this, [this, target] {
+            const QScopedValueRollback animated(m_clickTransition, true);
             if (m_store)
                 m_store->setActiveScope(target);
         });
@@ -229,6 +232,8 @@ void ScopeFilterBar::refresh()
     const ColorScheme colours = scheme();
     const bool dark = colours == ColorScheme::dark;
     const ActiveScopeFilter& scope = m_store->activeScope();
+    // A click eases the highlight over; other changes (appearance, shortcuts) show at once.
+    const int transitionMs = m_clickTransition ? kClickTransitionMs : 0;
 
     for (int i = 0; i < m_scopePills.size(); ++i) {
         const bool active = scope == m_scopeTargets.at(i);
@@ -259,7 +264,7 @@ void ScopeFilterBar::refresh()
                            : VeskTheme::withOpacity(VeskTheme::elevatedControlFill(colours), 0.65);
         face.border = active ? VeskTheme::withOpacity(accent, 0.55) : VeskTheme::hairlineColor(colours);
         face.foreground = active ? accent : VeskTheme::withOpacity(VeskTheme::primaryLabel(colours), 0.86);
-        m_scopePills.at(i)->setFace(face);
+        m_scopePills.at(i)->setFace(face, transitionMs);
     }
 
     ButtonFace add;
@@ -291,7 +296,7 @@ void ScopeFilterBar::refresh()
         face.fill = selected ? VeskTheme::withOpacity(accent, dark ? 0.22 : 0.13) : QColor(Qt::transparent);
         face.border = selected ? VeskTheme::withOpacity(accent, 0.45) : QColor(Qt::transparent);
         face.foreground = selected ? accent : VeskTheme::secondaryLabel(colours);
-        m_kindChips.at(i)->setFace(face);
+        m_kindChips.at(i)->setFace(face, transitionMs);
     }
 
     QPalette separator = m_separator->palette();

@@ -48,6 +48,9 @@ public:
     QScrollArea* scopeScrollArea() const { return m_scopeScroll; }
     QScrollArea* kindScrollArea() const { return m_kindScroll; }
 
+    /// How long a clicked pill or chip takes to ease into its new look.
+    static constexpr int kClickTransitionMs = 140;
+
     /// Redraws every pill and chip from the coordinator's state.
     void refresh();
 
@@ -71,6 +74,7 @@ private:
     QList<std::optional<ClipboardItemKind>> m_chipKinds;
     NewPinboardPopover* m_popover;
     QPointer<QMenu> m_menu;
+    bool m_clickTransition = false;
 };
 
 }  // namespace tessarine

@@ -4,6 +4,7 @@
 #include "app/views/PaintedButton.h"
 #include "app/views/SymbolView.h"
 #include "support/PrintTo.h"
+#include "support/WaitFor.h"
 #include "ViewsFixture.h"
 
 #include <QApplication>
@@ -136,10 +137,18 @@ TEST_F(StatusViews, DismissedDirectPasteHintStaysHiddenWhileTheViewLives)
     setDirectPaste(true);
     store().setIsAccessibilityGranted(false);
     QApplication::processEvents();
+    const int fullHeight = banner().height();
     QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
     EXPECT_TRUE(banner().dismissedAccessibilityHint());
     EXPECT_EQ(banner().banner(), Banner::none);
-    EXPECT_FALSE(shown(&banner()));
+    // It fades and closes its space rather than vanishing.
+    EXPECT_TRUE(banner().isDismissing());
+    EXPECT_TRUE(shown(&banner()));
+    ASSERT_TRUE(waitFor([&] { return banner().height() < fullHeight && banner().height() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !shown(&banner()); }));
+    EXPECT_FALSE(banner().isDismissing());
+    EXPECT_EQ(banner().graphicsEffect(), nullptr);
+    EXPECT_EQ(banner().maximumHeight(), QWIDGETSIZE_MAX);
     // Hiding and showing the panel, or another status read, leaves it dismissed.
     m_root->hide();
     m_root->show();
@@ -148,6 +157,21 @@ TEST_F(StatusViews, DismissedDirectPasteHintStaysHiddenWhileTheViewLives)
     // The pasteboard banners cannot be dismissed.
     store().setPasteboardPermissionStatus(PasteboardPermissionStatus::askEveryTime);
     EXPECT_EQ(banner().banner(), Banner::pasteboardAskEveryTime);
+}
+
+TEST_F(StatusViews, APasteboardBannerDueWhileTheHintFadesShowsAtOnce)
+{
+    setDirectPaste(true);
+    store().setIsAccessibilityGranted(false);
+    QApplication::processEvents();
+    QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
+    ASSERT_TRUE(banner().isDismissing());
+    store().setPasteboardPermissionStatus(PasteboardPermissionStatus::denied);
+    EXPECT_FALSE(banner().isDismissing());
+    EXPECT_EQ(banner().banner(), Banner::pasteboardDenied);
+    EXPECT_TRUE(shown(&banner()));
+    EXPECT_EQ(banner().graphicsEffect(), nullptr);
+    EXPECT_EQ(banner().maximumHeight(), QWIDGETSIZE_MAX);
 }
 
 // ---- Empty states

@@ -3,6 +3,7 @@
 #include "app/views/NewPinboardPopover.h"
 #include "app/views/PaintedButton.h"
 #include "support/PrintTo.h"
+#include "support/WaitFor.h"
 #include "ViewsFixture.h"
 
 #include <QApplication>
@@ -102,6 +103,34 @@ TEST_F(FilterBar, ClickingPinnedMovesTheHighlightAndClickingItAgainKeepsIt)
     click(pill(QStringLiteral("已固定")));
     EXPECT_EQ(store().activeScope(), ActiveScopeFilter::pinnedOnly());
     EXPECT_TRUE(looksSelected(pill(QStringLiteral("已固定"))));
+}
+
+TEST_F(FilterBar, AClickEasesTheHighlightOverAndOtherChangesShowAtOnce)
+{
+    PaintedButton* code = chip(QStringLiteral("代码"));
+    PaintedButton* all = chip(QStringLiteral("全类型"));
+    click(code);
+    // The faces hold the new look at once; the painted colours start from the old one.
+    EXPECT_TRUE(looksSelected(code));
+    EXPECT_TRUE(code->isInTransition());
+    EXPECT_TRUE(all->isInTransition());
+    EXPECT_EQ(code->shownFace().fill.alpha(), 0);
+    EXPECT_GT(all->shownFace().fill.alpha(), 0);
+    ASSERT_TRUE(waitFor([&] { return !code->isInTransition() && !all->isInTransition(); }));
+    EXPECT_EQ(code->shownFace(), code->face());
+    EXPECT_EQ(all->shownFace(), all->face());
+
+    // A change that is no click (a shortcut, the coordinator) shows at once.
+    store().setSelectedKindFilter(ClipboardItemKind::link);
+    EXPECT_TRUE(looksSelected(chip(QStringLiteral("链接"))));
+    EXPECT_FALSE(chip(QStringLiteral("链接"))->isInTransition());
+    EXPECT_FALSE(code->isInTransition());
+    store().setActiveScope(ActiveScopeFilter::pinnedOnly());
+    EXPECT_FALSE(pill(QStringLiteral("已固定"))->isInTransition());
+
+    click(pill(QStringLiteral("全部")));
+    EXPECT_TRUE(pill(QStringLiteral("全部"))->isInTransition());
+    EXPECT_TRUE(pill(QStringLiteral("已固定"))->isInTransition());
 }
 
 TEST_F(FilterBar, PinnedScopeListsOnlyPinnedItems)
