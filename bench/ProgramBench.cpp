@@ -1,14 +1,20 @@
 // The real program under the running X server (scripts/bench starts a private Xvfb):
-// start-up to ready, hot key to panel shown, memory and CPU at rest, each with a
-// history of 2,000 items.
+// start-up to ready and hot key to panel shown with a history of 2,000 items; a copy
+// through the real clipboard until it is in the history; memory, CPU and wake-ups at rest
+// with 10,000 items, with a panel shown, and after 50 full-HD screenshots were copied.
 #include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,29 +30,36 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tessarine {
 namespace {
 
 constexpr int kHistorySize = 2000;
+constexpr int kFullHistorySize = 10000;
 
-/// A home folder whose history holds 2,000 text items.
+/// A home folder whose history holds `items` text items, a minute apart.
 class BenchHome {
 public:
-    BenchHome()
+    explicit BenchHome(int items)
     {
         const QString data = dataFolder();
         BlobStore blobs(QDir(data).filePath(QStringLiteral("Blobs")));
         ClipboardDatabase database(QDir(data).filePath(QStringLiteral("tessarine.sqlite")), blobs);
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
-        for (int i = 0; i < kHistorySize; ++i) {
+        for (int i = 0; i < items; ++i) {
             const QString text = QStringLiteral("History item %1: the quick brown fox jumps over the lazy dog").arg(i);
             ExtractedClipboardPackage package;
             ClipboardItemRecord& record = package.record;
@@ -67,6 +80,7 @@ public:
 
     QString home() const { return m_dir.path(); }
     QString dataFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral(".local/share/Tessarine")); }
+    QString databasePath() const { return QDir(dataFolder()).filePath(QStringLiteral("tessarine.sqlite")); }
 
     QProcessEnvironment environment() const
     {
@@ -84,7 +98,13 @@ private:
 
 BenchHome& benchHome()
 {
-    static BenchHome home;
+    static BenchHome home(kHistorySize);
+    return home;
+}
+
+BenchHome& fullBenchHome()
+{
+    static BenchHome home(kFullHistorySize);
     return home;
 }
 
@@ -102,16 +122,28 @@ std::optional<double> cpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-std::optional<double> residentMegabytes(qint64 pid)
+/// A "Name:   123 kB" line of /proc/PID/status in MiB.
+std::optional<double> statusMegabytes(qint64 pid, const QByteArray& name)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
+    const QByteArray prefix = name + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return std::nullopt;
+}
+
+/// Resident memory split as the kernel counts it: all, anonymous, file-backed (the mapped
+/// database among it).
+void countResidentMemory(benchmark::State& state, qint64 pid)
+{
+    for (const char* name : {"VmRSS", "RssAnon", "RssFile"}) {
+        if (const auto megabytes = statusMegabytes(pid, name))
+            state.counters[QByteArray(name).append("_MB").toStdString()] = *megabytes;
+    }
 }
 
 /// Context switches of every thread of process `pid` so far: each is a wake-up or a
@@ -293,6 +325,211 @@ private:
     ::Display* m_display;
 };
 
+/// A clipboard owner in this process, as an application that copies: it takes CLIPBOARD
+/// with the given targets and answers the program's requests while serve() runs.
+class SelectionOwner {
+public:
+    SelectionOwner()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display == nullptr)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+    }
+
+    ~SelectionOwner()
+    {
+        if (m_display == nullptr)
+            return;
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+
+    SelectionOwner(const SelectionOwner&) = delete;
+    SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    /// Takes the clipboard with `contents`, target name to bytes.
+    void copy(const std::map<std::string, QByteArray>& contents)
+    {
+        m_contents.clear();
+        for (const auto& [target, bytes] : contents)
+            m_contents[XInternAtom(m_display, target.c_str(), False)] = bytes;
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XFlush(m_display);
+    }
+
+    /// Answers what is asked, waiting at most `timeoutMs` for a first request.
+    void serve(int timeoutMs)
+    {
+        if (XPending(m_display) == 0) {
+            pollfd pfd{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&pfd, 1, timeoutMs);
+        }
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == SelectionRequest)
+                answer(event.xselectionrequest);
+        }
+    }
+
+    /// Serves requests for `ms` milliseconds.
+    void serveFor(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            serve(std::max<int>(1, ms - int(timer.elapsed())));
+    }
+
+private:
+    void answer(const XSelectionRequestEvent& request)
+    {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = m_display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        // Obsolete requestors leave the property to the owner.
+        const Atom property = request.property == None ? request.target : request.property;
+        if (request.target == m_targets) {
+            std::vector<Atom> atoms{m_targets};
+            for (const auto& entry : m_contents)
+                atoms.push_back(entry.first);
+            XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+            reply.property = property;
+        } else if (const auto it = m_contents.find(request.target); it != m_contents.end()) {
+            XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(it->second.constData()),
+                            int(it->second.size()));
+            reply.property = property;
+        }
+        XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(m_display);
+    }
+
+    ::Display* m_display;
+    ::Window m_window = 0;
+    Atom m_clipboard = 0;
+    Atom m_targets = 0;
+    std::map<Atom, QByteArray> m_contents;
+};
+
+/// Reads the program's history file as it is written, over a read-only connection.
+class HistoryProbe {
+public:
+    explicit HistoryProbe(const QString& path)
+        : m_database(path.toStdString(), SQLite::OPEN_READONLY)
+        , m_newest(m_database, "SELECT textPreview FROM clipboard_items ORDER BY rowid DESC LIMIT 1")
+        , m_images(m_database, "SELECT count(*) FROM clipboard_items WHERE kind = 'image'")
+        , m_recognized(m_database,
+                       "SELECT count(*) FROM clipboard_items WHERE kind = 'image' AND ocrText IS NOT NULL")
+    {
+        m_database.exec("PRAGMA busy_timeout = 1000");
+    }
+
+    /// The text of the row inserted last.
+    std::string newestText() { return read(m_newest).getString(); }
+    int imageCount() { return read(m_images).getInt(); }
+    /// Images whose recognised text is stored.
+    int recognizedImageCount() { return read(m_recognized).getInt(); }
+
+private:
+    SQLite::Column read(SQLite::Statement& statement)
+    {
+        statement.reset();
+        if (!statement.executeStep())
+            throw SQLite::Exception("no row");
+        return statement.getColumn(0);
+    }
+
+    SQLite::Database m_database;
+    SQLite::Statement m_newest;
+    SQLite::Statement m_images;
+    SQLite::Statement m_recognized;
+};
+
+/// A full-HD screenshot of a desktop with text for recognition: a window with a title bar
+/// and lines of prose, different for every `seed`.
+QByteArray screenshotPng(int seed)
+{
+    static const QStringList words = {
+        QStringLiteral("clipboard"), QStringLiteral("history"), QStringLiteral("window"), QStringLiteral("search"),
+        QStringLiteral("image"),     QStringLiteral("program"), QStringLiteral("memory"), QStringLiteral("quick"),
+        QStringLiteral("brown"),     QStringLiteral("fox"),     QStringLiteral("jumps"),  QStringLiteral("over"),
+        QStringLiteral("lazy"),      QStringLiteral("dog"),     QStringLiteral("report"), QStringLiteral("meeting"),
+        QStringLiteral("budget"),    QStringLiteral("server"),  QStringLiteral("update"), QStringLiteral("notes"),
+    };
+    QRandomGenerator random(quint32(seed) + 1);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient desktop(0, 0, 1920, 1080);
+    desktop.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 120, 200));
+    desktop.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 160, 110));
+    painter.fillRect(image.rect(), desktop);
+    const QRect window(120 + seed % 7 * 20, 80 + seed % 5 * 16, 1500, 880);
+    painter.fillRect(window, QColor(250, 250, 248));
+    painter.fillRect(QRect(window.topLeft(), QSize(window.width(), 44)), QColor(225, 225, 230));
+    painter.setPen(QColor(30, 30, 30));
+    painter.setFont(QFont(QStringLiteral("Sans"), 14));
+    painter.drawText(window.left() + 16, window.top() + 30, QStringLiteral("Document %1 - Editor").arg(seed));
+    painter.setFont(QFont(QStringLiteral("Sans"), 18));
+    for (int line = 0; line < 16; ++line) {
+        QStringList sentence;
+        for (int w = 0; w < 9; ++w)
+            sentence.append(words.at(int(random.bounded(words.size()))));
+        painter.drawText(window.left() + 40, window.top() + 100 + line * 46, sentence.join(u' '));
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// Starts the program for `home`, waits until ready and hides the panel the readiness
+/// request showed. False when it did not come up.
+bool startHidden(RunningProgram& program, Display& display)
+{
+    program.start();
+    if (!program.waitUntilReady(20000))
+        return false;
+    if (display.isOpen()) {
+        std::optional<::Window> panel;
+        for (int i = 0; i < 200 && !panel; ++i) {
+            panel = display.findPanel(program.pid());
+            if (!panel)
+                QThread::msleep(10);
+        }
+        if (panel) {
+            display.pressPanelHotKey();
+            display.waitForMapState(*panel, false, 5000);
+        }
+    }
+    return true;
+}
+
+void countMedian(benchmark::State& state, std::vector<double> milliseconds)
+{
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const size_t n = milliseconds.size();
+    const double median = n % 2 ? milliseconds[n / 2] : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2;
+    state.counters["median_ms"] = median;
+    state.counters["min_ms"] = milliseconds.front();
+    state.counters["max_ms"] = milliseconds.back();
+}
+
 void BM_StartUpToReady(benchmark::State& state)
 {
     BenchHome& home = benchHome();
@@ -355,51 +592,166 @@ void BM_HotKeyToPanelShown(benchmark::State& state)
 }
 BENCHMARK(BM_HotKeyToPanelShown)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+void BM_CopyToHistory(benchmark::State& state)
+{
+    SelectionOwner owner;
+    Display display;
+    if (!owner.isOpen() || !display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const BenchHome& home = state.range(0) == kFullHistorySize ? fullBenchHome() : benchHome();
+    RunningProgram program(home);
+    if (!startHidden(program, display)) {
+        state.SkipWithError("the program did not become ready");
+        return;
+    }
+    HistoryProbe probe(home.databasePath());
+    owner.serveFor(500);
+    std::vector<double> times;
+    int copy = 0;
+    for (auto _ : state) {
+        const QByteArray text = QStringLiteral("Copied line %1 %2")
+                                    .arg(copy++)
+                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                                    .toUtf8();
+        const auto start = std::chrono::steady_clock::now();
+        owner.copy({{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}, {"STRING", text}});
+        double seconds = 0;
+        bool stored = false;
+        while (seconds < 5) {
+            owner.serve(1);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (probe.newestText() == text.toStdString()) {
+                stored = true;
+                break;
+            }
+        }
+        if (!stored) {
+            state.SkipWithError("the copy did not reach the history");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        // A user copies again a while later, not at once.
+        owner.serveFor(200);
+    }
+    countMedian(state, times);
+}
+BENCHMARK(BM_CopyToHistory)
+    ->Arg(kHistorySize)
+    ->Arg(kFullHistorySize)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+/// CPU, wake-ups and memory of the program over `seconds` while it does nothing.
+void measureRest(benchmark::State& state, qint64 pid, int seconds)
+{
+    const auto before = cpuSeconds(pid);
+    const auto switchesBefore = contextSwitches(pid);
+    const auto start = std::chrono::steady_clock::now();
+    QThread::sleep(seconds);
+    const auto after = cpuSeconds(pid);
+    const auto switchesAfter = contextSwitches(pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!before || !after) {
+        state.SkipWithError("the program's /proc entries could not be read");
+        return;
+    }
+    state.SetIterationTime(wall);
+    state.counters["cpu_percent"] = (*after - *before) / wall * 100.0;
+    if (switchesBefore && switchesAfter)
+        state.counters["switches_per_s"] = double(*switchesAfter - *switchesBefore) / wall;
+    countResidentMemory(state, pid);
+}
+
 void BM_AtRest(benchmark::State& state)
 {
     constexpr int kRestSeconds = 60;
-    RunningProgram program(benchHome());
+    Display display;
+    RunningProgram program(fullBenchHome());
+    if (!startHidden(program, display)) {
+        state.SkipWithError("the program did not become ready");
+        return;
+    }
+    QThread::sleep(3);
+    for (auto _ : state)
+        measureRest(state, program.pid(), kRestSeconds);
+}
+BENCHMARK(BM_AtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_PanelShownAtRest(benchmark::State& state)
+{
+    constexpr int kRestSeconds = 10;
+    RunningProgram program(fullBenchHome());
     program.start();
+    // The readiness request shows the panel; it stays shown.
     if (!program.waitUntilReady(20000)) {
         state.SkipWithError("the program did not become ready");
         return;
     }
-    Display display;
-    // The readiness request showed the panel; at rest it is hidden again.
-    if (display.isOpen()) {
-        if (const auto panel = display.findPanel(program.pid())) {
-            display.pressPanelHotKey();
-            display.waitForMapState(*panel, false, 5000);
-        }
-    }
     QThread::sleep(3);
+    for (auto _ : state)
+        measureRest(state, program.pid(), kRestSeconds);
+}
+BENCHMARK(BM_PanelShownAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RestAfterScreenshots(benchmark::State& state)
+{
+    constexpr int kScreenshots = 50;
+    // Longer than the idle time after which the recognition engine is released.
+    constexpr int kRestSeconds = 40;
+    SelectionOwner owner;
+    Display display;
+    if (!owner.isOpen() || !display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
     for (auto _ : state) {
-        const auto before = cpuSeconds(program.pid());
-        const auto switchesBefore = contextSwitches(program.pid());
-        const auto start = std::chrono::steady_clock::now();
-        QThread::sleep(kRestSeconds);
-        const auto after = cpuSeconds(program.pid());
-        const auto switchesAfter = contextSwitches(program.pid());
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const auto rss = residentMegabytes(program.pid());
-        if (!before || !after || !rss) {
-            state.SkipWithError("the program's /proc entries could not be read");
-            break;
+        const BenchHome home(0);
+        RunningProgram program(home);
+        if (!startHidden(program, display)) {
+            state.SkipWithError("the program did not become ready");
+            return;
         }
-        state.SetIterationTime(wall);
-        state.counters["cpu_percent"] = (*after - *before) / wall * 100.0;
-        state.counters["rss_MB"] = *rss;
-        if (switchesBefore && switchesAfter)
-            state.counters["switches_per_s"] = double(*switchesAfter - *switchesBefore) / wall;
+        HistoryProbe probe(home.databasePath());
+        const auto start = std::chrono::steady_clock::now();
+        bool captured = true;
+        for (int i = 0; i < kScreenshots && captured; ++i) {
+            owner.copy({{"image/png", screenshotPng(i)}});
+            QElapsedTimer timer;
+            timer.start();
+            while (probe.imageCount() < i + 1 && timer.elapsed() < 30000)
+                owner.serve(5);
+            captured = probe.imageCount() == i + 1;
+        }
+        if (!captured) {
+            state.SkipWithError("a screenshot did not reach the history");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (probe.recognizedImageCount() < kScreenshots && timer.elapsed() < 30 * 60 * 1000)
+            owner.serve(100);
+        state.counters["recognized"] = probe.recognizedImageCount();
+        state.counters["capture_and_ocr_s"]
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (const auto peak = statusMegabytes(program.pid(), "VmHWM"))
+            state.counters["VmHWM_MB"] = *peak;
+        owner.serveFor(kRestSeconds * 1000);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        countResidentMemory(state, program.pid());
     }
 }
-BENCHMARK(BM_AtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RestAfterScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessarine
 
 int main(int argc, char** argv)
 {
-    // The program under test needs the real display; the harness itself draws nothing.
-    return tessarine::runBenchmarks<QCoreApplication>(argc, argv, false);
+    // The harness draws its screenshots offscreen; the program under test gets the real
+    // display (its environment drops the platform choice).
+    return tessarine::runBenchmarks<QGuiApplication>(argc, argv);
 }

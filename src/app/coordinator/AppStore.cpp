@@ -293,7 +293,15 @@ void AppStore::refreshStatus()
     // Only a change redraws the views; the tick comes every 1.5 s.
     if (trusted != m_isAccessibilityGranted)
         setIsAccessibilityGranted(trusted);
-    syncPauseState();
+    // Likewise the pause state: an equal banner assigned again would redraw the header.
+    const bool paused = m_monitor->isCurrentlyPaused();
+    const std::optional<QString> text = tessarine::pauseStatusText(m_monitor->isManuallyPaused(),
+                                                                   m_monitor->pausedUntilDate(),
+                                                                   m_platform.clock->now());
+    if (paused != m_isPaused)
+        setIsPaused(paused);
+    if (text != m_pauseStatusText)
+        setPauseStatusText(text);
 }
 
 void AppStore::applySettingsSideEffects(const AppSettings& oldValue)

@@ -240,7 +240,7 @@ public:
     /// list keeping the selection and the statistics.
     void pruneHistoryNow();
 
-    /// The status timer's work: accessibility trust (assigned only on change) and the pause banner.
+    /// The status timer's work: accessibility trust and the pause state, each assigned only on change.
     void refreshStatus();
     /// Whether the 1.5 s status timer runs: only while a timed pause counts down or one of
     /// the panels is shown, so that nothing wakes the program at rest.

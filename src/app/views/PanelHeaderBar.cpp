@@ -59,15 +59,20 @@ PanelLogoView::PanelLogoView(QWidget* parent)
 void PanelLogoView::setImage(const QImage& image)
 {
     m_image = image;
+    m_fitted = QImage();
     setVisible(!m_image.isNull());
     update();
 }
 
-void PanelLogoView::paintEvent(QPaintEvent*)
+const QImage& PanelLogoView::fittedImage(qreal devicePixelRatio)
 {
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
+    if (m_image.isNull() || (!m_fitted.isNull() && qFuzzyCompare(m_fitted.devicePixelRatio(), devicePixelRatio)))
+        return m_fitted;
+    const QSize pixels = (QSizeF(kLogoSide, kLogoSide) * devicePixelRatio).toSize();
+    m_fitted = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_fitted.setDevicePixelRatio(devicePixelRatio);
+    m_fitted.fill(Qt::transparent);
+    QPainter painter(&m_fitted);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF frame(0, 0, kLogoSide, kLogoSide);
@@ -75,6 +80,16 @@ void PanelLogoView::paintEvent(QPaintEvent*)
     const QRectF target(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     painter.setClipPath(continuousRoundedRect(target, kLogoRadius));
     painter.drawImage(target, m_image);
+    painter.end();
+    return m_fitted;
+}
+
+void PanelLogoView::paintEvent(QPaintEvent*)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), fittedImage(devicePixelRatioF()));
 }
 
 // ---- PanelSearchField

@@ -73,12 +73,16 @@ public:
     void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
     QSize sizeHint() const override { return {30, 30}; }
+    /// The logo fitted and rounded for `devicePixelRatio`, made once per ratio: a repaint
+    /// of the header (a cursor blink next to it) only copies it.
+    const QImage& fittedImage(qreal devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_image;
+    QImage m_fitted;
 };
 
 /// The search row: magnifying glass, borderless text field and clear button on a

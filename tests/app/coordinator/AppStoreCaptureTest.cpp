@@ -484,6 +484,37 @@ TEST_F(AppStoreCapture, TheStatusTickAssignsTheTrustOnlyWhenItChanged)
     EXPECT_EQ(m_fake.keys().promptCount(), 0);
 }
 
+TEST_F(AppStoreCapture, TheStatusTickAssignsThePauseStateOnlyWhenItChanged)
+{
+    int textAssignments = 0;
+    int pausedAssignments = 0;
+    QObject::connect(&store(), &AppStore::pauseStatusTextChanged, [&] { ++textAssignments; });
+    QObject::connect(&store(), &AppStore::isPausedChanged, [&] { ++pausedAssignments; });
+    store().refreshStatus();
+    EXPECT_EQ(textAssignments, 0) << "not paused, nothing changed";
+    EXPECT_EQ(pausedAssignments, 0);
+
+    store().pauseCapture(15);
+    textAssignments = pausedAssignments = 0;
+    m_fake.clock().advance(10);
+    store().refreshStatus();
+    EXPECT_EQ(textAssignments, 0) << "still fifteen minutes left";
+    EXPECT_EQ(pausedAssignments, 0);
+
+    m_fake.clock().advance(60);
+    store().refreshStatus();
+    EXPECT_EQ(textAssignments, 1);
+    EXPECT_EQ(store().pauseStatusText(), QStringLiteral("隐身暂停中（剩余 14 分钟）"));
+    EXPECT_EQ(pausedAssignments, 0);
+
+    m_fake.clock().advance(15 * 60);
+    store().refreshStatus();
+    EXPECT_EQ(textAssignments, 2);
+    EXPECT_EQ(pausedAssignments, 1);
+    EXPECT_FALSE(store().isPaused());
+    EXPECT_EQ(store().pauseStatusText(), std::nullopt);
+}
+
 // Icons
 
 TEST_F(AppStoreCapture, ApplicationIconsComeThroughTheCache)

@@ -72,6 +72,35 @@ TEST_F(RootView, HeaderShowsTheLogoWhenThereIsOneAndStartsWithTheSearchFieldOthe
     EXPECT_EQ(searchWithLogo - header().searchField()->mapTo(&header(), QPoint(0, 0)).x(), 30 + 10);
 }
 
+TEST_F(RootView, TheLogoIsFittedOnceAndRepaintsCopyIt)
+{
+    showRoot();
+    header().setLogoProvider(logoImage);
+    PanelLogoView* logo = header().logoView();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage& fitted = logo->fittedImage(ratio);
+        ASSERT_FALSE(fitted.isNull());
+        EXPECT_EQ(fitted.size(), QSize(30, 30) * ratio);
+        const qint64 key = fitted.cacheKey();
+        EXPECT_EQ(logo->fittedImage(ratio).cacheKey(), key) << "made again for the same ratio";
+        // The logo's own colour inside, its rounded corner left clear.
+        EXPECT_EQ(fitted.pixelColor(fitted.width() / 2, fitted.height() / 2), QColor(0x54, 0x6b, 0xfa));
+        EXPECT_EQ(fitted.pixelColor(0, 0).alpha(), 0);
+    }
+    // A new logo is fitted anew.
+    header().setLogoProvider([] {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    const QImage& fitted = logo->fittedImage(1.0);
+    EXPECT_EQ(fitted.pixelColor(15, 15), QColor(Qt::red));
+    // What is painted is the fitted logo.
+    const QImage shown = logo->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(15 * int(shown.devicePixelRatio()), 15 * int(shown.devicePixelRatio())),
+              QColor(Qt::red));
+}
+
 TEST_F(RootView, SearchFieldTakesTheKeyboardWhenFirstShownAndWritesEveryEditUntrimmed)
 {
     showRoot();
