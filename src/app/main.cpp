@@ -2,6 +2,7 @@
 #include "app/TessarineMain.h"
 #include "app/coordinator/AppStore.h"
 #include "app/windows/SingleInstance.h"
+#include "core/capture/ImageDecoder.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     TessarineApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every image the program reads is held to one allocation limit, the pixel cap's.
+    ImageDecoder::applyAllocationLimit();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fputs("Tessarine runs in an X11 session only.\n", stderr);
         return 1;

@@ -1,5 +1,8 @@
 #include "app/views/ItemThumbnailCache.h"
 
+#include "core/capture/ImageDecoder.h"
+#include "core/capture/PasteboardExtractor.h"
+
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
@@ -47,8 +50,10 @@ void ItemThumbnailCache::request(const ClipboardItemRecord& item)
     m_pending.insert(id, bytes);
     const int side = m_tileSidePx;
     m_pool.start([this, id, bytes, side] {
-        QImage image;
-        image.loadFromData(bytes);
+        // Thumbnails are stored at most this large; a larger one (a damaged or foreign
+        // row) is held at that size too, and one beyond the pixel cap is not decoded.
+        QImage image =
+            ImageDecoder::decode(bytes, ImageDecoder::maxDecodedPixels, PasteboardExtractor::thumbnailPixelSize).image;
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage tile = squareTile(image, side);

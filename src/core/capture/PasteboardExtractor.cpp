@@ -3,6 +3,7 @@
 #include "core/Logging.h"
 #include "core/capture/CaptureText.h"
 #include "core/capture/CredentialDetector.h"
+#include "core/capture/ImageDecoder.h"
 #include "core/capture/ImageFileReader.h"
 #include "core/capture/PasteboardFilter.h"
 #include "core/models/ColorParser.h"
@@ -15,7 +16,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QUuid>
 #include <QtEndian>
 
@@ -64,6 +64,15 @@ std::optional<QUrl> parseFileURL(const QByteArray& bytes)
     if (!url.isValid() || url.scheme().compare(QStringLiteral("file"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return url.adjusted(QUrl::NormalizePathSegments);
+}
+
+// An image too large to decode gets no thumbnail, but its header still tells its size.
+std::optional<ImageThumbnail> sizeOfImageTooLargeToDecode(const QByteArray& bytes)
+{
+    const std::optional<QSize> size = ImageDecoder::announcedSize(bytes);
+    if (!size || ImageDecoder::fitsPixelCap(*size, ImageDecoder::maxDecodedPixels))
+        return std::nullopt;
+    return ImageThumbnail{QByteArray(), size->width(), size->height()};
 }
 
 }  // namespace
@@ -173,6 +182,8 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
     } else if (imageData) {
         record.kind = ClipboardItemKind::image;
         thumbnail = makeThumbnailAndSize(*imageData, thumbnailPixelSize);
+        if (!thumbnail)
+            thumbnail = sizeOfImageTooLargeToDecode(*imageData);
         if (thumbnail) {
             previewSource = displayText && !displayText->isEmpty()
                                 ? *displayText
@@ -255,7 +266,8 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
 
     record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (thumbnail) {
-        record.thumbnailPNG = thumbnail->pngData;
+        if (!thumbnail->pngData.isEmpty())
+            record.thumbnailPNG = thumbnail->pngData;
         record.imageWidth = thumbnail->width;
         record.imageHeight = thumbnail->height;
     }
@@ -375,33 +387,14 @@ std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QB
 {
     if (bytes.isEmpty() || maxPixelSize <= 0)
         return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    // The header's size decides the decode; an image that will not say is refused, and so
+    // is one that would take long to decode.
+    const ImageDecoder::Decoded decoded =
+        ImageDecoder::decode(bytes, ImageDecoder::maxDecodedPixels, maxPixelSize);
+    if (decoded.outcome != ImageDecoder::Outcome::decoded)
         return std::nullopt;
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-
-    // The header's size decides the decode; an image that will not say is refused,
-    // and so is one whose size would take minutes or gigabytes to decode.
-    const QSize fullSize = reader.size();
-    if (!fullSize.isValid() || fullSize.isEmpty())
-        return std::nullopt;
-    if (qint64(fullSize.width()) * fullSize.height() > maxDecodedPixelCount)
-        return std::nullopt;
-
-    QSize target = fullSize;
-    if (std::max(fullSize.width(), fullSize.height()) > maxPixelSize) {
-        target = fullSize.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
-        target = target.expandedTo(QSize(1, 1));
-        reader.setScaledSize(target);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    // Some decoders ignore the scaled size.
-    if (std::max(image.width(), image.height()) > maxPixelSize)
-        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage& image = decoded.image;
+    const QSize fullSize = decoded.announcedSize;
 
     QByteArray png;
     QBuffer out(&png);

@@ -37,8 +37,6 @@ public:
     static constexpr qint64 maxThumbnailFileBytes = 31457280;
     static constexpr int thumbnailPixelSize = 360;
     static constexpr int previewLength = 4096;
-    /// Header sizes above this are refused before decoding (decompression bombs).
-    static constexpr qint64 maxDecodedPixelCount = 16384LL * 8192LL;
 
     /// Reads every item of `pasteboard` and builds the package; none when there is
     /// nothing to keep, the capture is over the size cap, or the contents could not
@@ -67,7 +65,8 @@ public:
     static bool looksLikeCode(const QString& text);
 
     /// Orientation-corrected PNG thumbnail whose longest side is at most `maxPixelSize`,
-    /// decoded straight at that size; none for anything that is not a decodable image.
+    /// decoded straight at that size; none for anything that is not a decodable image or
+    /// whose header announces more than ImageDecoder::maxDecodedPixels.
     static std::optional<ImageThumbnail> makeThumbnailAndSize(const QByteArray& bytes,
                                                               int maxPixelSize);
 

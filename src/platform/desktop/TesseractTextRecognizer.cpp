@@ -1,7 +1,7 @@
 #include "platform/desktop/TesseractTextRecognizer.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "core/capture/ImageDecoder.h"
+
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -180,10 +180,15 @@ private:
 
     std::optional<QStringList> recognize(const QByteArray& bytes)
     {
-        const QImage decoded = decodeImage(bytes);
-        if (decoded.isNull() || !ensureEngine())
-            return std::nullopt;
-        const QImage image = flattenedOnWhite(decoded);
+        QImage image;
+        {
+            // The decoded image goes as soon as its flat copy exists: a large page would
+            // otherwise be held twice through recognition.
+            const QImage decoded = decodeImage(bytes);
+            if (decoded.isNull() || !ensureEngine())
+                return std::nullopt;
+            image = flattenedOnWhite(decoded);
+        }
         m_engine->SetImage(image.constBits(), image.width(), image.height(), 3,
                            static_cast<int>(image.bytesPerLine()));
         m_engine->SetSourceResolution(96);
@@ -245,27 +250,12 @@ void TesseractTextRecognizer::recognizeLines(const QByteArray& imageBytes, QObje
 
 QImage TesseractTextRecognizer::decodeImage(const QByteArray& imageBytes)
 {
-    if (imageBytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(imageBytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return {};
     // The header's size decides before any pixel is decoded; an image that does not
     // announce its size is not decoded at all.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > maxImageSide
-        || size.height() > maxImageSide
-        || qint64(size.width()) * qint64(size.height()) > maxImagePixels)
+    const std::optional<QSize> size = ImageDecoder::announcedSize(imageBytes);
+    if (!size || size->width() > maxImageSide || size->height() > maxImageSide)
         return {};
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
+    return ImageDecoder::decode(imageBytes, maxImagePixels).image;
 }
 
 }  // namespace tessarine

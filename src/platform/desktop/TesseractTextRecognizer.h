@@ -37,7 +37,9 @@ public:
     static QImage decodeImage(const QByteArray& imageBytes);
 
     static constexpr int maxImageSide = 32768;
-    static constexpr qint64 maxImagePixels = 80'000'000;
+    /// Recognition holds about 10 bytes a pixel at its peak and takes seconds past this
+    /// size (a 6000 × 4000 photo, two 4K screens side by side); larger images are skipped.
+    static constexpr qint64 maxImagePixels = 24'000'000;
 
     /// Whether the engine (its language models) is loaded now. Any thread.
     bool isEngineLoaded() const;

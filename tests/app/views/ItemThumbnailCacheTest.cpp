@@ -1,4 +1,5 @@
 #include "app/views/ItemThumbnailCache.h"
+#include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
 #include "support/WaitFor.h"
 
@@ -66,6 +67,24 @@ TEST(ItemThumbnailCache, RemembersThumbnailsThatDoNotDecode)
     EXPECT_TRUE(cache.isIdle());
     cache.request(imageItem(QStringLiteral("C"), std::nullopt));
     EXPECT_EQ(cache.state(QStringLiteral("C")), ItemThumbnailCache::State::none);
+}
+
+// A row's thumbnail larger than any the capture makes: held at thumbnail size (whole, it
+// would outgrow the cache and be decoded again on every paint), or not decoded at all past
+// the pixel cap.
+TEST(ItemThumbnailCache, HoldsAnOversizedThumbnailAtThumbnailSize)
+{
+    ItemThumbnailCache cache(30);
+    const ClipboardItemRecord large = imageItem(QStringLiteral("L"), test::solidPng(4000, 3500));
+    const ClipboardItemRecord gif = imageItem(QStringLiteral("G"), test::tinyGif(8000, 5001));
+    const ClipboardItemRecord png = imageItem(QStringLiteral("P"), test::solidPng(8000, 5001));
+    cache.prefetch({large, gif, png});
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    EXPECT_EQ(cache.state(large.id), ItemThumbnailCache::State::ready);
+    EXPECT_EQ(cache.image(large.id).size(), QSize(360, 315));
+    EXPECT_EQ(cache.state(gif.id), ItemThumbnailCache::State::failed);
+    EXPECT_EQ(cache.state(png.id), ItemThumbnailCache::State::failed);
+    EXPECT_LT(cache.heldBytes(), 360 * 360 * 4 + 30 * 30 * 4);
 }
 
 TEST(ItemThumbnailCache, KeepsDecodedImagesWithinItsCap)

@@ -1,6 +1,7 @@
 #include "platform/desktop/TesseractTextRecognizer.h"
 
 #include "core/ocr/VisionOCRService.h"
+#include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
 #include "support/WaitFor.h"
 
@@ -209,6 +210,50 @@ TEST(TesseractDecode, ImageWiderThanTheLimitIsRefusedThoughItWouldDecode)
 TEST(TesseractDecode, HeaderOverThePixelBudgetIsRefused)
 {
     EXPECT_TRUE(TesseractTextRecognizer::decodeImage(pngHeaderOnly(10000, 9000)).isNull());
+}
+
+// Recognition has a pixel cap of its own, below the decoding cap: sizes around it.
+struct PixelCapCase {
+    const char* name;
+    QByteArray (*make)();
+    QSize size;
+    bool decodes;
+};
+
+const PixelCapCase kPixelCapCases[] = {
+    {"PngAtTheCap", [] { return test::solidPng(6000, 4000, false); }, {6000, 4000}, true},
+    {"PngOneRowOverTheCap", [] { return test::solidPng(6000, 4001, false); }, {6000, 4001}, false},
+    {"GifAtTheCap", [] { return test::tinyGif(6000, 4000); }, {6000, 4000}, true},
+    {"GifOneRowOverTheCap", [] { return test::tinyGif(6000, 4001); }, {6000, 4001}, false},
+    {"Gif32272x1036", [] { return test::tinyGif(32272, 1036); }, {32272, 1036}, false},
+};
+
+class TesseractPixelCap : public ::testing::TestWithParam<PixelCapCase> {};
+
+TEST_P(TesseractPixelCap, DecodesOnlyWithinItsOwnCap)
+{
+    static_assert(TesseractTextRecognizer::maxImagePixels == 24'000'000);
+    const QImage image = TesseractTextRecognizer::decodeImage(GetParam().make());
+    EXPECT_EQ(!image.isNull(), GetParam().decodes);
+    if (GetParam().decodes)
+        EXPECT_EQ(image.size(), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TesseractPixelCap, ::testing::ValuesIn(kPixelCapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TesseractPixelCap, ImageAboveTheCapIsAnsweredWithoutLoadingTheEngine)
+{
+    TesseractTextRecognizer fresh;
+    bool called = false;
+    std::optional<QStringList> lines = QStringList{"unset"};
+    fresh.recognizeLines(test::tinyGif(32272, 1036), nullptr, [&](std::optional<QStringList> result) {
+        called = true;
+        lines = std::move(result);
+    });
+    ASSERT_TRUE(waitFor([&] { return called; }, 60000));
+    EXPECT_EQ(lines, std::nullopt);
+    EXPECT_FALSE(fresh.isEngineLoaded());
 }
 
 TEST(TesseractLanguages, MissingLanguageGivesNoTextEvenForClearEnglish)
