@@ -44,6 +44,10 @@ QByteArray gif32272x1036()
 {
     return test::tinyGif(32272, 1036);
 }
+QByteArray gif6000x4000()
+{
+    return test::tinyGif(6000, 4000);
+}
 QByteArray png6000x6000()
 {
     return test::solidPng(6000, 6000);
@@ -52,7 +56,9 @@ QByteArray png6000x6000()
 const Sample kSamples[] = {
     {"png16384x8192", png16384x8192, PasteboardType::png},
     {"gif32272x1036", gif32272x1036, PasteboardType::gif},
+    // Just within the decoding cap; just within text recognition's own cap.
     {"png6000x6000", png6000x6000, PasteboardType::png},
+    {"gif6000x4000", gif6000x4000, PasteboardType::gif},
 };
 
 double residentMB()
