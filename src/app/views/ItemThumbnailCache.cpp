@@ -51,9 +51,8 @@ void ItemThumbnailCache::request(const ClipboardItemRecord& item)
     const int side = m_tileSidePx;
     m_pool.start([this, id, bytes, side] {
         // Thumbnails are stored at most this large; a larger one (a damaged or foreign
-        // row) is held at that size too, and one beyond the pixel cap is not decoded.
-        QImage image =
-            ImageDecoder::decode(bytes, ImageDecoder::maxDecodedPixels, PasteboardExtractor::thumbnailPixelSize).image;
+        // row) is held at that size too, and one beyond the thumbnail pixel cap is not decoded.
+        QImage image = ImageDecoder::decodeThumbnail(bytes, PasteboardExtractor::thumbnailPixelSize).image;
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage tile = squareTile(image, side);

@@ -20,34 +20,8 @@ void ensureAllocationLimit()
     Q_UNUSED(applied);
 }
 
-}  // namespace
-
-void applyAllocationLimit()
-{
-    QImageReader::setAllocationLimit(allocationLimitMiB);
-}
-
-std::optional<QSize> announcedSize(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return std::nullopt;
-    return size;
-}
-
-bool fitsPixelCap(QSize size, qint64 maxPixels)
-{
-    return size.isValid() && qint64(size.width()) * qint64(size.height()) <= maxPixels;
-}
-
-Decoded decode(const QByteArray& bytes, qint64 maxPixels, int maxSide)
+// Without a fixed cap, the format the header names gives it.
+Decoded decodeCapped(const QByteArray& bytes, std::optional<qint64> fixedCap, int maxSide)
 {
     ensureAllocationLimit();
     Decoded result;
@@ -64,7 +38,7 @@ Decoded decode(const QByteArray& bytes, qint64 maxPixels, int maxSide)
     if (!size.isValid() || size.isEmpty())
         return result;
     result.announcedSize = size;
-    if (!fitsPixelCap(size, maxPixels)) {
+    if (!fitsPixelCap(size, fixedCap ? *fixedCap : thumbnailPixelCap(reader.format()))) {
         result.outcome = Outcome::tooLarge;
         return result;
     }
@@ -80,6 +54,50 @@ Decoded decode(const QByteArray& bytes, qint64 maxPixels, int maxSide)
     result.outcome = Outcome::decoded;
     result.image = std::move(image);
     return result;
+}
+
+}  // namespace
+
+void applyAllocationLimit()
+{
+    QImageReader::setAllocationLimit(allocationLimitMiB);
+}
+
+std::optional<Header> readHeader(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return Header{size, reader.format()};
+}
+
+bool fitsPixelCap(QSize size, qint64 maxPixels)
+{
+    return size.isValid() && qint64(size.width()) * qint64(size.height()) <= maxPixels;
+}
+
+qint64 thumbnailPixelCap(const QByteArray& format)
+{
+    if (format == "jpeg" || format == "jpg" || format == "gif")
+        return maxQuickDecodedPixels;
+    return maxSlowDecodedPixels;
+}
+
+Decoded decode(const QByteArray& bytes, qint64 maxPixels, int maxSide)
+{
+    return decodeCapped(bytes, maxPixels, maxSide);
+}
+
+Decoded decodeThumbnail(const QByteArray& bytes, int maxSide)
+{
+    return decodeCapped(bytes, std::nullopt, maxSide);
 }
 
 }  // namespace tessarine::ImageDecoder

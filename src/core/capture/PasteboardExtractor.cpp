@@ -69,10 +69,10 @@ std::optional<QUrl> parseFileURL(const QByteArray& bytes)
 // An image too large to decode gets no thumbnail, but its header still tells its size.
 std::optional<ImageThumbnail> sizeOfImageTooLargeToDecode(const QByteArray& bytes)
 {
-    const std::optional<QSize> size = ImageDecoder::announcedSize(bytes);
-    if (!size || ImageDecoder::fitsPixelCap(*size, ImageDecoder::maxDecodedPixels))
+    const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(bytes);
+    if (!header || ImageDecoder::fitsPixelCap(header->size, ImageDecoder::thumbnailPixelCap(header->format)))
         return std::nullopt;
-    return ImageThumbnail{QByteArray(), size->width(), size->height()};
+    return ImageThumbnail{QByteArray(), header->size.width(), header->size.height()};
 }
 
 }  // namespace
@@ -389,8 +389,7 @@ std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QB
         return std::nullopt;
     // The header's size decides the decode; an image that will not say is refused, and so
     // is one that would take long to decode.
-    const ImageDecoder::Decoded decoded =
-        ImageDecoder::decode(bytes, ImageDecoder::maxDecodedPixels, maxPixelSize);
+    const ImageDecoder::Decoded decoded = ImageDecoder::decodeThumbnail(bytes, maxPixelSize);
     if (decoded.outcome != ImageDecoder::Outcome::decoded)
         return std::nullopt;
     const QImage& image = decoded.image;

@@ -66,7 +66,7 @@ public:
 
     /// Orientation-corrected PNG thumbnail whose longest side is at most `maxPixelSize`,
     /// decoded straight at that size; none for anything that is not a decodable image or
-    /// whose header announces more than ImageDecoder::maxDecodedPixels.
+    /// whose header announces more than ImageDecoder::thumbnailPixelCap() for its format.
     static std::optional<ImageThumbnail> makeThumbnailAndSize(const QByteArray& bytes,
                                                               int maxPixelSize);
 

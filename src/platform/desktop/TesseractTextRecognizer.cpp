@@ -252,8 +252,8 @@ QImage TesseractTextRecognizer::decodeImage(const QByteArray& imageBytes)
 {
     // The header's size decides before any pixel is decoded; an image that does not
     // announce its size is not decoded at all.
-    const std::optional<QSize> size = ImageDecoder::announcedSize(imageBytes);
-    if (!size || size->width() > maxImageSide || size->height() > maxImageSide)
+    const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(imageBytes);
+    if (!header || header->size.width() > maxImageSide || header->size.height() > maxImageSide)
         return {};
     return ImageDecoder::decode(imageBytes, maxImagePixels).image;
 }

@@ -6,6 +6,7 @@
 #include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -18,35 +19,108 @@ namespace {
 
 constexpr qint64 kCap = ImageDecoder::maxDecodedPixels;
 
-// Real image files around the pixel cap, made when a test runs (not at start-up: every
-// test process would pay for all of them).
+QByteArray greyJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(140);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// Real image files around the pixel caps, made when a test runs (not at start-up: every
+// test process would pay for all of them). PNG decodes at about half the speed of JPEG
+// (scaled while decoding) and GIF, and has the lower thumbnail cap.
 struct SizeCase {
     const char* name;
     QByteArray (*make)();
     QString type;
+    QByteArray format;
     QSize size;
-    bool withinCap;
+    bool withinThumbnailCap;
+    bool withinDecodingCap;
 };
 
 const SizeCase kSizeCases[] = {
-    {"SmallPng", [] { return test::solidPng(300, 200); }, PasteboardType::png, {300, 200}, true},
-    {"PngAtTheCap", [] { return test::solidPng(8000, 5000); }, PasteboardType::png, {8000, 5000}, true},
-    {"PngOneRowOverTheCap", [] { return test::solidPng(8000, 5001); }, PasteboardType::png, {8000, 5001}, false},
-    {"Png16384x8192", [] { return test::solidPng(16384, 8192); }, PasteboardType::png, {16384, 8192}, false},
+    {"SmallPng", [] { return test::solidPng(300, 200); }, PasteboardType::png, "png", {300, 200}, true, true},
+    {"PngAtItsThumbnailCap",
+     [] { return test::solidPng(5000, 4000); },
+     PasteboardType::png,
+     "png",
+     {5000, 4000},
+     true,
+     true},
+    {"PngOneRowOverItsThumbnailCap",
+     [] { return test::solidPng(5000, 4001); },
+     PasteboardType::png,
+     "png",
+     {5000, 4001},
+     false,
+     true},
+    {"PngAtTheDecodingCap",
+     [] { return test::solidPng(8000, 5000); },
+     PasteboardType::png,
+     "png",
+     {8000, 5000},
+     false,
+     true},
+    {"Png16384x8192",
+     [] { return test::solidPng(16384, 8192); },
+     PasteboardType::png,
+     "png",
+     {16384, 8192},
+     false,
+     false},
+    {"JpegAtTheCap", [] { return greyJpeg(8000, 5000); }, PasteboardType::jpeg, "jpeg", {8000, 5000}, true, true},
+    {"JpegOneRowOverTheCap",
+     [] { return greyJpeg(8000, 5001); },
+     PasteboardType::jpeg,
+     "jpeg",
+     {8000, 5001},
+     false,
+     false},
     // Decoded whole: more than the image readers' default allocation limit of 128 MB.
-    {"GifAtTheCap", [] { return test::tinyGif(8000, 5000); }, PasteboardType::gif, {8000, 5000}, true},
-    {"GifOneRowOverTheCap", [] { return test::tinyGif(8000, 5001); }, PasteboardType::gif, {8000, 5001}, false},
-    {"Gif32272x1036", [] { return test::tinyGif(32272, 1036); }, PasteboardType::gif, {32272, 1036}, true},
-    {"GifOfTheLargestSize", [] { return test::tinyGif(65535, 65535); }, PasteboardType::gif, {65535, 65535}, false},
+    {"GifAtTheCap", [] { return test::tinyGif(8000, 5000); }, PasteboardType::gif, "gif", {8000, 5000}, true, true},
+    {"GifOneRowOverTheCap",
+     [] { return test::tinyGif(8000, 5001); },
+     PasteboardType::gif,
+     "gif",
+     {8000, 5001},
+     false,
+     false},
+    {"Gif32272x1036", [] { return test::tinyGif(32272, 1036); }, PasteboardType::gif, "gif", {32272, 1036}, true, true},
+    {"GifOfTheLargestSize",
+     [] { return test::tinyGif(65535, 65535); },
+     PasteboardType::gif,
+     "gif",
+     {65535, 65535},
+     false,
+     false},
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageAroundTheCap : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(ImageAroundTheCap, HeaderAloneTellsTheSize)
+TEST_P(ImageAroundTheCap, HeaderAloneTellsTheSizeAndFormat)
 {
     const SizeCase& c = GetParam();
-    EXPECT_EQ(ImageDecoder::announcedSize(c.make()), std::optional<QSize>(c.size));
-    EXPECT_EQ(ImageDecoder::fitsPixelCap(c.size, kCap), c.withinCap);
+    const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(c.make());
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->size, c.size);
+    EXPECT_EQ(header->format, c.format);
+    EXPECT_EQ(ImageDecoder::fitsPixelCap(c.size, kCap), c.withinDecodingCap);
+    EXPECT_EQ(ImageDecoder::fitsPixelCap(c.size, ImageDecoder::thumbnailPixelCap(c.format)), c.withinThumbnailCap);
+}
+
+QSize fittedSize(QSize size, int side)
+{
+    return size.scaled(side, side, Qt::KeepAspectRatio).boundedTo(size).expandedTo(QSize(1, 1));
 }
 
 TEST_P(ImageAroundTheCap, DecodesWithinTheCapAndRefusesAboveItUndecoded)
@@ -54,22 +128,32 @@ TEST_P(ImageAroundTheCap, DecodesWithinTheCapAndRefusesAboveItUndecoded)
     const SizeCase& c = GetParam();
     const ImageDecoder::Decoded decoded = ImageDecoder::decode(c.make(), kCap, 360);
     EXPECT_EQ(decoded.announcedSize, c.size);
-    if (c.withinCap) {
+    if (c.withinDecodingCap) {
         EXPECT_EQ(decoded.outcome, ImageDecoder::Outcome::decoded);
-        ASSERT_FALSE(decoded.image.isNull());
-        EXPECT_EQ(decoded.image.size(),
-                  c.size.scaled(360, 360, Qt::KeepAspectRatio).boundedTo(c.size).expandedTo(QSize(1, 1)));
+        EXPECT_EQ(decoded.image.size(), fittedSize(c.size, 360));
     } else {
         EXPECT_EQ(decoded.outcome, ImageDecoder::Outcome::tooLarge);
         EXPECT_TRUE(decoded.image.isNull());
     }
 }
 
+TEST_P(ImageAroundTheCap, ThumbnailDecodingHasTheFormatsCap)
+{
+    const SizeCase& c = GetParam();
+    const ImageDecoder::Decoded decoded = ImageDecoder::decodeThumbnail(c.make(), 360);
+    EXPECT_EQ(decoded.announcedSize, c.size);
+    EXPECT_EQ(decoded.outcome, c.withinThumbnailCap ? ImageDecoder::Outcome::decoded : ImageDecoder::Outcome::tooLarge);
+    if (c.withinThumbnailCap)
+        EXPECT_EQ(decoded.image.size(), fittedSize(c.size, 360));
+    else
+        EXPECT_TRUE(decoded.image.isNull());
+}
+
 TEST_P(ImageAroundTheCap, ThumbnailOnlyWithinTheCap)
 {
     const SizeCase& c = GetParam();
     const auto thumbnail = PasteboardExtractor::makeThumbnailAndSize(c.make(), PasteboardExtractor::thumbnailPixelSize);
-    ASSERT_EQ(thumbnail.has_value(), c.withinCap);
+    ASSERT_EQ(thumbnail.has_value(), c.withinThumbnailCap);
     if (thumbnail) {
         EXPECT_EQ(thumbnail->width, c.size.width());
         EXPECT_EQ(thumbnail->height, c.size.height());
@@ -95,7 +179,7 @@ TEST_P(ImageAroundTheCap, CaptureKeepsTheImageAndItsSize)
     ASSERT_TRUE(package.has_value());
     const ClipboardItemRecord& record = package->record;
     EXPECT_EQ(record.kind, ClipboardItemKind::image);
-    EXPECT_EQ(record.thumbnailPNG.has_value(), c.withinCap);
+    EXPECT_EQ(record.thumbnailPNG.has_value(), c.withinThumbnailCap);
     EXPECT_EQ(record.imageWidth, std::optional<qint64>(c.size.width()));
     EXPECT_EQ(record.imageHeight, std::optional<qint64>(c.size.height()));
     EXPECT_EQ(record.textPreview, u"图片 %1 × %2"_s.arg(c.size.width()).arg(c.size.height()));
@@ -120,6 +204,11 @@ const RefusedCase kUndecodable[] = {
     {"GifWithoutItsScreen", [] { return test::tinyGif(300, 200).left(8); }},
     {"PngCutAfterItsHeader", [] { return test::solidPng(300, 200).left(40); }},
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageThatDoesNotDecode : public ::testing::TestWithParam<RefusedCase> {};
 
