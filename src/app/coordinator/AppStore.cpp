@@ -355,7 +355,10 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
             showToast(kToastCredentialsFiled);
     }
 
-    refreshItems(false);
+    // The selection follows the newest copy only while it is on the first row: a capture that
+    // lands after the user moved down the list leaves the chosen item selected.
+    const bool userMovedDown = m_selectedItemID && !m_items.isEmpty() && *m_selectedItemID != m_items.first().id;
+    refreshItems(userMovedDown);
     noteCaptureInStorageStats(package, result, record.pruned);
 
     if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
@@ -547,6 +550,13 @@ void AppStore::captureTargetAppIfExternal()
     m_targetFrontmostApp = front;
 }
 
+void AppStore::captureBeforeListing()
+{
+    // A copy made just before the hot key may still wait for its burst to settle. Stored now,
+    // it heads the list the panel opens on, instead of arriving under keys already pressed.
+    m_monitor->capturePendingNow();
+}
+
 void AppStore::toggleMainPanel()
 {
     if (!m_panelController)
@@ -558,6 +568,7 @@ void AppStore::toggleMainPanel()
     captureTargetAppIfExternal();
     setIsAccessibilityGranted(DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false));
     setPasteboardPermissionStatus(m_monitor->currentPermissionStatus());
+    captureBeforeListing();
     refreshItems(false);
     if (!m_panelController)
         return;
@@ -570,6 +581,7 @@ void AppStore::toggleMainPanel()
 void AppStore::showMainPanel()
 {
     captureTargetAppIfExternal();
+    captureBeforeListing();
     refreshItems(false);
     if (!m_panelController)
         return;

@@ -178,8 +178,9 @@ public:
     QIcon appIcon(const std::optional<QString>& bundleID);
 
     // Panel, paste and paste stack.
-    /// Hides the panel when shown; otherwise remembers the front application,
-    /// refreshes both permission statuses, reloads the list and shows the panel.
+    /// Hides the panel when shown; otherwise remembers the front application, refreshes
+    /// both permission statuses, stores a copy whose capture is still due, reloads the
+    /// list with the newest selected and shows the panel.
     void toggleMainPanel();
     /// Shows the panel (the program was started again while running).
     void showMainPanel();
@@ -297,6 +298,8 @@ private:
     void startTextRecognition(const QString& itemID, const QByteArray& imageData);
     void syncStackMirrors();
     void captureTargetAppIfExternal();
+    /// Stores a copy whose capture pass is still due, before the panel lists the history.
+    void captureBeforeListing();
     void showStackPanelInFront();
     void dismissMainPanel();
     void runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,

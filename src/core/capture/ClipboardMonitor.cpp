@@ -156,6 +156,19 @@ bool ClipboardMonitor::isCapturePending() const
     return m_debounceTimer && m_debounceTimer->isActive();
 }
 
+bool ClipboardMonitor::capturePendingNow()
+{
+    if (!isRunning())
+        return false;
+    // The announcement of the latest change may still be waiting in the event queue.
+    pollStep();
+    if (!isCapturePending())
+        return false;
+    m_debounceTimer->stop();
+    capturePass();
+    return true;
+}
+
 void ClipboardMonitor::capturePass()
 {
     if (m_isManuallyPaused)

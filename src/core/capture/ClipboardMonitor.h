@@ -80,6 +80,10 @@ public:
     void capturePass();
     /// Whether a capture pass is waiting for the burst to settle.
     bool isCapturePending() const;
+    /// Runs now the capture pass that a change already announced (or polled) would run
+    /// once its burst settles, so that the history holds every copy made before a caller
+    /// lists it. Returns whether a pass ran. A stopped monitor captures nothing.
+    bool capturePendingNow();
 
 private:
     Pasteboard& m_pasteboard;

@@ -388,6 +388,69 @@ TEST_F(AppStoreCapture, MoveSelectionStaysWithinTheList)
     }
 }
 
+TEST_F(AppStoreCapture, ACaptureSelectsTheNewestOnlyWhileTheSelectionIsOnTheFirstRow)
+{
+    copyText(QStringLiteral("a"));
+    copyText(QStringLiteral("b"));
+    copyText(QStringLiteral("c"));
+
+    enum class From { firstRow, secondRow, lastRow, donationCard, nothing };
+    struct Case { const char* name; From from; bool followsNewest; };
+    const Case cases[] = {
+        {"first row", From::firstRow, true},
+        {"moved down one", From::secondRow, false},
+        {"moved to the end", From::lastRow, false},
+        {"donation card", From::donationCard, true},
+        {"nothing selected", From::nothing, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<ClipboardItemRecord>& items = store().items();
+        std::optional<QString> before;
+        switch (c.from) {
+        case From::firstRow: before = items.first().id; break;
+        case From::secondRow: before = items.at(1).id; break;
+        case From::lastRow: before = items.last().id; break;
+        case From::donationCard: before = AppStore::donationSentinelID; break;
+        case From::nothing: break;
+        }
+        store().setSelectedItemID(before);
+        const QString text = QStringLiteral("new %1").arg(++n);
+        ASSERT_TRUE(copyText(text));
+        EXPECT_EQ(store().items().first().textPreview, text);
+        EXPECT_EQ(store().selectedItemID(), c.followsNewest ? std::optional(idOf(text)) : before);
+    }
+}
+
+TEST_F(AppStoreCapture, OpeningThePanelStoresACopyStillSettlingAndSelectsIt)
+{
+    attachWindows();
+    struct Case { const char* name; void (AppStore::*open)(); };
+    const Case cases[] = {
+        {"hot key", &AppStore::toggleMainPanel},
+        {"second start", &AppStore::showMainPanel},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().hideMainPanel();
+        copyText(QStringLiteral("settled %1").arg(++n));
+        store().monitor().start();
+        const QString text = QStringLiteral("just copied %1").arg(n);
+        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
+        store().monitor().pollStep();
+        ASSERT_TRUE(store().monitor().isCapturePending());
+
+        (store().*c.open)();
+        ASSERT_TRUE(m_panel.isVisible());
+        EXPECT_FALSE(store().monitor().isCapturePending());
+        EXPECT_EQ(store().items().first().textPreview, text);
+        EXPECT_EQ(store().selectedItemID(), idOf(text));
+        EXPECT_EQ(store().items().first().sourceBundleID, editor().bundleID);
+    }
+}
+
 // Toast
 
 TEST_F(AppStoreCapture, AToastReplacesTheShowingOneAtOnce)

@@ -11,6 +11,7 @@
 #include "app/windows/PasteStackPanelController.h"
 #include "app/windows/SettingsWindowController.h"
 #include "support/PrintTo.h"
+#include "support/WaitFor.h"
 #include "WindowsFixture.h"
 
 #include <QApplication>
@@ -280,6 +281,54 @@ TEST_F(ClipboardPanel, ReturnPastesTheSelectedItemAndHidesThePanel)
     EXPECT_FALSE(m_panel->isVisible());
     EXPECT_FALSE(m_panel->hasKeyMonitor());
     EXPECT_TRUE(searchField()->text().isEmpty());
+}
+
+// A copy made just before the hot key: the clipboard has announced it, but its capture
+// pass still waits for the burst to settle when the panel opens.
+TEST_F(ClipboardPanel, ACopyStillSettlingWhenThePanelOpensHeadsTheListSelected)
+{
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    store().monitor().start();
+    fake().pasteboard().simulateCopy({{{QStringLiteral("public.utf8-plain-text"), QByteArrayLiteral("three")}}});
+    store().monitor().pollStep();
+    ASSERT_TRUE(store().monitor().isCapturePending());
+
+    openPanel();
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*three"), QStringLiteral("two"), QStringLiteral("one")}));
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_Down);
+    // Long enough for the settle time to run out, had the pass still been waiting.
+    spinEventLoop(ClipboardMonitor::debounceIntervalMs + 200);
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("three"), QStringLiteral("*two"), QStringLiteral("one")}));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForPaste(pasted));
+    EXPECT_EQ(clipboardText(), QStringLiteral("two"));
+}
+
+TEST_F(ClipboardPanel, ACaptureLandingAfterTheSelectionMovedKeepsTheChosenItem)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Down);
+    copyText(QStringLiteral("four"));
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("four"), QStringLiteral("three"), QStringLiteral("*two"),
+                                       QStringLiteral("one")}));
+    QSignalSpy pasted(&store(), &AppStore::pasteFinished);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForPaste(pasted));
+    EXPECT_EQ(clipboardText(), QStringLiteral("two"));
+}
+
+TEST_F(ClipboardPanel, ACaptureLandingWhileTheFirstRowIsSelectedSelectsTheNewest)
+{
+    copyThree();
+    openPanel();
+    copyText(QStringLiteral("four"));
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*four"), QStringLiteral("three"), QStringLiteral("two"),
+                                       QStringLiteral("one")}));
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedText(), QStringLiteral("three"));
 }
 
 TEST_F(ClipboardPanel, ReturnWithAnEmptyListDoesNothingAndIsSwallowed)

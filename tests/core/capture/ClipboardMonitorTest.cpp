@@ -490,3 +490,71 @@ TEST_F(AnnouncingMonitor, AMonitorGoneBeforeItsAnnouncementRunsDoesNothing)
     spinEventLoop(100);
     EXPECT_TRUE(m_captured.isEmpty());
 }
+
+TEST_F(AnnouncingMonitor, CapturingNowTakesAChangeWhoseAnnouncementIsStillQueued)
+{
+    m_monitor->start();
+    m_fake.pasteboard().simulateCopy({textItem("just copied")});
+    ASSERT_FALSE(m_monitor->isCapturePending()) << "the announcement has not run yet";
+
+    EXPECT_TRUE(m_monitor->capturePendingNow());
+    EXPECT_EQ(capturedPreviews(), QStringList{u"just copied"_s});
+    EXPECT_FALSE(m_monitor->isCapturePending());
+    // The queued announcement and the settle time that follow capture nothing twice.
+    spinEventLoop(ClipboardMonitor::debounceIntervalMs + 300);
+    EXPECT_EQ(capturedPreviews(), QStringList{u"just copied"_s});
+    EXPECT_EQ(m_statuses.size(), 1);
+}
+
+TEST_F(AnnouncingMonitor, CapturingNowTakesAPassWaitingForItsBurstToSettle)
+{
+    m_monitor->start();
+    m_fake.pasteboard().simulateCopy({textItem("one")});
+    m_fake.pasteboard().simulateCopy({textItem("two")});
+    ASSERT_TRUE(waitUntil([&] { return m_monitor->isCapturePending(); }, 1000));
+
+    EXPECT_TRUE(m_monitor->capturePendingNow());
+    EXPECT_EQ(capturedPreviews(), QStringList{u"two"_s});
+    spinEventLoop(ClipboardMonitor::debounceIntervalMs + 300);
+    EXPECT_EQ(capturedPreviews(), QStringList{u"two"_s});
+}
+
+TEST_F(AnnouncingMonitor, CapturingNowRunsNoPassWhenNoneIsDue)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ClipboardMonitor&, FakePasteboard&)> arrange;
+    };
+    const Case cases[] = {
+        {"nothing copied", [](ClipboardMonitor& monitor, FakePasteboard&) { monitor.start(); }},
+        {"already captured",
+         [](ClipboardMonitor& monitor, FakePasteboard& pasteboard) {
+             monitor.start();
+             pasteboard.simulateCopy({textItem("settled")});
+             monitor.capturePendingNow();
+         }},
+        {"paused",
+         [](ClipboardMonitor& monitor, FakePasteboard& pasteboard) {
+             monitor.start();
+             monitor.pauseIndefinitely();
+             pasteboard.simulateCopy({textItem("while paused")});
+         }},
+        {"stopped",
+         [](ClipboardMonitor& monitor, FakePasteboard& pasteboard) {
+             monitor.start();
+             monitor.stop();
+             pasteboard.simulateCopy({textItem("unwatched")});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_monitor = makeMonitor();
+        c.arrange(*m_monitor, m_fake.pasteboard());
+        const qsizetype captured = m_captured.size();
+        const qsizetype passes = m_statuses.size();
+        EXPECT_FALSE(m_monitor->capturePendingNow());
+        EXPECT_EQ(m_captured.size(), captured);
+        EXPECT_EQ(m_statuses.size(), passes);
+        m_monitor.reset();
+    }
+}
