@@ -7,8 +7,10 @@ namespace tessarine {
 
 GlobalHotKeyManager& GlobalHotKeyManager::shared()
 {
-    static GlobalHotKeyManager instance;
-    return instance;
+    // Never destroyed: an owner released during exit (a coordinator kept by another static,
+    // built before this one) still unregisters through it.
+    static GlobalHotKeyManager* const instance = new GlobalHotKeyManager();
+    return *instance;
 }
 
 void GlobalHotKeyManager::setBackend(HotKeyBackend* backend)

@@ -18,7 +18,7 @@ class GlobalHotKeyManager final {
 public:
     using Action = std::function<void()>;
 
-    /// The one instance, created on first use.
+    /// The one instance, created on first use and never destroyed.
     static GlobalHotKeyManager& shared();
 
     /// Uses `backend` (not owned; nullptr detaches) from now on. Registrations made with an

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace tessarine {
 namespace {
 
@@ -204,6 +207,40 @@ TEST_F(HotKeys, WithoutBackendNothingConflicts)
     backend.takeByOtherClient(kOther);
     manager().setBackend(nullptr);
     EXPECT_FALSE(GlobalHotKeyManager::hasSystemConflict(kOther));
+}
+
+// An owner held by a static built before the manager's first use (a container of shared
+// fixtures) is destroyed after the manager's own static would be: it must still release its keys.
+struct OwnerReleasedAtExit {
+    FakeHotKeyBackend backend;
+    QList<quint32> ids;
+
+    ~OwnerReleasedAtExit()
+    {
+        GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
+        manager.unregisterAll();
+        manager.setBackend(nullptr);
+        const bool released = backend.registrations().isEmpty() && backend.unregisterCalls().size() == 2
+                              && backend.unregisterCalls().contains(ids.value(0))
+                              && backend.unregisterCalls().contains(ids.value(1));
+        std::fputs(released ? "keys released\n" : "keys kept\n", stderr);
+    }
+};
+
+[[noreturn]] void registerFromAStaticOwnerAndExit()
+{
+    static OwnerReleasedAtExit owner;
+    GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
+    manager.setBackend(&owner.backend);
+    owner.ids = {manager.registerHotKey(kPanel, [] {}).value_or(0), manager.registerHotKey(kStack, [] {}).value_or(0)};
+    std::exit(owner.backend.registrations().size() == 2 ? 0 : 2);
+}
+
+TEST(HotKeysAtExit, OwnerDestroyedDuringExitStillReleasesItsKeys)
+{
+    // A fresh process, so that the manager is first used after the owner's static is built.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(registerFromAStaticOwnerAndExit(), ::testing::ExitedWithCode(0), "keys released");
 }
 
 }  // namespace
