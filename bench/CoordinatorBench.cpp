@@ -1,3 +1,5 @@
+#include "BenchRunner.h"
+
 #include "app/coordinator/AppStore.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -45,7 +47,7 @@ struct FilledCoordinator {
 
     static FilledCoordinator& shared()
     {
-        static FilledCoordinator instance;
+        static FilledCoordinator& instance = BenchFixtures::keep(std::make_unique<FilledCoordinator>());
         return instance;
     }
 };

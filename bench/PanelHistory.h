@@ -2,6 +2,8 @@
 
 // A coordinator with a full history for the panel layouts' benchmarks: 300 items of
 // which 50 are full-HD images, captured as a user would copy them.
+#include "BenchRunner.h"
+
 #include "app/coordinator/AppStore.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -88,7 +90,7 @@ struct FullHistory {
 
     static FullHistory& shared()
     {
-        static FullHistory instance;
+        static FullHistory& instance = BenchFixtures::keep(std::make_unique<FullHistory>());
         return instance;
     }
 };

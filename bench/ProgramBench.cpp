@@ -98,13 +98,13 @@ private:
 
 BenchHome& benchHome()
 {
-    static BenchHome home(kHistorySize);
+    static BenchHome& home = BenchFixtures::keep(std::make_unique<BenchHome>(kHistorySize));
     return home;
 }
 
 BenchHome& fullBenchHome()
 {
-    static BenchHome home(kFullHistorySize);
+    static BenchHome& home = BenchFixtures::keep(std::make_unique<BenchHome>(kFullHistorySize));
     return home;
 }
 

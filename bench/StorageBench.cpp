@@ -1,3 +1,5 @@
+#include "BenchRunner.h"
+
 #include "app/coordinator/AppStore.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
@@ -377,10 +379,10 @@ public:
     enum class Use { reading, writing, coordinator };
     static StoredHistory& shared(int count, Use use)
     {
-        static std::map<std::pair<int, Use>, std::unique_ptr<StoredHistory>> histories;
-        auto& history = histories[{count, use}];
+        static std::map<std::pair<int, Use>, StoredHistory*> histories;
+        StoredHistory*& history = histories[{count, use}];
         if (!history)
-            history = std::make_unique<StoredHistory>(count);
+            history = &BenchFixtures::keep(std::make_unique<StoredHistory>(count));
         return *history;
     }
 
@@ -523,7 +525,7 @@ BENCHMARK(BM_Storage_UpsertRepeat)->Arg(2'000)->Arg(100'000)->Unit(benchmark::kM
 
 void BM_Storage_PruneHistory2100To2000(benchmark::State& state)
 {
-    static StoredHistory history(2'000);
+    static StoredHistory& history = BenchFixtures::keep(std::make_unique<StoredHistory>(2'000));
     static int serial = 1'000'000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -598,10 +600,10 @@ struct FullCoordinator {
 
     static FullCoordinator& shared(int count)
     {
-        static std::map<int, std::unique_ptr<FullCoordinator>> coordinators;
-        auto& coordinator = coordinators[count];
+        static std::map<int, FullCoordinator*> coordinators;
+        FullCoordinator*& coordinator = coordinators[count];
         if (!coordinator)
-            coordinator = std::make_unique<FullCoordinator>(count);
+            coordinator = &BenchFixtures::keep(std::make_unique<FullCoordinator>(count));
         return *coordinator;
     }
 };
