@@ -127,7 +127,7 @@ std::optional<ExtractedClipboardPackage> capture(const FakePasteboard& pasteboar
 TesseractTextRecognizer& warmRecognizer()
 {
     // One engine for the program, loaded once outside the figures.
-    static TesseractTextRecognizer recognizer;
+    static TesseractTextRecognizer& recognizer = BenchFixtures::keep(std::make_unique<TesseractTextRecognizer>());
     static bool warmed = false;
     if (!warmed) {
         bool done = false;
