@@ -36,6 +36,33 @@ struct Sample {
     QString type;
 };
 
+// A photo-like JPEG: smooth colour gradients under fine noise.
+QByteArray photoJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 28);
+            line[3 * x] = uchar((x * 255 / width + noise) & 0xFF);
+            line[3 * x + 1] = uchar((y * 255 / height + noise) & 0xFF);
+            line[3 * x + 2] = uchar(((x + y) / 32 + noise) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+QByteArray photoJpeg8000x5000()
+{
+    return photoJpeg(8000, 5000);
+}
+
 QByteArray png16384x8192()
 {
     return test::solidPng(16384, 8192);
@@ -48,16 +75,16 @@ QByteArray gif6000x4000()
 {
     return test::tinyGif(6000, 4000);
 }
-QByteArray png6000x6000()
+QByteArray png5000x4000()
 {
-    return test::solidPng(6000, 6000);
+    return test::solidPng(5000, 4000);
 }
-
 const Sample kSamples[] = {
     {"png16384x8192", png16384x8192, PasteboardType::png},
     {"gif32272x1036", gif32272x1036, PasteboardType::gif},
-    // Just within the decoding cap; just within text recognition's own cap.
-    {"png6000x6000", png6000x6000, PasteboardType::png},
+    // Just within the thumbnail caps of PNG and JPEG; just within text recognition's cap.
+    {"png5000x4000", png5000x4000, PasteboardType::png},
+    {"jpeg8000x5000", photoJpeg8000x5000, PasteboardType::jpeg},
     {"gif6000x4000", gif6000x4000, PasteboardType::gif},
 };
 
@@ -232,28 +259,6 @@ void BM_CaptureThenRecognize(benchmark::State& state, const Sample& sample)
 
 // Qt's reader alone, whole or scaled to a 360-pixel thumbnail, at a given pixel count:
 // what one decode costs, to set the pixel cap by.
-// A photo-like JPEG: smooth colour gradients under fine noise.
-QByteArray photoJpeg(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    quint32 seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        uchar* line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int(seed >> 28);
-            line[3 * x] = uchar((x * 255 / width + noise) & 0xFF);
-            line[3 * x + 1] = uchar((y * 255 / height + noise) & 0xFF);
-            line[3 * x + 2] = uchar(((x + y) / 32 + noise) & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
-}
-
 enum class Format { png, gif, jpeg };
 
 void BM_ReaderDecode(benchmark::State& state, Format format, bool scaled)
