@@ -5,6 +5,7 @@
 #include "platform/desktop/SystemClock.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
+#include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"
 
@@ -135,6 +136,48 @@ TEST_F(CaptureFromX11, CapturesAPngImage)
     EXPECT_EQ(package->rawImageDataForOCR, bytes);
     EXPECT_EQ(package->record.textPreview, u"图片 640 × 480"_s);
 }
+
+// Images cheap to copy but dear to decode, through the real selection: each is kept whole
+// with the size its header gives; only those within their format's cap get a thumbnail.
+struct LargeImageCase {
+    const char* name;
+    QByteArray (*make)();
+    QString mimeType;
+    QSize size;
+    bool thumbnail;
+};
+
+void PrintTo(const LargeImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CaptureLargeImageFromX11 : public CaptureFromX11, public ::testing::WithParamInterface<LargeImageCase> {};
+
+TEST_P(CaptureLargeImageFromX11, KeepsTheImageWithItsHeaderSize)
+{
+    const LargeImageCase& c = GetParam();
+    m_monitor->start();
+    const QByteArray bytes = c.make();
+    auto owner = xclipCopy(c.mimeType, bytes);
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
+    EXPECT_EQ(package->record.imageWidth, c.size.width());
+    EXPECT_EQ(package->record.imageHeight, c.size.height());
+    EXPECT_EQ(package->record.thumbnailPNG.has_value(), c.thumbnail);
+    EXPECT_EQ(package->record.textPreview, u"图片 %1 × %2"_s.arg(c.size.width()).arg(c.size.height()));
+    EXPECT_EQ(package->rawImageDataForOCR, bytes);
+}
+
+const LargeImageCase kLargeImages[] = {
+    {"Png16384x8192", [] { return test::solidPng(16384, 8192); }, u"image/png"_s, {16384, 8192}, false},
+    {"Gif32272x1036", [] { return test::tinyGif(32272, 1036); }, u"image/gif"_s, {32272, 1036}, true},
+    {"GifOverTheCap", [] { return test::tinyGif(8000, 5001); }, u"image/gif"_s, {8000, 5001}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CaptureLargeImageFromX11, ::testing::ValuesIn(kLargeImages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFromX11, CapturesAFileList)
 {

@@ -1,5 +1,6 @@
 #include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"
 
@@ -114,6 +115,16 @@ TEST_F(X11Clipboard, ReadsItsOwnWriteAndServesItToOthers)
     EXPECT_EQ(m_pasteboard->string(PasteboardType::source), u"com.tessarine.app"_s);
     EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("written back"));
     EXPECT_EQ(readWithXclip(u"org.nspasteboard.source"_s), QByteArray("com.tessarine.app"));
+}
+
+// A kept image too large for a thumbnail still pastes: its bytes go out as they were copied.
+TEST_F(X11Clipboard, ServesAnImageTooLargeToDecodeByteForByte)
+{
+    const QByteArray png = test::solidPng(16384, 8192);
+    const int before = m_pasteboard->changeCount();
+    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::png, png}}}));
+    EXPECT_TRUE(waitForChange(before));
+    EXPECT_EQ(readWithXclip(u"image/png"_s), png);
 }
 
 TEST_F(X11Clipboard, WritesSeveralFilesAsOneUriList)
