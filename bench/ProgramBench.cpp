@@ -1,7 +1,8 @@
 // The real program under the running X server (scripts/bench starts a private Xvfb):
 // start-up to ready and hot key to panel shown with a history of 2,000 items; a copy
 // through the real clipboard until it is in the history; memory, CPU and wake-ups at rest
-// with 10,000 items, with a panel shown, and after 50 full-HD screenshots were copied.
+// with 10,000 items, with a panel shown, and after 50 full-HD screenshots were copied; a
+// 200 MB text copied with xclip into an empty history.
 #include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
 #include "core/models/ClipboardModels.h"
@@ -37,11 +38,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessarine {
@@ -119,6 +122,19 @@ std::optional<double> cpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return std::nullopt;
     // Fields 14 and 15 of the line (utime, stime) are 12 and 13 after the command name.
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+/// CPU time of the main thread of process `pid` (its first thread), in seconds.
+std::optional<double> mainThreadCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
@@ -745,6 +761,148 @@ void BM_RestAfterScreenshots(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RestAfterScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+/// How long the program's event loop takes to serve a local-socket request: connect, send a
+/// line too long to be a request, wait until the program drops the connection. Nothing
+/// else happens in the program, so the round trip is the wait for its main thread.
+class MainThreadProbe {
+public:
+    explicit MainThreadProbe(QString serverName) : m_serverName(std::move(serverName))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~MainThreadProbe() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    /// The longest round trip, in milliseconds.
+    double longestMs() const { return m_longestMs; }
+    int probes() const { return m_probes; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            const auto start = std::chrono::steady_clock::now();
+            QLocalSocket socket;
+            socket.connectToServer(m_serverName);
+            if (socket.waitForConnected(60000)) {
+                socket.write(QByteArray(100, 'x'));
+                socket.waitForBytesWritten(60000);
+                if (socket.state() == QLocalSocket::ConnectedState)
+                    socket.waitForDisconnected(60000);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                m_longestMs = std::max(m_longestMs.load(), ms);
+                ++m_probes;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    QString m_serverName;
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_longestMs{0};
+    std::atomic<int> m_probes{0};
+    std::thread m_thread;
+};
+
+/// Lines of prose, about `bytes` long.
+QByteArray largeText(qsizetype bytes, bool cjk)
+{
+    const QByteArray line = cjk ? QByteArray("The quick brown fox jumps over the lazy dog; 敏捷的棕色狐狸跳过了懒狗。 0123456789\n")
+                                : QByteArray("The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\n");
+    QByteArray text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    text.truncate(bytes);
+    return text;
+}
+
+/// A 200 MB text copied with xclip into the program with an empty history: time until the
+/// row is stored, CPU of the main thread and of the process meanwhile, the longest wait of
+/// the event loop, peak and final resident memory.
+void BM_LargeTextCopy(benchmark::State& state)
+{
+    const bool cjk = state.range(0) != 0;
+    Display display;
+    if (!display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    BenchHome home(0);
+    const QString textPath = QDir(home.home()).filePath(QStringLiteral("large.txt"));
+    {
+        QFile file(textPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(largeText(200'000'000, cjk)) != 200'000'000) {
+            state.SkipWithError("the text could not be written");
+            return;
+        }
+    }
+    RunningProgram program(home);
+    program.start();
+    if (!program.waitUntilReady(20000)) {
+        state.SkipWithError("the program did not become ready");
+        return;
+    }
+    if (const auto panel = display.findPanel(program.pid())) {
+        display.pressPanelHotKey();
+        display.waitForMapState(*panel, false, 5000);
+    }
+    QThread::sleep(1);
+    SQLite::Database db(QDir(home.dataFolder()).filePath(QStringLiteral("tessarine.sqlite")).toStdString(),
+                        SQLite::OPEN_READONLY);
+    const auto storedCount = [&db] {
+        try {
+            SQLite::Statement count(db, "SELECT COUNT(*) FROM clipboard_items");
+            return count.executeStep() ? count.getColumn(0).getInt() : 0;
+        } catch (const SQLite::Exception&) {
+            return 0;
+        }
+    };
+
+    for (auto _ : state) {
+        const double mainBefore = mainThreadCpuSeconds(program.pid()).value_or(0);
+        const double cpuBefore = cpuSeconds(program.pid()).value_or(0);
+        MainThreadProbe probe(SingleInstance::serverNameForCurrentUser(home.dataFolder()));
+        QProcess xclip;
+        xclip.setStandardOutputFile(QProcess::nullDevice());
+        xclip.setStandardErrorFile(QProcess::nullDevice());
+        const auto start = std::chrono::steady_clock::now();
+        // -quiet keeps xclip in the foreground, serving the selection until it is killed.
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), textPath});
+        bool stored = false;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+            if (storedCount() > 0) {
+                stored = true;
+                break;
+            }
+            QThread::msleep(20);
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        probe.stop();
+        xclip.kill();
+        xclip.waitForFinished(5000);
+        if (!stored) {
+            state.SkipWithError("the copy was not stored within 120 s");
+            break;
+        }
+        state.SetIterationTime(wall);
+        state.counters["main_thread_cpu_s"] = mainThreadCpuSeconds(program.pid()).value_or(0) - mainBefore;
+        state.counters["process_cpu_s"] = cpuSeconds(program.pid()).value_or(0) - cpuBefore;
+        state.counters["longest_wait_ms"] = probe.longestMs();
+        state.counters["peak_rss_MB"] = statusMegabytes(program.pid(), "VmHWM").value_or(0);
+        QThread::sleep(2);
+        state.counters["rss_after_MB"] = statusMegabytes(program.pid(), "VmRSS").value_or(0);
+    }
+}
+BENCHMARK(BM_LargeTextCopy)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessarine

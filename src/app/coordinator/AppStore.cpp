@@ -1,5 +1,6 @@
 #include "app/coordinator/AppStore.h"
 
+#include "app/coordinator/CaptureDropNotice.h"
 #include "app/coordinator/PauseStatusText.h"
 #include "app/coordinator/StoreFailures.h"
 #include "core/Logging.h"
@@ -189,6 +190,10 @@ void AppStore::wireCallbacks()
         if (self)
             self->handleCapturedPackage(package);
     };
+    m_monitor->onCaptureDropped = [self](CaptureDropReason reason) {
+        if (self)
+            self->handleDroppedCapture(reason);
+    };
     m_pasteStack->setOnChange([self] {
         if (self)
             self->syncStackMirrors();
@@ -363,6 +368,14 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 
     if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
         startTextRecognition(result.item.id, *package.rawImageDataForOCR);
+}
+
+void AppStore::handleDroppedCapture(CaptureDropReason reason)
+{
+    showToast(CaptureDropNotice::toastText(reason));
+    if (m_platform.notifier)
+        m_platform.notifier->notify(CaptureDropNotice::notificationSummary, CaptureDropNotice::notificationBody(reason));
+    Q_EMIT captureDropped(reason);
 }
 
 void AppStore::startTextRecognition(const QString& itemID, const QByteArray& imageData)

@@ -272,6 +272,9 @@ Q_SIGNALS:
     void objectWillChange();
     /// A paste started by pasteItem() or popAndPasteFromStack() has ended.
     void pasteFinished(tessarine::PasteExecutionOutcome outcome);
+    /// A copy was not recorded because it was too large or too slow to read; the user
+    /// has been told.
+    void captureDropped(tessarine::CaptureDropReason reason);
     /// A text recognition started after a capture has ended; `foundText` tells
     /// whether it stored a text.
     void textRecognitionFinished(const QString& itemID, bool foundText);
@@ -293,6 +296,8 @@ private:
     void updateStatusTimer();
     void applySettingsSideEffects(const AppSettings& oldValue);
     void handleCapturedPackage(const ExtractedClipboardPackage& package);
+    /// A copy was not recorded for its size or read time: the user hears of it once.
+    void handleDroppedCapture(CaptureDropReason reason);
     void noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
                                    std::optional<int> pruned);
     void startTextRecognition(const QString& itemID, const QByteArray& imageData);

@@ -23,7 +23,7 @@ bool isStandaloneCharacter(char16_t c)
            || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF9D);
 }
 
-bool hasOnlySimpleClusters(const QString& text)
+bool hasOnlySimpleClusters(QStringView text)
 {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
@@ -97,13 +97,15 @@ qint64 lineCount(const QString& text)
     return lines;
 }
 
-bool hasAtLeastCharacters(const QString& text, qsizetype count)
+bool hasAtLeastCharacters(QStringView text, qsizetype count)
 {
     if (text.size() < count)
         return false;
-    if (text.size() >= 2 * count && hasOnlySimpleClusters(text))
+    // 2 × count simple characters already hold count clusters (CR LF is the only pair that
+    // joins), whatever follows them: no need to look at the rest of a long text.
+    if (text.size() >= 2 * count && hasOnlySimpleClusters(text.first(2 * count)))
         return true;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype clusters = 0;
     while (clusters < count && finder.toNextBoundary() != -1)
         ++clusters;

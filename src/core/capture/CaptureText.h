@@ -26,7 +26,7 @@ struct Measure {
 Measure measure(const QString& text, qsizetype prefixLength);
 
 /// Whether the text holds at least `count` user-perceived characters; stops counting there.
-bool hasAtLeastCharacters(const QString& text, qsizetype count);
+bool hasAtLeastCharacters(QStringView text, qsizetype count);
 
 /// Pieces between newline characters (LF, VT, FF, CR, CR LF, NEL, LS, PS), empty pieces
 /// kept; at least 1.

@@ -8,6 +8,8 @@
 #include "core/platform/Pasteboard.h"
 #include "core/platform/UserDefaults.h"
 #include "core/platform/Workspace.h"
+#include "core/storage/BlobStore.h"
+#include "core/storage/StorageError.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -18,7 +20,7 @@
 namespace tessarine {
 
 ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
-                                   const BlobStore& blobStore, UserDefaults& defaults,
+                                   BlobStore& blobStore, UserDefaults& defaults,
                                    const Clock& clock, QString selfBundleID,
                                    std::function<AppSettings()> settingsProvider, QObject* parent)
     : QObject(parent)
@@ -33,11 +35,17 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
 {
     if (!m_defaults.contains(changeCountKey))
         m_defaults.setInteger(changeCountKey, m_lastObservedChangeCount);
+    m_capturePool.setMaxThreadCount(1);
+    // The thread goes when idle, so nothing of it stays at rest.
+    m_capturePool.setExpiryTimeout(2000);
 }
 
 ClipboardMonitor::~ClipboardMonitor()
 {
     stop();
+    // A capture being built refers to this object and the blob store: it ends first.
+    m_capturePool.clear();
+    m_capturePool.waitForDone();
 }
 
 void ClipboardMonitor::start()
@@ -70,6 +78,7 @@ void ClipboardMonitor::stop()
     m_pollTimer = nullptr;
     delete m_debounceTimer;
     m_debounceTimer = nullptr;
+    ++m_generation;
 }
 
 bool ClipboardMonitor::isRunning() const
@@ -219,18 +228,93 @@ void ClipboardMonitor::capturePass()
 
     // A copy too large for the memory left is dropped; the program goes on with the next one.
     try {
-        const std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::extract(
-            m_pasteboard, frontApp, m_blobStore, PasteboardExtractor::inlinePayloadThresholdBytes,
-            settings.autoCollectCredentials, m_clock.now());
-        if (!package)
+        const QDateTime now = m_clock.now();
+        PasteboardExtractor::ReadResult read = PasteboardExtractor::read(m_pasteboard, frontApp);
+        if (read.dropped) {
+            reportDrop(*read.dropped);
             return;
-        if (settings.skipDetectedSecrets && package->record.isSensitive)
+        }
+        if (!read.reading)
             return;
-        if (onPackageCaptured)
+        CaptureJob job{std::move(*read.reading), settings.autoCollectCredentials,
+                       settings.skipDetectedSecrets, now};
+        // A small copy behind a large one still being built waits its turn.
+        if (m_capturesInFlight > 0 || job.reading.totalRawBytes >= m_backgroundCaptureBytes) {
+            startBackgroundCapture(std::move(job));
+            return;
+        }
+        std::optional<ExtractedClipboardPackage> package = buildCapture(job);
+        job = {};
+        deliverCapture(std::move(package), false);
+    } catch (const std::bad_alloc&) {
+        qCWarning(tessarineCapture, "A capture ran out of memory and was dropped");
+        reportDrop(CaptureDropReason::tooLarge);
+    }
+}
+
+std::optional<ExtractedClipboardPackage> ClipboardMonitor::buildCapture(const CaptureJob& job)
+{
+    std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::build(
+        job.reading, PasteboardExtractor::inlinePayloadThresholdBytes, job.autoCollectCredentials,
+        job.now);
+    if (package && job.skipDetectedSecrets && package->record.isSensitive)
+        return std::nullopt;
+    return package;
+}
+
+void ClipboardMonitor::startBackgroundCapture(CaptureJob job)
+{
+    ++m_capturesInFlight;
+    const quint64 generation = m_generation;
+    BlobStore* blobStore = &m_blobStore;
+    m_capturePool.start([this, blobStore, generation, job = std::move(job)]() mutable {
+        std::optional<ExtractedClipboardPackage> package;
+        bool outOfMemory = false;
+        try {
+            package = buildCapture(job);
+            job = {};
+            // The file is named by its content and written once: the store finds it there
+            // when the row follows, and writes it again itself should it be gone by then.
+            if (package && package->externalBlobData && package->record.externalBlobKey) {
+                try {
+                    blobStore->write(*package->externalBlobData, *package->record.externalBlobKey);
+                } catch (const StorageError&) {
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            package.reset();
+            outOfMemory = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, outOfMemory, package = std::move(package)]() mutable {
+                --m_capturesInFlight;
+                // Stopped meanwhile: the capture belongs to a watch that has ended.
+                if (generation != m_generation)
+                    return;
+                deliverCapture(std::move(package), outOfMemory);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ClipboardMonitor::deliverCapture(std::optional<ExtractedClipboardPackage> package, bool outOfMemory)
+{
+    try {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        if (package && onPackageCaptured)
             onPackageCaptured(*package);
     } catch (const std::bad_alloc&) {
         qCWarning(tessarineCapture, "A capture ran out of memory and was dropped");
+        reportDrop(CaptureDropReason::tooLarge);
     }
+}
+
+void ClipboardMonitor::reportDrop(CaptureDropReason reason)
+{
+    if (onCaptureDropped)
+        onCaptureDropped(reason);
 }
 
 }  // namespace tessarine

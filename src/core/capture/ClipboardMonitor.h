@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/capture/PasteboardExtractor.h"
 #include "core/models/AppSettings.h"
 #include "core/models/ClipboardModels.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -25,7 +27,11 @@ enum class PasteboardPermissionStatus { granted, askEveryTime, denied };
 
 /// Watches the clipboard's change count, waits until a burst of changes settles, applies
 /// the pause, permission, own-echo, exclusion and marker rules and hands each accepted
-/// capture to its owner. Main thread only.
+/// capture to its owner. Main thread only, except for the building of large captures:
+/// the clipboard is read on the main thread, then decoding, classification, checksum,
+/// encoding and the blob file of a capture of backgroundCaptureBytes or more run on a
+/// capture thread of its own. Captures reach their owner in the order they were copied,
+/// also when a small one follows a large one still being built.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
 
@@ -35,8 +41,10 @@ public:
         "x-apple.systempreferences:com.apple.preference.security?Privacy_Pasteboard");
     static constexpr int pollIntervalMs = 250;
     static constexpr int debounceIntervalMs = 300;
+    /// Captures holding this many raw bytes or more are built off the main thread.
+    static constexpr qint64 backgroundCaptureBytes = 1024 * 1024;
 
-    ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, const BlobStore& blobStore,
+    ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, BlobStore& blobStore,
                      UserDefaults& defaults, const Clock& clock, QString selfBundleID,
                      std::function<AppSettings()> settingsProvider, QObject* parent = nullptr);
     ~ClipboardMonitor() override;
@@ -47,6 +55,9 @@ public:
     std::function<void(PasteboardPermissionStatus)> onPermissionStatusChanged;
     /// Asked for the current settings at every capture pass.
     std::function<AppSettings()> settingsProvider;
+    /// Told, on the main thread, of every copy that was not recorded because it was too
+    /// large or took too long to read.
+    std::function<void(CaptureDropReason)> onCaptureDropped;
 
     const QString& selfBundleID() const { return m_selfBundleID; }
 
@@ -84,11 +95,31 @@ public:
     /// once its burst settles, so that the history holds every copy made before a caller
     /// lists it. Returns whether a pass ran. A stopped monitor captures nothing.
     bool capturePendingNow();
+    /// Whether captures are being built off the main thread; their delivery follows.
+    bool isCaptureInFlight() const { return m_capturesInFlight > 0; }
+    /// The size from which captures are built off the main thread (0: every capture).
+    void setBackgroundCaptureBytes(qint64 bytes) { m_backgroundCaptureBytes = bytes; }
 
 private:
+    /// A read capture and the settings of its pass, to be built.
+    struct CaptureJob {
+        PasteboardReading reading;
+        bool autoCollectCredentials = false;
+        bool skipDetectedSecrets = false;
+        QDateTime now;
+    };
+
+    /// Builds the package; none when there is nothing to keep or it is a secret to skip.
+    /// Any thread.
+    static std::optional<ExtractedClipboardPackage> buildCapture(const CaptureJob& job);
+    void startBackgroundCapture(CaptureJob job);
+    /// Hands a built capture to the owner. Main thread.
+    void deliverCapture(std::optional<ExtractedClipboardPackage> package, bool outOfMemory);
+    void reportDrop(CaptureDropReason reason);
+
     Pasteboard& m_pasteboard;
     Workspace& m_workspace;
-    const BlobStore& m_blobStore;
+    BlobStore& m_blobStore;
     UserDefaults& m_defaults;
     const Clock& m_clock;
     QString m_selfBundleID;
@@ -98,6 +129,12 @@ private:
     int m_lastObservedChangeCount = 0;
     bool m_isManuallyPaused = false;
     std::optional<QDateTime> m_pausedUntilDate;
+    qint64 m_backgroundCaptureBytes = backgroundCaptureBytes;
+    int m_capturesInFlight = 0;
+    /// Advanced by stop(): captures in flight from before it are dropped on delivery.
+    quint64 m_generation = 0;
+    /// One thread, so captures are built in the order they were read.
+    QThreadPool m_capturePool;
 };
 
 }  // namespace tessarine

@@ -54,6 +54,34 @@ QString kindTag(ClipboardItemKind kind)
     return rawValue(kind);
 }
 
+bool isAsciiWithoutNul(const QByteArray& bytes)
+{
+    bool outside = false;
+    for (const char c : bytes)
+        outside |= (c == 0) | (static_cast<unsigned char>(c) >= 0x80);
+    return !outside;
+}
+
+// The checksum of a text kind from the text's UTF-8 bytes, as computeChecksum() makes it.
+QString checksumOfText(ClipboardItemKind kind, const QByteArray& utf8)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(kindTag(kind).toUtf8());
+    switch (kind) {
+    case ClipboardItemKind::text:
+    case ClipboardItemKind::code:
+    case ClipboardItemKind::link:
+    case ClipboardItemKind::color:
+        hash.addData(utf8);
+        return QString::fromLatin1(hash.result().toHex());
+    case ClipboardItemKind::image:
+    case ClipboardItemKind::file:
+    case ClipboardItemKind::other:
+        break;
+    }
+    return {};
+}
+
 // A file URL from the clipboard's text, standardised; none for anything else.
 std::optional<QUrl> parseFileURL(const QByteArray& bytes)
 {
@@ -82,68 +110,107 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::extract(
     const BlobStore& /*blobStore*/, qint64 inlineThreshold, bool autoAssignCredentials,
     const QDateTime& now)
 {
+    const ReadResult result = read(pasteboard, frontmostApp);
+    if (!result.reading)
+        return std::nullopt;
+    return build(*result.reading, inlineThreshold, autoAssignCredentials, now);
+}
+
+PasteboardExtractor::ReadResult PasteboardExtractor::read(
+    const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp)
+{
     const int itemCount = pasteboard.itemCount();
     if (itemCount <= 0)
-        return std::nullopt;
+        return {};
 
-    QList<QStringList> itemTypeStrings;
-    itemTypeStrings.reserve(itemCount);
+    PasteboardReading reading;
+    reading.itemTypeStrings.reserve(itemCount);
     for (int i = 0; i < itemCount; ++i)
-        itemTypeStrings.append(pasteboard.types(i));
+        reading.itemTypeStrings.append(pasteboard.types(i));
 
-    QList<StoredPasteboardItem> storedItems;
-    qint64 totalRawBytes = 0;
-    QList<QUrl> fileURLs;
-    std::optional<QString> plainText;
-    std::optional<QByteArray> imageData;
-
+    bool hasImage = false;
     for (int i = 0; i < itemCount; ++i) {
-        const QStringList& types = itemTypeStrings[i];
+        const QStringList& types = reading.itemTypeStrings[i];
         StoredPasteboardItem stored;
         for (const QString& type : types) {
             if (type == PasteboardFilter::sourceType())
                 continue;
             if (type.startsWith(dynamicTypePrefix()) && types.size() > 1)
                 continue;
-            const std::optional<QByteArray> bytes = pasteboard.data(i, type);
+            std::optional<QByteArray> bytes = pasteboard.data(i, type);
+            const bool plainText = type == PasteboardType::utf8PlainText;
+            // The clipboard's own string is that of the first item holding plain text.
+            if (plainText && bytes && !reading.fallbackTextBytes)
+                reading.fallbackTextBytes = *bytes;
             if (!bytes || bytes->isEmpty())
                 continue;
-            if (totalRawBytes + bytes->size() > maxCapturePayloadBytes)
-                return std::nullopt;
-            totalRawBytes += bytes->size();
-            stored.representations.insert(type, *bytes);
+            if (reading.totalRawBytes + bytes->size() > maxCapturePayloadBytes)
+                return {std::nullopt, CaptureDropReason::tooLarge};
+            reading.totalRawBytes += bytes->size();
 
-            if (type == PasteboardType::fileURL) {
-                if (auto url = parseFileURL(*bytes))
-                    fileURLs.append(*url);
+            if (type == PasteboardType::fileURL)
+                reading.fileURLBytes.append(*bytes);
+            if (plainText)
+                reading.plainTextBytes.append(*bytes);
+            if (!hasImage && isImageUTI(type)) {
+                reading.imageData = *bytes;
+                hasImage = true;
             }
-            if (!plainText && type == PasteboardType::utf8PlainText)
-                plainText = CaptureText::decodeUtf8(*bytes);
-            if (!imageData && isImageUTI(type))
-                imageData = *bytes;
+            stored.representations.insert(type, std::move(*bytes));
         }
         if (!stored.representations.isEmpty())
-            storedItems.append(stored);
+            reading.storedItems.append(std::move(stored));
     }
-    if (storedItems.isEmpty())
-        return std::nullopt;
-    if (!plainText)
-        plainText = pasteboard.string(PasteboardType::utf8PlainText);
+    if (reading.storedItems.isEmpty())
+        return {};
+    if (!reading.fallbackTextBytes)
+        reading.fallbackText = pasteboard.string(PasteboardType::utf8PlainText);
     // A stalled or vanished owner leaves some types unread: keep nothing half-read.
-    if (pasteboard.contentsUnreadable())
-        return std::nullopt;
+    if (pasteboard.contentsUnreadable()) {
+        switch (pasteboard.unreadableReason()) {
+        case PasteboardReadFailure::tooLarge: return {std::nullopt, CaptureDropReason::tooLarge};
+        case PasteboardReadFailure::timedOut: return {std::nullopt, CaptureDropReason::tooSlow};
+        case PasteboardReadFailure::other: break;
+        }
+        return {};
+    }
 
-    std::optional<QString> sourceBundleID;
-    std::optional<QString> sourceAppName;
     if (frontmostApp) {
         if (!frontmostApp->bundleID.isEmpty())
-            sourceBundleID = frontmostApp->bundleID;
+            reading.sourceBundleID = frontmostApp->bundleID;
         if (!frontmostApp->localizedName.isEmpty())
-            sourceAppName = frontmostApp->localizedName;
+            reading.sourceAppName = frontmostApp->localizedName;
     }
-    return buildPackage(storedItems, totalRawBytes, fileURLs, plainText, imageData,
-                        sourceBundleID, sourceAppName, inlineThreshold, itemTypeStrings,
-                        autoAssignCredentials, now);
+    return {std::move(reading), std::nullopt};
+}
+
+std::optional<ExtractedClipboardPackage> PasteboardExtractor::build(const PasteboardReading& reading,
+                                                                    qint64 inlineThreshold,
+                                                                    bool autoAssignCredentials,
+                                                                    const QDateTime& now)
+{
+    QList<QUrl> fileURLs;
+    for (const QByteArray& bytes : reading.fileURLBytes) {
+        if (auto url = parseFileURL(bytes))
+            fileURLs.append(*url);
+    }
+    std::optional<QString> plainText;
+    std::optional<QByteArray> plainTextUtf8;
+    for (const QByteArray& bytes : reading.plainTextBytes) {
+        if ((plainText = CaptureText::decodeUtf8(bytes))) {
+            plainTextUtf8 = bytes;
+            break;
+        }
+    }
+    if (!plainText && reading.fallbackTextBytes) {
+        if ((plainText = CaptureText::decodeUtf8(*reading.fallbackTextBytes)))
+            plainTextUtf8 = reading.fallbackTextBytes;
+    } else if (!plainText) {
+        plainText = reading.fallbackText;
+    }
+    return assemble(reading.storedItems, reading.totalRawBytes, fileURLs, std::move(plainText), plainTextUtf8,
+                    reading.imageData, reading.sourceBundleID, reading.sourceAppName, inlineThreshold,
+                    reading.itemTypeStrings, autoAssignCredentials, now);
 }
 
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
@@ -153,14 +220,34 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
     const std::optional<QString>& sourceAppName, qint64 inlineThreshold,
     const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials, const QDateTime& now)
 {
+    return assemble(storedItems, totalRawBytes, fileURLs, plainText, std::nullopt, imageData,
+                    sourceBundleID, sourceAppName, inlineThreshold, itemTypeStrings,
+                    autoAssignCredentials, now);
+}
+
+std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
+    const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
+    const QList<QUrl>& fileURLs, std::optional<QString> plainText,
+    const std::optional<QByteArray>& plainTextUtf8, const std::optional<QByteArray>& imageData,
+    const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName,
+    qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials,
+    const QDateTime& now)
+{
     if (storedItems.isEmpty())
         return std::nullopt;
 
+    // The display text is a view of the normalised one: a large text is held once.
     std::optional<QString> normalizedText;
-    std::optional<QString> displayText;
+    QStringView displayText;
+    // The UTF-8 form of the normalised text, when the clipboard's bytes are exactly that:
+    // hashing them spares encoding the whole text again.
+    std::optional<QByteArray> normalizedUtf8;
     if (plainText) {
         normalizedText = CaptureText::normalizeLineEndings(*plainText);
-        displayText = normalizedText->trimmed();
+        displayText = QStringView(*normalizedText).trimmed();
+        // The decoder drops a leading byte-order mark; such bytes are not the text's UTF-8.
+        if (plainTextUtf8 && normalizedText->size() == plainText->size() && !plainTextUtf8->startsWith("\xEF\xBB\xBF"))
+            normalizedUtf8 = plainTextUtf8;
     }
 
     ClipboardItemRecord record;
@@ -185,35 +272,42 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
         if (!thumbnail)
             thumbnail = sizeOfImageTooLargeToDecode(*imageData);
         if (thumbnail) {
-            previewSource = displayText && !displayText->isEmpty()
-                                ? *displayText
+            previewSource = plainText && !displayText.isEmpty()
+                                ? displayText.toString()
                                 : QStringLiteral("图片 %1 × %2").arg(thumbnail->width).arg(thumbnail->height);
         } else {
-            previewSource = displayText ? *displayText : QStringLiteral("图片");
+            previewSource = plainText ? displayText.toString() : QStringLiteral("图片");
         }
         package.rawImageDataForOCR = *imageData;
     } else {
         previewSource = normalizedText.value_or(QString());
-        if (!displayText || displayText->isEmpty()) {
+        if (!plainText || displayText.isEmpty()) {
             record.kind = ClipboardItemKind::other;
-        } else if (auto color = ColorParser::parse(*displayText)) {
+        } else if (auto color = ColorParser::parse(displayText)) {
             record.kind = ClipboardItemKind::color;
             record.colorHex = color->hex;
-        } else if (auto url = detectSingleWebURL(*displayText)) {
+        } else if (auto url = detectSingleWebURL(displayText)) {
             record.kind = ClipboardItemKind::link;
-            record.urlString = *displayText;
-        } else if (looksLikeCode(*displayText)) {
+            record.urlString = displayText.toString();
+        } else if (looksLikeCode(displayText)) {
             record.kind = ClipboardItemKind::code;
         } else {
             record.kind = ClipboardItemKind::text;
         }
     }
 
-    record.checksum = computeChecksum(record.kind, normalizedText, fileURLs, imageData, storedItems);
-
+    const bool textKind = record.kind == ClipboardItemKind::text || record.kind == ClipboardItemKind::code
+                          || record.kind == ClipboardItemKind::link || record.kind == ClipboardItemKind::color;
+    record.checksum = textKind && normalizedUtf8
+                          ? checksumOfText(record.kind, *normalizedUtf8)
+                          : computeChecksum(record.kind, normalizedText, fileURLs, imageData, storedItems);
     const CaptureText::Measure measure = CaptureText::measure(previewSource, previewLength);
     record.textPreview = measure.prefix;
-    if (!normalizedText || *normalizedText == previewSource)
+    const bool previewIsNormalizedText =
+        normalizedText
+        && ((previewSource.constData() == normalizedText->constData() && previewSource.size() == normalizedText->size())
+            || *normalizedText == previewSource);
+    if (!normalizedText || previewIsNormalizedText)
         record.characterCount = measure.characterCount;
     else
         record.characterCount = CaptureText::measure(*normalizedText, 0).characterCount;
@@ -237,7 +331,17 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
 
     StoredPasteboardPayload payload;
     payload.items = storedItems;
-    payload.plainTextFallback = normalizedText;
+    // Plain ASCII goes into the payload as the clipboard's own bytes, so a large text is no
+    // longer held decoded while the payload is encoded.
+    const bool asciiText = normalizedUtf8 && isAsciiWithoutNul(*normalizedUtf8);
+    if (asciiText) {
+        displayText = {};
+        previewSource.clear();
+        normalizedText.reset();
+        plainText.reset();
+    } else {
+        payload.plainTextFallback = normalizedText;
+    }
     if (!fileURLs.isEmpty()) {
         QStringList paths;
         for (const QUrl& url : fileURLs) {
@@ -248,7 +352,7 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
     }
     QByteArray encoded;
     try {
-        encoded = encodePayloadPropertyList(payload);
+        encoded = asciiText ? encodePayloadPropertyList(payload, *normalizedUtf8) : encodePayloadPropertyList(payload);
     } catch (const StorageError& error) {
         qCDebug(tessarineCapture, "A copy was not recorded: %s", error.what());
         return std::nullopt;
@@ -258,11 +362,12 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
 
     if (encoded.size() > inlineThreshold) {
         record.externalBlobKey = record.checksum;
-        package.externalBlobData = encoded;
+        record.byteCount = std::max<qint64>(totalRawBytes, encoded.size());
+        package.externalBlobData = std::move(encoded);
     } else {
-        record.inlinePayload = encoded;
+        record.byteCount = std::max<qint64>(totalRawBytes, encoded.size());
+        record.inlinePayload = std::move(encoded);
     }
-    record.byteCount = std::max<qint64>(totalRawBytes, encoded.size());
 
     record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (thumbnail) {
@@ -321,9 +426,9 @@ QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind,
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool PasteboardExtractor::looksLikeCode(const QString& text)
+bool PasteboardExtractor::looksLikeCode(QStringView text)
 {
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = text.trimmed();
     if (!CaptureText::hasAtLeastCharacters(trimmed, 12))
         return false;
     if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}'))
@@ -403,7 +508,7 @@ std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QB
                           std::max<qint64>(fullSize.height(), image.height())};
 }
 
-std::optional<QUrl> PasteboardExtractor::detectSingleWebURL(const QString& text)
+std::optional<QUrl> PasteboardExtractor::detectSingleWebURL(QStringView text)
 {
     for (const QChar c : text) {
         if (c.isSpace())
@@ -411,7 +516,7 @@ std::optional<QUrl> PasteboardExtractor::detectSingleWebURL(const QString& text)
     }
     // Parsed as browsers take addresses: characters such as | ^ { } ` and a bare %
     // are percent-encoded rather than refused.
-    const QUrl url(text, QUrl::TolerantMode);
+    const QUrl url(text.toString(), QUrl::TolerantMode);
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();

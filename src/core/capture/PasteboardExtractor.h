@@ -26,6 +26,38 @@ struct ImageThumbnail {
     bool operator==(const ImageThumbnail&) const = default;
 };
 
+/// Why a copy was not recorded, where the user should hear of it.
+enum class CaptureDropReason {
+    /// Over the capture cap, or more than the memory left could hold.
+    tooLarge,
+    /// The owner did not hand the contents over within the read budget.
+    tooSlow,
+};
+
+/// The clipboard's contents as one extraction read them, before anything was decoded or
+/// derived from them. Reading touches the clipboard and must happen where the clipboard
+/// lives; building the package from a reading is a pure function that may run on any thread.
+struct PasteboardReading {
+    /// Every item's type identifiers, in order, unfiltered.
+    QList<QStringList> itemTypeStrings;
+    /// One per item that kept a representation.
+    QList<StoredPasteboardItem> storedItems;
+    qint64 totalRawBytes = 0;
+    /// The bytes of every file-URL representation, in order.
+    QList<QByteArray> fileURLBytes;
+    /// The bytes of every non-empty plain-text representation, in order: the first that is
+    /// valid UTF-8 becomes the text.
+    QList<QByteArray> plainTextBytes;
+    /// When none of those decodes: the clipboard's own plain-text string, as bytes (those of
+    /// the first item holding the type) or, where no item held any, as the string itself.
+    std::optional<QByteArray> fallbackTextBytes;
+    std::optional<QString> fallbackText;
+    /// The bytes of the first image representation.
+    std::optional<QByteArray> imageData;
+    std::optional<QString> sourceBundleID;
+    std::optional<QString> sourceAppName;
+};
+
 /// Turns the clipboard's current contents into one capture package. Stateless;
 /// every operation is a pure function of its arguments and runs on the calling thread.
 class PasteboardExtractor final {
@@ -46,6 +78,25 @@ public:
         const BlobStore& blobStore, qint64 inlineThreshold, bool autoAssignCredentials,
         const QDateTime& now);
 
+    struct ReadResult {
+        /// None when there is nothing to keep or the contents were dropped.
+        std::optional<PasteboardReading> reading;
+        /// Why the contents were dropped, when it was for their size or their read time.
+        std::optional<CaptureDropReason> dropped;
+    };
+
+    /// Reads every item of `pasteboard`: the part of extract() that needs the clipboard.
+    /// Shares the clipboard's bytes; decodes nothing larger than a file URL.
+    static ReadResult read(const Pasteboard& pasteboard,
+                           const std::optional<RunningApplication>& frontmostApp);
+
+    /// The rest of extract(): decoding, classification, checksum, previews, credential
+    /// verdict and payload encoding. Same result as extract() on the same contents.
+    static std::optional<ExtractedClipboardPackage> build(const PasteboardReading& reading,
+                                                          qint64 inlineThreshold,
+                                                          bool autoAssignCredentials,
+                                                          const QDateTime& now);
+
     /// Classification and record construction from the values one extraction gathered.
     static std::optional<ExtractedClipboardPackage> buildPackage(
         const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
@@ -62,7 +113,7 @@ public:
                                    const QList<StoredPasteboardItem>& storedItems);
 
     /// Whether a text reads as source code rather than prose.
-    static bool looksLikeCode(const QString& text);
+    static bool looksLikeCode(QStringView text);
 
     /// Orientation-corrected PNG thumbnail whose longest side is at most `maxPixelSize`,
     /// decoded straight at that size; none for anything that is not a decodable image or
@@ -71,7 +122,7 @@ public:
                                                               int maxPixelSize);
 
     /// The text as an http(s) URL with a host, when it is exactly one and nothing else.
-    static std::optional<QUrl> detectSingleWebURL(const QString& text);
+    static std::optional<QUrl> detectSingleWebURL(QStringView text);
 
     static bool isImageUTI(const QString& type);
 
@@ -80,6 +131,15 @@ public:
 
     /// The file-system path of a file URL, without a trailing slash.
     static QString filePath(const QUrl& fileURL);
+
+private:
+    static std::optional<ExtractedClipboardPackage> assemble(
+        const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
+        const QList<QUrl>& fileURLs, std::optional<QString> plainText,
+        const std::optional<QByteArray>& plainTextUtf8, const std::optional<QByteArray>& imageData,
+        const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName,
+        qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings,
+        bool autoAssignCredentials, const QDateTime& now);
 };
 
 }  // namespace tessarine

@@ -32,6 +32,16 @@ inline const QString transient = QStringLiteral("org.nspasteboard.TransientType"
 /// order the monitor maps (0 default, 1 ask, 2 always allow, 3 always deny).
 enum class PasteboardAccessBehavior { defaultBehavior, ask, alwaysAllow, alwaysDeny };
 
+/// Why the contents of a change could not be read completely.
+enum class PasteboardReadFailure {
+    /// More bytes than one capture may hold.
+    tooLarge,
+    /// The owner did not hand them over within the time allowed.
+    timedOut,
+    /// Refused, gone or broken mid-transfer.
+    other,
+};
+
 /// One item to write: type identifier → bytes, in the order they are offered.
 using PasteboardRepresentations = QList<std::pair<QString, QByteArray>>;
 
@@ -71,6 +81,9 @@ public:
     /// True when the contents of the current change could not be read completely
     /// (owner too slow, gone mid-transfer). Such contents must never be stored.
     virtual bool contentsUnreadable() const = 0;
+
+    /// Why contentsUnreadable() is true; other where the system does not say.
+    virtual PasteboardReadFailure unreadableReason() const { return PasteboardReadFailure::other; }
 
     /// Always alwaysAllow where the system has no such control.
     virtual PasteboardAccessBehavior accessBehavior() const = 0;

@@ -39,6 +39,23 @@ public:
 
     void append(const char* data, qsizetype size) { m_bytes.append(data, size); }
     void append(const QByteArray& bytes) { m_bytes.append(bytes); }
+    /// Characters below 0x80, one byte each.
+    void appendAscii(QStringView text)
+    {
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + text.size());
+        char* out = m_bytes.data() + start;
+        const char16_t* in = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char(in[i]);
+    }
+    /// UTF-16 code units, big-endian.
+    void appendUtf16BigEndian(QStringView text)
+    {
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + 2 * text.size());
+        qToBigEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + start);
+    }
     void byte(int value) { m_bytes.append(char(value & 0xFF)); }
     void unsignedBigEndian(quint64 value, int width)
     {
@@ -65,11 +82,12 @@ private:
 
 bool isPlainAscii(const QString& text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() == 0 || c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
+    const ushort* units = text.utf16();
+    bool outside = false;
+    // Branch-free over the whole text, so the loop vectorises.
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        outside |= (units[i] == 0) | (units[i] >= 0x80);
+    return !outside;
 }
 
 } // namespace
@@ -89,8 +107,18 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(const QString&
 {
     // Readers take a one-byte string up to its first NUL; UTF-16 keeps its length.
     if (isPlainAscii(text))
-        return add(Ascii{text.toLatin1()});
+        return add(Ascii{text});
     return add(Utf16{text});
+}
+
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addAsciiString(const QByteArray& ascii)
+{
+    bool outside = false;
+    for (const char c : ascii)
+        outside |= (c == 0) | (static_cast<unsigned char>(c) >= 0x80);
+    if (outside)
+        throw std::invalid_argument("A property-list ASCII string holds NUL or a byte above 0x7F");
+    return add(AsciiBytes{ascii});
 }
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addArray(std::vector<Ref> elements)
@@ -130,8 +158,10 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
         const qsizetype size = std::visit(
             [&](const auto& o) -> qsizetype {
                 using T = std::decay_t<decltype(o)>;
-                if constexpr (std::is_same_v<T, Data> || std::is_same_v<T, Ascii>)
+                if constexpr (std::is_same_v<T, Data> || std::is_same_v<T, AsciiBytes>)
                     return markerSize(quint64(o.bytes.size())) + o.bytes.size();
+                else if constexpr (std::is_same_v<T, Ascii>)
+                    return markerSize(quint64(o.text.size())) + o.text.size();
                 else if constexpr (std::is_same_v<T, Utf16>)
                     return markerSize(quint64(o.text.size())) + 2 * o.text.size();
                 else if constexpr (std::is_same_v<T, Array>)
@@ -158,12 +188,14 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
                     out.marker(0x4, quint64(o.bytes.size()));
                     out.append(o.bytes);
                 } else if constexpr (std::is_same_v<T, Ascii>) {
+                    out.marker(0x5, quint64(o.text.size()));
+                    out.appendAscii(o.text);
+                } else if constexpr (std::is_same_v<T, AsciiBytes>) {
                     out.marker(0x5, quint64(o.bytes.size()));
                     out.append(o.bytes);
                 } else if constexpr (std::is_same_v<T, Utf16>) {
                     out.marker(0x6, quint64(o.text.size()));
-                    for (const QChar c : o.text)
-                        out.unsignedBigEndian(c.unicode(), 2);
+                    out.appendUtf16BigEndian(o.text);
                 } else if constexpr (std::is_same_v<T, Array>) {
                     out.marker(0xA, o.elements.size());
                     for (const Ref element : o.elements)

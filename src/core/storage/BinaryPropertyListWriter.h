@@ -20,6 +20,9 @@ public:
 
     Ref addData(const QByteArray& bytes);
     Ref addString(const QString& text);
+    /// A string given as its bytes, which must be ASCII without NUL (checked: throws
+    /// std::invalid_argument otherwise); written exactly as addString() writes that text.
+    Ref addAsciiString(const QByteArray& ascii);
     Ref addArray(std::vector<Ref> elements);
     Ref addDictionary(std::vector<std::pair<Ref, Ref>> entries);
 
@@ -28,11 +31,13 @@ public:
 
 private:
     struct Data { QByteArray bytes; };
-    struct Ascii { QByteArray bytes; };
+    /// Plain ASCII, written one byte per character straight from the text.
+    struct Ascii { QString text; };
+    struct AsciiBytes { QByteArray bytes; };
     struct Utf16 { QString text; };
     struct Array { std::vector<Ref> elements; };
     struct Dictionary { std::vector<std::pair<Ref, Ref>> entries; };
-    using Object = std::variant<Data, Ascii, Utf16, Array, Dictionary>;
+    using Object = std::variant<Data, Ascii, AsciiBytes, Utf16, Array, Dictionary>;
 
     Ref add(Object object);
     void requireAdded(Ref ref) const;

@@ -98,12 +98,14 @@ QString BlobStore::fileURL(const QString& key) const
 
 void BlobStore::write(const QByteArray& bytes, const QString& key)
 {
-    std::lock_guard lock(m_lock);
     const QString path = fileURL(key);
     const QByteArray nativePath = QFile::encodeName(path);
     struct stat existing {};
-    if (::lstat(nativePath.constData(), &existing) == 0)
-        return;
+    {
+        std::lock_guard lock(m_lock);
+        if (::lstat(nativePath.constData(), &existing) == 0)
+            return;
+    }
 
     // A hidden temporary name keeps half-written files out of the size sum and the collection;
     // mkstemp creates it with mode 0600, so the content is never readable by others.
@@ -129,6 +131,11 @@ void BlobStore::write(const QByteArray& bytes, const QString& key)
         fail("Cannot set the permissions of", path, errno);
     if (temporary.close() != 0)
         fail("Cannot write", path, errno);
+    // The bytes went out without the lock, so a large payload never holds up the other
+    // operations; a writer of the same key that came first wins (the bytes are the same).
+    std::lock_guard lock(m_lock);
+    if (::lstat(nativePath.constData(), &existing) == 0)
+        return;
     if (::rename(templatePath.constData(), nativePath.constData()) != 0)
         fail("Cannot move into place", path, errno);
     temporary.release();

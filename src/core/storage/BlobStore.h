@@ -9,8 +9,9 @@
 namespace tessarine {
 
 /// Payloads too large for a database row, one file per key ("<key>.blob") in one folder.
-/// Files are written once and never rewritten. Every operation holds one lock, so the
-/// store may be called from any thread.
+/// Files are written once and never rewritten. Every operation holds one lock (a write
+/// only while it looks for and moves its file into place), so the store may be called
+/// from any thread.
 class BlobStore final {
 public:
     /// Creates the folder (mode 0700 for folders it makes) and removes temporary files a

@@ -6,6 +6,7 @@
 #include <plist/plist.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -251,7 +252,9 @@ StoredPasteboardItem decodeItem(plist_t node)
 
 } // namespace
 
-QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload)
+namespace {
+
+QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArray* asciiPlainTextFallback)
 {
     BinaryPropertyListWriter writer;
     std::vector<BinaryPropertyListWriter::Ref> itemRefs;
@@ -274,6 +277,9 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload)
     if (payload.plainTextFallback) {
         root.emplace_back(writer.addString(QLatin1StringView(kPlainTextFallbackKey)),
                           writer.addString(*payload.plainTextFallback));
+    } else if (asciiPlainTextFallback) {
+        root.emplace_back(writer.addString(QLatin1StringView(kPlainTextFallbackKey)),
+                          writer.addAsciiString(*asciiPlainTextFallback));
     }
     std::vector<BinaryPropertyListWriter::Ref> urlRefs;
     urlRefs.reserve(size_t(payload.fileURLStrings.size()));
@@ -281,6 +287,20 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload)
         urlRefs.push_back(writer.addString(url));
     root.emplace_back(writer.addString(QLatin1StringView(kFileURLStringsKey)), writer.addArray(std::move(urlRefs)));
     return writer.finish(writer.addDictionary(std::move(root)));
+}
+
+} // namespace
+
+QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload)
+{
+    return encodePayload(payload, nullptr);
+}
+
+QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& asciiPlainTextFallback)
+{
+    if (payload.plainTextFallback)
+        throw std::invalid_argument("A payload's plain text given twice");
+    return encodePayload(payload, &asciiPlainTextFallback);
 }
 
 StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes)

@@ -55,6 +55,11 @@ bool FakePasteboard::contentsUnreadable() const
     return m_unreadable;
 }
 
+PasteboardReadFailure FakePasteboard::unreadableReason() const
+{
+    return m_unreadableReason;
+}
+
 PasteboardAccessBehavior FakePasteboard::accessBehavior() const
 {
     return m_accessBehavior;
@@ -111,9 +116,10 @@ void FakePasteboard::advance()
         m_changeHandler();
 }
 
-void FakePasteboard::setContentsUnreadable(bool unreadable)
+void FakePasteboard::setContentsUnreadable(bool unreadable, PasteboardReadFailure reason)
 {
     m_unreadable = unreadable;
+    m_unreadableReason = reason;
 }
 
 void FakePasteboard::setAccessBehavior(PasteboardAccessBehavior behavior)

@@ -17,6 +17,7 @@ public:
     std::optional<QByteArray> data(int index, const QString& type) const override;
     std::optional<QString> string(const QString& type) const override;
     bool contentsUnreadable() const override;
+    PasteboardReadFailure unreadableReason() const override;
     PasteboardAccessBehavior accessBehavior() const override;
     void clearContents() override;
     bool writeItems(const QList<PasteboardRepresentations>& items) override;
@@ -24,8 +25,9 @@ public:
 
     /// A copy made by another application: replaces the contents, advances the count.
     void simulateCopy(const QList<PasteboardRepresentations>& items);
-    /// Marks the current contents as unreadable, as a stalled owner would leave them.
-    void setContentsUnreadable(bool unreadable);
+    /// Marks the current contents as unreadable, as a stalled owner would leave them, for
+    /// the given reason.
+    void setContentsUnreadable(bool unreadable, PasteboardReadFailure reason = PasteboardReadFailure::other);
     void setAccessBehavior(PasteboardAccessBehavior behavior);
     /// Makes the next writes fail as a refusing system would.
     void setRefusesWrites(bool refuses);
@@ -41,6 +43,7 @@ private:
     QList<PasteboardRepresentations> m_items;
     int m_changeCount = 0;
     bool m_unreadable = false;
+    PasteboardReadFailure m_unreadableReason = PasteboardReadFailure::other;
     bool m_refusesWrites = false;
     PasteboardAccessBehavior m_accessBehavior = PasteboardAccessBehavior::defaultBehavior;
     mutable int m_dataReads = 0;

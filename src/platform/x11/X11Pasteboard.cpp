@@ -71,7 +71,7 @@ const X11Pasteboard::Snapshot& X11Pasteboard::snapshot() const
             return m_snapshot;
         const std::optional<QStringList> offered = m_reader->targets(m_snapshot.budget);
         if (!offered) {
-            m_snapshot.failed = true;
+            noteReadFailure();
             return m_snapshot;
         }
         targets = *offered;
@@ -92,12 +92,12 @@ std::optional<QByteArray> X11Pasteboard::fetch(const QString& target) const
                 bytes = mime->data(target);
         }
     } else if (!m_snapshot.failed && m_reader) {
-        const X11SelectionReader::Result result =
+        X11SelectionReader::Result result =
             m_reader->convert(target, m_snapshot.budget, maxTransferBytes);
         if (result.status == X11SelectionReader::Status::ok)
-            bytes = result.bytes;
-        else if (result.status == X11SelectionReader::Status::failed)
-            m_snapshot.failed = true;
+            bytes = std::move(result.bytes);
+        else if (result.status != X11SelectionReader::Status::noData)
+            noteReadFailure();
     }
     if (bytes)
         bytes = X11ClipboardMapping::convertReadBytes(target, *bytes);
@@ -154,6 +154,23 @@ std::optional<QString> X11Pasteboard::string(const QString& type) const
 bool X11Pasteboard::contentsUnreadable() const
 {
     return snapshot().failed;
+}
+
+PasteboardReadFailure X11Pasteboard::unreadableReason() const
+{
+    return snapshot().failure;
+}
+
+void X11Pasteboard::noteReadFailure() const
+{
+    if (m_snapshot.failed)
+        return;
+    m_snapshot.failed = true;
+    switch (m_reader->lastFailure()) {
+    case X11SelectionReader::Status::timedOut: m_snapshot.failure = PasteboardReadFailure::timedOut; break;
+    case X11SelectionReader::Status::tooLarge: m_snapshot.failure = PasteboardReadFailure::tooLarge; break;
+    default: m_snapshot.failure = PasteboardReadFailure::other; break;
+    }
 }
 
 PasteboardAccessBehavior X11Pasteboard::accessBehavior() const

@@ -36,6 +36,7 @@ public:
     std::optional<QByteArray> data(int index, const QString& type) const override;
     std::optional<QString> string(const QString& type) const override;
     bool contentsUnreadable() const override;
+    PasteboardReadFailure unreadableReason() const override;
     PasteboardAccessBehavior accessBehavior() const override;
     void clearContents() override;
     bool writeItems(const QList<PasteboardRepresentations>& items) override;
@@ -46,12 +47,15 @@ private:
         int changeCount = -1;
         bool local = false;
         bool failed = false;
+        PasteboardReadFailure failure = PasteboardReadFailure::other;
         QDeadlineTimer budget;
         QList<X11ClipboardMapping::PlannedItem> items;
         QHash<QString, std::optional<QByteArray>> fetched;
     };
 
     const Snapshot& snapshot() const;
+    /// Marks the snapshot unreadable for the reader's last failure.
+    void noteReadFailure() const;
     std::optional<QByteArray> fetch(const QString& target) const;
 
     QClipboard& m_clipboard;

@@ -105,8 +105,10 @@ std::optional<QStringList> X11SelectionReader::targets(const QDeadlineTimer& dea
     const Result result = convert(QStringLiteral("TARGETS"), deadline, 1 << 20);
     if (result.status == Status::noData)
         return QStringList();
-    if (result.status != Status::ok)
+    if (result.status != Status::ok) {
+        m_lastFailure = result.status;
         return std::nullopt;
+    }
     const qsizetype count = result.bytes.size() / qsizetype(sizeof(quint32));
     const auto* offered = reinterpret_cast<const quint32*>(result.bytes.constData());
     // The first distinct atoms only: an owner may offer hundreds of thousands.
@@ -158,7 +160,12 @@ X11SelectionReader::Result X11SelectionReader::convert(const QString& target,
     xcb_convert_selection(m_connection, m_window, m_clipboard, targetAtom, property,
                           XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    return waitAndRead(property, deadline, maxBytes);
+    Result result = waitAndRead(property, deadline, maxBytes);
+    if (result.status == Status::failed && deadline.hasExpired())
+        result.status = Status::timedOut;
+    if (result.status != Status::ok && result.status != Status::noData)
+        m_lastFailure = result.status;
+    return result;
 }
 
 X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
@@ -172,28 +179,37 @@ X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
         return {Status::noData, {}};
 
     quint32 type = XCB_NONE;
-    std::optional<QByteArray> bytes = readProperty(property, &type, maxBytes);
+    bool tooLarge = false;
+    std::optional<QByteArray> bytes = readProperty(property, &type, maxBytes, &tooLarge);
     if (!bytes)
-        return {};
+        return {tooLarge ? Status::tooLarge : Status::failed, {}};
     if (type != m_incr)
-        return {Status::ok, *bytes};
+        return {Status::ok, std::move(*bytes)};
 
     // Incremental transfer: each chunk arrives as a new value of the property,
     // which we delete to ask for the next; an empty chunk ends it.
     QByteArray whole;
+    // The INCR value is a lower bound of the size: room for it at once spares copying the
+    // text over and over as it grows.
+    if (bytes->size() >= 4) {
+        quint32 sizeHint = 0;
+        std::memcpy(&sizeHint, bytes->constData(), sizeof sizeHint);
+        whole.reserve(qsizetype(std::min<qint64>(sizeHint, maxBytes)));
+    }
     for (;;) {
         if (!waitForEvent(deadline, XCB_PROPERTY_NOTIFY, property, nullptr))
             return {};
-        std::optional<QByteArray> chunk = readProperty(property, &type, maxBytes - whole.size());
+        std::optional<QByteArray> chunk =
+            readProperty(property, &type, maxBytes - whole.size(), &tooLarge);
         if (!chunk)
-            return {};
+            return {tooLarge ? Status::tooLarge : Status::failed, {}};
         if (chunk->isEmpty())
             break;
         whole += *chunk;
         if (whole.size() > maxBytes)
-            return {};
+            return {Status::tooLarge, {}};
     }
-    return {Status::ok, whole};
+    return {Status::ok, std::move(whole)};
 }
 
 bool X11SelectionReader::waitForEvent(const QDeadlineTimer& deadline, quint8 responseType,
@@ -236,8 +252,9 @@ bool X11SelectionReader::waitForEvent(const QDeadlineTimer& deadline, quint8 res
 }
 
 std::optional<QByteArray> X11SelectionReader::readProperty(quint32 property, quint32* type,
-                                                           qint64 maxBytes)
+                                                           qint64 maxBytes, bool* tooLarge)
 {
+    *tooLarge = false;
     QByteArray bytes;
     quint32 offset = 0;
     for (;;) {
@@ -250,9 +267,11 @@ std::optional<QByteArray> X11SelectionReader::readProperty(quint32 property, qui
             return std::nullopt;
         *type = reply->type;
         const int length = xcb_get_property_value_length(reply.get());
-        bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
-        if (bytes.size() > maxBytes)
+        if (bytes.size() + length > maxBytes) {
+            *tooLarge = true;
             return std::nullopt;
+        }
+        bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
         if (reply->bytes_after == 0)
             break;
         offset += quint32(length / 4);

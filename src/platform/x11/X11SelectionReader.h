@@ -21,8 +21,12 @@ public:
         ok,
         /// The owner refused this target or there is no owner.
         noData,
-        /// No answer in time, a broken transfer or a transfer over the size limit.
+        /// A broken transfer, or no connection.
         failed,
+        /// No answer, or not the whole transfer, before the deadline.
+        timedOut,
+        /// A transfer over the size limit.
+        tooLarge,
     };
 
     struct Result {
@@ -43,6 +47,8 @@ public:
 
     /// The owner's TARGETS as atom names, in its order; none on failure or timeout.
     std::optional<QStringList> targets(const QDeadlineTimer& deadline);
+    /// Why the last targets() or convert() failed: failed, timedOut or tooLarge.
+    Status lastFailure() const { return m_lastFailure; }
 
     /// The owner's data for `target`. A transfer over `maxBytes` fails.
     Result convert(const QString& target, const QDeadlineTimer& deadline, qint64 maxBytes);
@@ -54,7 +60,10 @@ private:
     Result waitAndRead(quint32 property, const QDeadlineTimer& deadline, qint64 maxBytes);
     bool waitForEvent(const QDeadlineTimer& deadline, quint8 responseType, quint32 property,
                       quint32* incrSize);
-    std::optional<QByteArray> readProperty(quint32 property, quint32* type, qint64 maxBytes);
+    /// The property's value; none when it could not be read or (then `tooLarge` is set)
+    /// holds more than `maxBytes`.
+    std::optional<QByteArray> readProperty(quint32 property, quint32* type, qint64 maxBytes,
+                                           bool* tooLarge);
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_window = 0;
@@ -62,6 +71,7 @@ private:
     quint32 m_incr = 0;
     quint32 m_currentTarget = 0;
     int m_propertyIndex = 0;
+    Status m_lastFailure = Status::failed;
     QHash<QString, quint32> m_atoms;
     QHash<quint32, QString> m_names;
 };

@@ -1,6 +1,7 @@
 #include "app/coordinator/AppStoreFixture.h"
 
 #include "core/storage/DatabasePool.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -665,6 +666,77 @@ TEST_F(AppStoreWriteFailure, SuccessfulCapturesWithoutAFailureNeitherNotifyNorWi
     EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
     EXPECT_TRUE(m_fake.notifier().sent().isEmpty());
     EXPECT_EQ(m_fake.notifier().withdrawCount(), 0);
+}
+
+// --- Copies dropped for their size or read time, told once ---------------------------------------
+
+class AppStoreDroppedCapture : public AppStoreTest {
+protected:
+    void dropNextCopy(PasteboardReadFailure failure)
+    {
+        store();
+        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, QByteArray("half read")}}});
+        m_fake.pasteboard().setContentsUnreadable(true, failure);
+        ASSERT_TRUE(store().monitor().capturePendingNow());
+    }
+};
+
+TEST_F(AppStoreDroppedCapture, ACopyTooLargeToKeepIsToldOnceByNotificationAndToast)
+{
+    QList<CaptureDropReason> told;
+    QObject::connect(&store(), &AppStore::captureDropped, [&](CaptureDropReason reason) { told.append(reason); });
+    dropNextCopy(PasteboardReadFailure::tooLarge);
+
+    EXPECT_EQ(told, QList{CaptureDropReason::tooLarge});
+    ASSERT_EQ(m_fake.notifier().sent().size(), 1);
+    EXPECT_EQ(m_fake.notifier().sent().first().summary, QStringLiteral("Tessarine 未记录刚才复制的内容"));
+    EXPECT_EQ(m_fake.notifier().sent().first().body,
+              QStringLiteral("复制的内容太大，无法保存到剪贴板历史（单次最多 512 MB）。"));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("复制的内容太大，未记录"));
+    EXPECT_TRUE(store().items().isEmpty());
+    // A notice, not a failing history: nothing stays on the tray icon.
+    EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
+
+    copyText(QStringLiteral("the next copy"));
+    ASSERT_EQ(store().items().size(), 1);
+    EXPECT_EQ(m_fake.notifier().sent().size(), 1);
+    EXPECT_EQ(m_fake.notifier().withdrawCount(), 0);
+}
+
+TEST_F(AppStoreDroppedCapture, EveryDroppedCopyIsToldAndATimeoutNamesTheSlowOwner)
+{
+    dropNextCopy(PasteboardReadFailure::timedOut);
+    dropNextCopy(PasteboardReadFailure::timedOut);
+    ASSERT_EQ(m_fake.notifier().sent().size(), 2);
+    EXPECT_EQ(m_fake.notifier().sent().last().body,
+              QStringLiteral("复制内容的来源程序没有及时交出内容，这次复制没有保存到剪贴板历史。"));
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("读取复制的内容超时，未记录"));
+}
+
+TEST_F(AppStoreDroppedCapture, AnOwnerGoneMidTransferIsNotTold)
+{
+    dropNextCopy(PasteboardReadFailure::other);
+    EXPECT_TRUE(m_fake.notifier().sent().isEmpty());
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+TEST_F(AppStoreDroppedCapture, ALargeCopyBuiltOffTheMainThreadIsStoredWithItsBlob)
+{
+    QByteArray text;
+    while (text.size() < 2 * ClipboardMonitor::backgroundCaptureBytes)
+        text += "a line of a large copied text\n";
+    store();
+    m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text}}});
+    ASSERT_TRUE(store().monitor().capturePendingNow());
+    EXPECT_TRUE(store().monitor().isCaptureInFlight());
+    ASSERT_TRUE(waitFor([&] { return !store().items().isEmpty(); }, 30000));
+    const ClipboardItemRecord item = store().items().first();
+    EXPECT_EQ(item.kind, ClipboardItemKind::text);
+    ASSERT_TRUE(item.externalBlobKey.has_value());
+    const std::optional<StoredPasteboardPayload> payload = store().database().loadPayload(item);
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(payload->plainTextFallback, QString::fromUtf8(text));
+    EXPECT_TRUE(m_fake.notifier().sent().isEmpty());
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ TEST_F(X11Clipboard, GivesUpOnASilentOwnerWithinTheReadBudget)
     elapsed.start();
     EXPECT_EQ(m_pasteboard->itemCount(), 0);
     EXPECT_TRUE(m_pasteboard->contentsUnreadable());
+    // The user is told the copy took too long, unlike an owner that vanished.
+    EXPECT_EQ(m_pasteboard->unreadableReason(), PasteboardReadFailure::timedOut);
     EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), std::nullopt);
     EXPECT_LT(elapsed.elapsed(), X11Pasteboard::readBudgetMs + 1000);
 }
