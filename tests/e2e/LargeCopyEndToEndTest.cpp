@@ -1,0 +1,157 @@
+// A large text copied by another program on a real X server: it is stored whole, and the
+// program's event loop keeps turning while the capture is built.
+#include "app/coordinator/AppStore.h"
+#include "core/system/GlobalHotKeyManager.h"
+#include "platform/x11/X11Platform.h"
+#include "support/WaitFor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace tessarine {
+namespace {
+
+/// CPU seconds (user and system) of a /proc stat file: the process or one of its threads.
+std::optional<double> cpuSeconds(const QString& statPath)
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::optional<double> processCpuSeconds()
+{
+    return cpuSeconds(QStringLiteral("/proc/self/stat"));
+}
+
+/// The main thread's id is the process id.
+std::optional<double> mainThreadCpuSeconds()
+{
+    return cpuSeconds(QStringLiteral("/proc/self/task/%1/stat").arg(::getpid()));
+}
+
+class LargeCopyOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            GTEST_SKIP() << "xclip is not installed";
+        ASSERT_TRUE(m_home.isValid());
+        GlobalHotKeyManager::shared().resetForTesting();
+        m_platform = std::make_unique<Platform>(makeX11Platform());
+        m_store = std::make_unique<AppStore>(*m_platform, m_home.filePath(QStringLiteral("Tessarine")));
+    }
+
+    void TearDown() override
+    {
+        if (m_owner.state() != QProcess::NotRunning) {
+            m_owner.kill();
+            m_owner.waitForFinished(3000);
+        }
+        m_store.reset();
+        m_platform.reset();
+        GlobalHotKeyManager::shared().resetForTesting();
+    }
+
+    /// xclip serves the file as the clipboard, in the foreground, until it is killed.
+    bool copyFileElsewhere(const QString& path)
+    {
+        m_owner.setStandardOutputFile(QProcess::nullDevice());
+        m_owner.setStandardErrorFile(QProcess::nullDevice());
+        m_owner.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", path});
+        return m_owner.waitForStarted(5000);
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<AppStore> m_store;
+    QProcess m_owner;
+};
+
+TEST_F(LargeCopyOnX11, ALargeTextIsStoredWholeWhileTheEventLoopKeepsTurning)
+{
+    // 64 MiB of prose: decoding, hashing and encoding it take long enough to see where.
+    QByteArray text;
+    const QByteArray line = "The quick brown fox jumps over the lazy dog; 敏捷的棕色狐狸。 0123456789\n";
+    text.reserve(64 << 20);
+    while (text.size() + line.size() <= (64 << 20))
+        text += line;
+    const QString path = m_home.filePath(QStringLiteral("large.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    // A 10 ms tick on the main thread: it only runs while the event loop turns.
+    int ticksWhileBuilt = 0;
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        if (m_store->monitor().isCaptureInFlight())
+            ++ticksWhileBuilt;
+    });
+
+    const double mainBefore = mainThreadCpuSeconds().value_or(0);
+    const double processBefore = processCpuSeconds().value_or(0);
+    ASSERT_TRUE(copyFileElsewhere(path));
+    sinceTick.start();
+    ticker.start();
+    ASSERT_TRUE(waitFor([&] { return !m_store->items().isEmpty(); }, 120000)) << "the copy was not stored";
+    ticker.stop();
+    const double mainCpu = mainThreadCpuSeconds().value_or(0) - mainBefore;
+    const double processCpu = processCpuSeconds().value_or(0) - processBefore;
+    RecordProperty("longest_gap_ms", int(longestGapMs));
+    RecordProperty("main_thread_cpu_ms", int(mainCpu * 1000));
+    RecordProperty("process_cpu_ms", int(processCpu * 1000));
+
+    const ClipboardItemRecord item = m_store->items().first();
+    EXPECT_EQ(item.kind, ClipboardItemKind::text);
+    EXPECT_GE(item.byteCount, text.size());
+    ASSERT_TRUE(item.externalBlobKey.has_value());
+    const std::optional<StoredPasteboardPayload> payload = m_store->database().loadPayload(item);
+    ASSERT_TRUE(payload.has_value());
+    ASSERT_EQ(payload->items.size(), 1);
+    EXPECT_TRUE(payload->items.first().representations.value(PasteboardType::utf8PlainText) == text)
+        << "the copied bytes are stored whole";
+    EXPECT_TRUE(payload->plainTextFallback == QString::fromUtf8(text)) << "and so is the text";
+
+    // The heavy part ran elsewhere: the event loop kept turning meanwhile, and most of the
+    // capture's CPU time was not the main thread's.
+    EXPECT_GE(ticksWhileBuilt, 3);
+    EXPECT_LT(mainCpu, 0.5 * processCpu) << "main thread " << mainCpu << " s of " << processCpu << " s";
+    EXPECT_FALSE(m_store->historyWriteFailure().has_value());
+}
+
+}  // namespace
+}  // namespace tessarine
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
