@@ -180,34 +180,31 @@ X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
 
     quint32 type = XCB_NONE;
     bool tooLarge = false;
-    std::optional<QByteArray> bytes = readProperty(property, &type, maxBytes, &tooLarge);
-    if (!bytes)
+    QByteArray bytes;
+    if (!readProperty(property, &type, maxBytes, &tooLarge, bytes))
         return {tooLarge ? Status::tooLarge : Status::failed, {}};
     if (type != m_incr)
-        return {Status::ok, std::move(*bytes)};
+        return {Status::ok, std::move(bytes)};
 
     // Incremental transfer: each chunk arrives as a new value of the property,
     // which we delete to ask for the next; an empty chunk ends it.
     QByteArray whole;
     // The INCR value is a lower bound of the size: room for it at once spares copying the
     // text over and over as it grows.
-    if (bytes->size() >= 4) {
+    if (bytes.size() >= 4) {
         quint32 sizeHint = 0;
-        std::memcpy(&sizeHint, bytes->constData(), sizeof sizeHint);
+        std::memcpy(&sizeHint, bytes.constData(), sizeof sizeHint);
         whole.reserve(qsizetype(std::min<qint64>(sizeHint, maxBytes)));
     }
     for (;;) {
         if (!waitForEvent(deadline, XCB_PROPERTY_NOTIFY, property, nullptr))
             return {};
-        std::optional<QByteArray> chunk =
-            readProperty(property, &type, maxBytes - whole.size(), &tooLarge);
-        if (!chunk)
+        // Straight into the whole: a chunk is never held twice.
+        const qsizetype before = whole.size();
+        if (!readProperty(property, &type, maxBytes, &tooLarge, whole))
             return {tooLarge ? Status::tooLarge : Status::failed, {}};
-        if (chunk->isEmpty())
+        if (whole.size() == before)
             break;
-        whole += *chunk;
-        if (whole.size() > maxBytes)
-            return {Status::tooLarge, {}};
     }
     return {Status::ok, std::move(whole)};
 }
@@ -251,11 +248,10 @@ bool X11SelectionReader::waitForEvent(const QDeadlineTimer& deadline, quint8 res
     }
 }
 
-std::optional<QByteArray> X11SelectionReader::readProperty(quint32 property, quint32* type,
-                                                           qint64 maxBytes, bool* tooLarge)
+bool X11SelectionReader::readProperty(quint32 property, quint32* type, qint64 maxBytes,
+                                      bool* tooLarge, QByteArray& bytes)
 {
     *tooLarge = false;
-    QByteArray bytes;
     quint32 offset = 0;
     for (;;) {
         XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -264,12 +260,12 @@ std::optional<QByteArray> X11SelectionReader::readProperty(quint32 property, qui
                              offset, propertyChunkUnits),
             nullptr));
         if (!reply)
-            return std::nullopt;
+            return false;
         *type = reply->type;
         const int length = xcb_get_property_value_length(reply.get());
         if (bytes.size() + length > maxBytes) {
             *tooLarge = true;
-            return std::nullopt;
+            return false;
         }
         bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
         if (reply->bytes_after == 0)
@@ -279,7 +275,7 @@ std::optional<QByteArray> X11SelectionReader::readProperty(quint32 property, qui
     // Deleting the property tells an incremental sender to go on.
     xcb_delete_property(m_connection, m_window, property);
     xcb_flush(m_connection);
-    return bytes;
+    return true;
 }
 
 }  // namespace tessarine

@@ -60,10 +60,10 @@ private:
     Result waitAndRead(quint32 property, const QDeadlineTimer& deadline, qint64 maxBytes);
     bool waitForEvent(const QDeadlineTimer& deadline, quint8 responseType, quint32 property,
                       quint32* incrSize);
-    /// The property's value; none when it could not be read or (then `tooLarge` is set)
-    /// holds more than `maxBytes`.
-    std::optional<QByteArray> readProperty(quint32 property, quint32* type, qint64 maxBytes,
-                                           bool* tooLarge);
+    /// Appends the property's value to `out`; false when it could not be read or (then
+    /// `tooLarge` is set) `out` would hold more than `maxBytes`.
+    bool readProperty(quint32 property, quint32* type, qint64 maxBytes, bool* tooLarge,
+                      QByteArray& out);
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_window = 0;
