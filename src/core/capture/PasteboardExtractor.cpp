@@ -54,14 +54,6 @@ QString kindTag(ClipboardItemKind kind)
     return rawValue(kind);
 }
 
-bool isAsciiWithoutNul(const QByteArray& bytes)
-{
-    bool outside = false;
-    for (const char c : bytes)
-        outside |= (c == 0) | (static_cast<unsigned char>(c) >= 0x80);
-    return !outside;
-}
-
 // The checksum of a text kind from the text's UTF-8 bytes, as computeChecksum() makes it.
 QString checksumOfText(ClipboardItemKind kind, const QByteArray& utf8)
 {
@@ -331,10 +323,10 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
 
     StoredPasteboardPayload payload;
     payload.items = storedItems;
-    // Plain ASCII goes into the payload as the clipboard's own bytes, so a large text is no
+    // The text goes into the payload from the clipboard's own bytes, so a large text is no
     // longer held decoded while the payload is encoded.
-    const bool asciiText = normalizedUtf8 && isAsciiWithoutNul(*normalizedUtf8);
-    if (asciiText) {
+    const bool textFromBytes = normalizedUtf8.has_value();
+    if (textFromBytes) {
         displayText = {};
         previewSource.clear();
         normalizedText.reset();
@@ -352,7 +344,7 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
     }
     QByteArray encoded;
     try {
-        encoded = asciiText ? encodePayloadPropertyList(payload, *normalizedUtf8) : encodePayloadPropertyList(payload);
+        encoded = textFromBytes ? encodePayloadPropertyList(payload, *normalizedUtf8) : encodePayloadPropertyList(payload);
     } catch (const StorageError& error) {
         qCDebug(tessarineCapture, "A copy was not recorded: %s", error.what());
         return std::nullopt;

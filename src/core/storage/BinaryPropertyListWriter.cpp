@@ -1,5 +1,6 @@
 #include "core/storage/BinaryPropertyListWriter.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <stdexcept>
@@ -48,6 +49,25 @@ public:
         const char16_t* in = text.utf16();
         for (qsizetype i = 0; i < text.size(); ++i)
             out[i] = char(in[i]);
+    }
+    /// Valid UTF-8 decoded to `units` UTF-16 code units, big-endian; false when the bytes
+    /// decode to anything else. Decoded a slice at a time, so the text is never whole twice.
+    bool appendUtf8AsUtf16BigEndian(const QByteArray& utf8, qsizetype units)
+    {
+        constexpr qsizetype slice = 1 << 20;
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + 2 * units);
+        char* out = m_bytes.data() + start;
+        qsizetype written = 0;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        for (qsizetype at = 0; at < utf8.size(); at += slice) {
+            const QString part = decoder.decode(QByteArrayView(utf8).sliced(at, std::min(slice, utf8.size() - at)));
+            if (decoder.hasError() || written + part.size() > units)
+                return false;
+            qToBigEndian<quint16>(part.utf16(), part.size(), out + 2 * written);
+            written += part.size();
+        }
+        return written == units && !decoder.hasError() && decoder.isValid();
     }
     /// UTF-16 code units, big-endian.
     void appendUtf16BigEndian(QStringView text)
@@ -111,14 +131,21 @@ BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addString(const QString&
     return add(Utf16{text});
 }
 
-BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addAsciiString(const QByteArray& ascii)
+BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addUtf8String(const QByteArray& utf8)
 {
+    // Plain ASCII is written as addString() writes it: one byte a character.
     bool outside = false;
-    for (const char c : ascii)
-        outside |= (c == 0) | (static_cast<unsigned char>(c) >= 0x80);
-    if (outside)
-        throw std::invalid_argument("A property-list ASCII string holds NUL or a byte above 0x7F");
-    return add(AsciiBytes{ascii});
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        outside |= (byte == 0) | (byte >= 0x80);
+        // Every byte but a continuation byte starts a code point; one of four bytes is a pair.
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    if (!outside)
+        return add(AsciiBytes{utf8});
+    return add(Utf8AsUtf16{utf8, units});
 }
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::addArray(std::vector<Ref> elements)
@@ -164,6 +191,8 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
                     return markerSize(quint64(o.text.size())) + o.text.size();
                 else if constexpr (std::is_same_v<T, Utf16>)
                     return markerSize(quint64(o.text.size())) + 2 * o.text.size();
+                else if constexpr (std::is_same_v<T, Utf8AsUtf16>)
+                    return markerSize(quint64(o.units)) + 2 * o.units;
                 else if constexpr (std::is_same_v<T, Array>)
                     return markerSize(o.elements.size()) + qsizetype(o.elements.size()) * refSize;
                 else
@@ -193,6 +222,10 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
                 } else if constexpr (std::is_same_v<T, AsciiBytes>) {
                     out.marker(0x5, quint64(o.bytes.size()));
                     out.append(o.bytes);
+                } else if constexpr (std::is_same_v<T, Utf8AsUtf16>) {
+                    out.marker(0x6, quint64(o.units));
+                    if (!out.appendUtf8AsUtf16BigEndian(o.bytes, o.units))
+                        throw std::invalid_argument("A property-list UTF-8 string is not UTF-8");
                 } else if constexpr (std::is_same_v<T, Utf16>) {
                     out.marker(0x6, quint64(o.text.size()));
                     out.appendUtf16BigEndian(o.text);

@@ -20,9 +20,10 @@ public:
 
     Ref addData(const QByteArray& bytes);
     Ref addString(const QString& text);
-    /// A string given as its bytes, which must be ASCII without NUL (checked: throws
-    /// std::invalid_argument otherwise); written exactly as addString() writes that text.
-    Ref addAsciiString(const QByteArray& ascii);
+    /// A string given as its UTF-8 bytes (throws std::invalid_argument for bytes that are
+    /// not UTF-8), written exactly as addString() writes the decoded text, a leading
+    /// byte-order mark kept as a character: the caller need not hold the decoded text.
+    Ref addUtf8String(const QByteArray& utf8);
     Ref addArray(std::vector<Ref> elements);
     Ref addDictionary(std::vector<std::pair<Ref, Ref>> entries);
 
@@ -34,10 +35,12 @@ private:
     /// Plain ASCII, written one byte per character straight from the text.
     struct Ascii { QString text; };
     struct AsciiBytes { QByteArray bytes; };
+    /// UTF-8 bytes written as UTF-16; `units` is the UTF-16 length.
+    struct Utf8AsUtf16 { QByteArray bytes; qsizetype units; };
     struct Utf16 { QString text; };
     struct Array { std::vector<Ref> elements; };
     struct Dictionary { std::vector<std::pair<Ref, Ref>> entries; };
-    using Object = std::variant<Data, Ascii, AsciiBytes, Utf16, Array, Dictionary>;
+    using Object = std::variant<Data, Ascii, AsciiBytes, Utf8AsUtf16, Utf16, Array, Dictionary>;
 
     Ref add(Object object);
     void requireAdded(Ref ref) const;

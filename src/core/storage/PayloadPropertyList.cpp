@@ -254,7 +254,7 @@ StoredPasteboardItem decodeItem(plist_t node)
 
 namespace {
 
-QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArray* asciiPlainTextFallback)
+QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArray* utf8PlainTextFallback)
 {
     BinaryPropertyListWriter writer;
     std::vector<BinaryPropertyListWriter::Ref> itemRefs;
@@ -277,9 +277,9 @@ QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArra
     if (payload.plainTextFallback) {
         root.emplace_back(writer.addString(QLatin1StringView(kPlainTextFallbackKey)),
                           writer.addString(*payload.plainTextFallback));
-    } else if (asciiPlainTextFallback) {
+    } else if (utf8PlainTextFallback) {
         root.emplace_back(writer.addString(QLatin1StringView(kPlainTextFallbackKey)),
-                          writer.addAsciiString(*asciiPlainTextFallback));
+                          writer.addUtf8String(*utf8PlainTextFallback));
     }
     std::vector<BinaryPropertyListWriter::Ref> urlRefs;
     urlRefs.reserve(size_t(payload.fileURLStrings.size()));
@@ -296,11 +296,11 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload)
     return encodePayload(payload, nullptr);
 }
 
-QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& asciiPlainTextFallback)
+QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& utf8PlainTextFallback)
 {
     if (payload.plainTextFallback)
         throw std::invalid_argument("A payload's plain text given twice");
-    return encodePayload(payload, &asciiPlainTextFallback);
+    return encodePayload(payload, &utf8PlainTextFallback);
 }
 
 StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes)

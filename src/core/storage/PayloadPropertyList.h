@@ -11,10 +11,10 @@ namespace tessarine {
 /// Throws StorageError for a type identifier holding a NUL character.
 QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload);
 
-/// The same form, for a payload whose plain text is ASCII without NUL and given as its
-/// bytes (`payload.plainTextFallback` must be absent): the caller need not hold the text
-/// itself. Throws std::invalid_argument for bytes that are not such ASCII.
-QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& asciiPlainTextFallback);
+/// The same form, for a payload whose plain text is given as its UTF-8 bytes
+/// (`payload.plainTextFallback` must be absent), so that the caller need not hold the
+/// decoded text. Throws std::invalid_argument for bytes that are not UTF-8.
+QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& utf8PlainTextFallback);
 
 /// Reads the bplist00 form; unknown keys are ignored. Throws DecodingError for bytes that
 /// are no property list, are malformed, lack a required key or would expand past

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -335,21 +336,46 @@ TEST_F(BackgroundCapture, ACopyOverTheCaptureCapIsToldAsTooLarge)
     EXPECT_TRUE(m_captured.isEmpty());
 }
 
-TEST(PayloadAsciiFallback, EncodesAsTheDecodedTextDoes)
+struct Utf8FallbackCase {
+    const char* name;
+    QByteArray utf8;
+};
+
+class PayloadUtf8Fallback : public ::testing::TestWithParam<Utf8FallbackCase> {};
+
+TEST_P(PayloadUtf8Fallback, EncodesAsTheDecodedTextDoes)
 {
+    const QByteArray& utf8 = GetParam().utf8;
     StoredPasteboardPayload payload;
-    payload.items = {StoredPasteboardItem{{{PasteboardType::utf8PlainText, "plain ascii text\n"}}}};
+    payload.items = {StoredPasteboardItem{{{PasteboardType::utf8PlainText, utf8}}}};
     StoredPasteboardPayload withText = payload;
-    withText.plainTextFallback = u"plain ascii text\n"_s;
-    EXPECT_EQ(encodePayloadPropertyList(payload, "plain ascii text\n"), encodePayloadPropertyList(withText));
-    EXPECT_EQ(decodePayloadPropertyList(encodePayloadPropertyList(payload, "plain ascii text\n")), withText);
+    // Every character kept, a leading byte-order mark too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    withText.plainTextFallback = QString(decoder.decode(utf8));
+    const QByteArray fromBytes = encodePayloadPropertyList(payload, utf8);
+    EXPECT_EQ(fromBytes, encodePayloadPropertyList(withText));
+    // Reading back drops a leading byte-order mark (the capture never stores one).
+    if (!withText.plainTextFallback->startsWith(QChar(0xFEFF)))
+        EXPECT_EQ(decodePayloadPropertyList(fromBytes), withText);
 }
 
-TEST(PayloadAsciiFallback, RefusesBytesThatAreNotPlainAscii)
+INSTANTIATE_TEST_SUITE_P(
+    Table, PayloadUtf8Fallback,
+    ::testing::Values(Utf8FallbackCase{"empty", ""}, Utf8FallbackCase{"ascii", "plain ascii text\n"},
+                      Utf8FallbackCase{"latin", "caf\xC3\xA9 cr\xC3\xA8me"},
+                      Utf8FallbackCase{"chinese", "敏捷的棕色狐狸"},
+                      Utf8FallbackCase{"outsideTheBasicPlane", "emoji \xF0\x9F\x98\x80 and \xF0\x9F\x90\xB1"},
+                      Utf8FallbackCase{"nulInAscii", QByteArray("a\0b", 3)},
+                      Utf8FallbackCase{"byteOrderMark", "\xEF\xBB\xBFkept"},
+                      // Longer than one decoding slice, with a character across its edge.
+                      Utf8FallbackCase{"acrossSlices", QByteArray((1 << 20) - 1, 'x') + "\xE6\x95\x8F tail"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PayloadUtf8FallbackBytes, RefusesBytesThatAreNotUtf8)
 {
     const StoredPasteboardPayload payload;
-    EXPECT_THROW(encodePayloadPropertyList(payload, "caf\xC3\xA9"), std::invalid_argument);
-    EXPECT_THROW(encodePayloadPropertyList(payload, QByteArray("a\0b", 3)), std::invalid_argument);
+    EXPECT_THROW(encodePayloadPropertyList(payload, "broken \xC3\x28"), std::invalid_argument);
+    EXPECT_THROW(encodePayloadPropertyList(payload, "cut short \xE6\x95"), std::invalid_argument);
     StoredPasteboardPayload withText;
     withText.plainTextFallback = u"text"_s;
     EXPECT_THROW(encodePayloadPropertyList(withText, "text"), std::invalid_argument);
