@@ -1,7 +1,10 @@
 // A large text copied by another program on a real X server: it is stored whole, and the
-// program's event loop keeps turning while the capture is built.
+// program's event loop keeps turning while the capture is built. A copy whose owner never
+// hands it over is dropped after the read budget, and the user is told.
 #include "app/coordinator/AppStore.h"
 #include "core/system/GlobalHotKeyManager.h"
+#include "platform/fake/FakeDesktopNotifier.h"
+#include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Platform.h"
 #include "support/WaitFor.h"
 
@@ -59,6 +62,10 @@ protected:
         ASSERT_TRUE(m_home.isValid());
         GlobalHotKeyManager::shared().resetForTesting();
         m_platform = std::make_unique<Platform>(makeX11Platform());
+        // The notifications are read here instead of going to a session bus.
+        auto notifier = std::make_unique<FakeDesktopNotifier>();
+        m_notifier = notifier.get();
+        m_platform->notifier = std::move(notifier);
         m_store = std::make_unique<AppStore>(*m_platform, m_home.filePath(QStringLiteral("Tessarine")));
     }
 
@@ -83,6 +90,7 @@ protected:
     }
 
     QTemporaryDir m_home;
+    FakeDesktopNotifier* m_notifier = nullptr;
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<AppStore> m_store;
     QProcess m_owner;
@@ -144,6 +152,36 @@ TEST_F(LargeCopyOnX11, ALargeTextIsStoredWholeWhileTheEventLoopKeepsTurning)
     EXPECT_GE(ticksWhileBuilt, 3);
     EXPECT_LT(mainCpu, 0.5 * processCpu) << "main thread " << mainCpu << " s of " << processCpu << " s";
     EXPECT_FALSE(m_store->historyWriteFailure().has_value());
+}
+
+TEST_F(LargeCopyOnX11, ACopyWhoseOwnerNeverAnswersIsDroppedAndTheUserIsTold)
+{
+    QList<CaptureDropReason> dropped;
+    QObject::connect(m_store.get(), &AppStore::captureDropped, [&](CaptureDropReason reason) { dropped.append(reason); });
+    m_owner.start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), {QStringLiteral("silent")});
+    ASSERT_TRUE(m_owner.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return m_owner.canReadLine(); }, 10000));
+    ASSERT_EQ(m_owner.readLine().trimmed(), "ready");
+
+    ASSERT_TRUE(waitFor([&] { return !dropped.isEmpty(); }, X11Pasteboard::readBudgetMs + 15000));
+    EXPECT_EQ(dropped, QList{CaptureDropReason::tooSlow});
+    ASSERT_EQ(m_notifier->sent().size(), 1);
+    EXPECT_EQ(m_notifier->sent().first().summary, QStringLiteral("Tessarine 未记录刚才复制的内容"));
+    EXPECT_TRUE(m_store->items().isEmpty());
+    EXPECT_FALSE(m_store->historyWriteFailure().has_value()) << "a notice, not a failing history";
+
+    // The next copy is recorded as usual, and nothing more is told.
+    m_owner.kill();
+    m_owner.waitForFinished(3000);
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
+    ASSERT_TRUE(xclip.waitForStarted(5000));
+    xclip.write("after the silent owner");
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(waitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !m_store->items().isEmpty(); }, 15000));
+    EXPECT_EQ(m_store->items().first().textPreview, QStringLiteral("after the silent owner"));
+    EXPECT_EQ(m_notifier->sent().size(), 1);
 }
 
 }  // namespace

@@ -108,12 +108,28 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::extract(
     return build(*result.reading, inlineThreshold, autoAssignCredentials, now);
 }
 
+namespace {
+
+// Contents a stalled or vanished owner left unread are never kept; the user hears of those
+// dropped for their size or the time they took.
+PasteboardExtractor::ReadResult unreadable(const Pasteboard& pasteboard)
+{
+    switch (pasteboard.unreadableReason()) {
+    case PasteboardReadFailure::tooLarge: return {std::nullopt, CaptureDropReason::tooLarge};
+    case PasteboardReadFailure::timedOut: return {std::nullopt, CaptureDropReason::tooSlow};
+    case PasteboardReadFailure::other: break;
+    }
+    return {};
+}
+
+}  // namespace
+
 PasteboardExtractor::ReadResult PasteboardExtractor::read(
     const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp)
 {
     const int itemCount = pasteboard.itemCount();
     if (itemCount <= 0)
-        return {};
+        return pasteboard.contentsUnreadable() ? unreadable(pasteboard) : ReadResult{};
 
     PasteboardReading reading;
     reading.itemTypeStrings.reserve(itemCount);
@@ -153,19 +169,15 @@ PasteboardExtractor::ReadResult PasteboardExtractor::read(
         if (!stored.representations.isEmpty())
             reading.storedItems.append(std::move(stored));
     }
+    // A stalled or vanished owner leaves some types unread: keep nothing half-read.
+    if (pasteboard.contentsUnreadable())
+        return unreadable(pasteboard);
     if (reading.storedItems.isEmpty())
         return {};
     if (!reading.fallbackTextBytes)
         reading.fallbackText = pasteboard.string(PasteboardType::utf8PlainText);
-    // A stalled or vanished owner leaves some types unread: keep nothing half-read.
-    if (pasteboard.contentsUnreadable()) {
-        switch (pasteboard.unreadableReason()) {
-        case PasteboardReadFailure::tooLarge: return {std::nullopt, CaptureDropReason::tooLarge};
-        case PasteboardReadFailure::timedOut: return {std::nullopt, CaptureDropReason::tooSlow};
-        case PasteboardReadFailure::other: break;
-        }
-        return {};
-    }
+    if (pasteboard.contentsUnreadable())
+        return unreadable(pasteboard);
 
     if (frontmostApp) {
         if (!frontmostApp->bundleID.isEmpty())

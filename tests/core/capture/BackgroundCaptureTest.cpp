@@ -322,6 +322,15 @@ INSTANTIATE_TEST_SUITE_P(Table, BackgroundCaptureDrops,
                                            DropCase{"ownerGone", PasteboardReadFailure::other, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BackgroundCapture, AnOwnerThatHandsOverNotEvenItsTypesInTimeIsTold)
+{
+    m_fake.pasteboard().simulateCopy({});
+    m_fake.pasteboard().setContentsUnreadable(true, PasteboardReadFailure::timedOut);
+    ASSERT_TRUE(m_monitor->capturePendingNow());
+    EXPECT_EQ(m_dropped, QList{CaptureDropReason::tooSlow});
+    EXPECT_TRUE(m_captured.isEmpty());
+}
+
 TEST_F(BackgroundCapture, ACopyOverTheCaptureCapIsToldAsTooLarge)
 {
     // Eight types sharing one 64 MiB buffer count 512 MiB; one byte more passes the cap.
