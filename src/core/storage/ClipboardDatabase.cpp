@@ -12,6 +12,7 @@
 #include "core/storage/SqlValues.h"
 #include "core/storage/StorageSql.h"
 #include "core/storage/StoredDate.h"
+#include "core/storage/WordMatch.h"
 
 #include <QFileInfo>
 
@@ -64,7 +65,10 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     : m_databaseFileURL(databaseFileURL), m_blobStore(blobStore), m_now(std::move(now))
 {
     DatabasePool::Options options;
-    options.prepareConnection = [](SQLite::Database& db) { db.exec("PRAGMA foreign_keys = ON"); };
+    options.prepareConnection = [](SQLite::Database& db) {
+        db.exec("PRAGMA foreign_keys = ON");
+        WordMatch::registerOn(db);
+    };
     if (m_databaseFileURL) {
         PrivateFolder::create(QFileInfo(*m_databaseFileURL).absolutePath());
         // SQLite gives its -wal and -shm files the mode of the main file.
@@ -241,7 +245,7 @@ QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
         // for a row that is not returned; then whole rows for just those.
         SQLite::Statement keys(db, search.rowIDSql(accessFor(db, search)));
         int index = 1;
-        for (const SearchQuery::Argument& argument : search.arguments) {
+        for (const SearchQuery::Argument& argument : search.rowIDArguments) {
             std::visit([&](const auto& value) { SqlValues::bind(keys, index, value); }, argument);
             ++index;
         }

@@ -1,6 +1,7 @@
 #include "core/storage/SearchQuery.h"
 
 #include "core/storage/StorageSql.h"
+#include "core/storage/WordMatch.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -100,20 +101,31 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
                                const std::optional<QString>& sourceBundleID, qint64 limit)
 {
     SearchQuery result;
+    // The statement as written and the row-id statement differ only in how short words are
+    // tested: the first with LIKE, the second with the byte search that finds the same.
     std::vector<std::string> clauses;
+    std::vector<std::string> rowIDClauses;
+    const auto addClause = [&](const char* written, const char* forRowIDs) {
+        clauses.emplace_back(written);
+        rowIDClauses.emplace_back(forRowIDs);
+    };
+    const auto addArgument = [&](const Argument& argument) {
+        result.arguments.push_back(argument);
+        result.rowIDArguments.push_back(argument);
+    };
     if (kind) {
-        clauses.emplace_back(StorageSql::kindClause);
-        result.arguments.emplace_back(rawValue(*kind));
+        addClause(StorageSql::kindClause, StorageSql::kindClause);
+        addArgument(rawValue(*kind));
     }
     if (pinboardID) {
-        clauses.emplace_back(StorageSql::pinboardClause);
-        result.arguments.emplace_back(*pinboardID);
+        addClause(StorageSql::pinboardClause, StorageSql::pinboardClause);
+        addArgument(*pinboardID);
     }
     if (pinnedOnly)
-        clauses.emplace_back(StorageSql::pinnedOnlyClause);
+        addClause(StorageSql::pinnedOnlyClause, StorageSql::pinnedOnlyClause);
     if (sourceBundleID) {
-        clauses.emplace_back(StorageSql::sourceClause);
-        result.arguments.emplace_back(*sourceBundleID);
+        addClause(StorageSql::sourceClause, StorageSql::sourceClause);
+        addArgument(*sourceBundleID);
     }
 
     // All words must match, so a repeated word adds nothing but statement size.
@@ -130,21 +142,27 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
         (isLongWord(word) ? longWords : shortWords).append(word);
     }
     if (!longWords.isEmpty()) {
-        clauses.emplace_back(StorageSql::fullTextClause);
+        addClause(StorageSql::fullTextClause, StorageSql::fullTextClause);
         result.fullTextMatch = matchExpression(longWords);
-        result.arguments.emplace_back(*result.fullTextMatch);
+        addArgument(*result.fullTextMatch);
     }
     for (const QString& word : shortWords) {
-        clauses.emplace_back(StorageSql::patternClause);
         const QString pattern = likePattern(word);
-        for (int i = 0; i < 5; ++i)
+        const bool byteSearch = WordMatch::isExact(word.toUtf8().toStdString());
+        addClause(StorageSql::patternClause, byteSearch ? StorageSql::wordClause : StorageSql::patternClause);
+        for (int i = 0; i < 5; ++i) {
             result.arguments.emplace_back(pattern);
+            result.rowIDArguments.emplace_back(byteSearch ? word : pattern);
+        }
     }
 
-    if (!clauses.empty())
+    if (!clauses.empty()) {
         result.m_condition = StorageSql::wherePrefix + joinClauses(clauses);
+        result.m_rowIDCondition = StorageSql::wherePrefix + joinClauses(rowIDClauses);
+    }
     result.sql = StorageSql::searchHead + result.m_condition + StorageSql::searchTail;
     result.arguments.emplace_back(limit);
+    result.rowIDArguments.emplace_back(limit);
 
     // A pinboard holds few items, and a source filter is rare: SQLite's own plan serves them.
     result.m_plannerOnly = pinboardID.has_value() || sourceBundleID.has_value();
@@ -163,7 +181,7 @@ std::string SearchQuery::rowIDSql(Access access) const
         else if (access == Access::matchesFirst && fullTextMatch)
             head += " NOT INDEXED";
     }
-    return head + "\n" + m_condition + StorageSql::searchTail;
+    return head + "\n" + m_rowIDCondition + StorageSql::searchTail;
 }
 
 } // namespace tessarine

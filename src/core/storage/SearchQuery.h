@@ -38,8 +38,13 @@ struct SearchQuery {
     /// The full-text match expression when the query has long words.
     std::optional<QString> fullTextMatch;
 
-    /// The same condition, order and limit (same arguments) yielding only row ids, so that
-    /// no payload is read or sorted for a row that is not returned.
+    /// The arguments of rowIDSql(): the same, but the bare word where a short word is tested
+    /// by byte search.
+    std::vector<Argument> rowIDArguments;
+
+    /// The same rows, order and limit as `sql`, yielding only row ids, so that no payload is
+    /// read or sorted for a row that is not returned; short words are tested by byte search
+    /// where it finds what LIKE finds (see WordMatch).
     std::string rowIDSql(Access access) const;
 
     static SearchQuery build(const QString& query, std::optional<ClipboardItemKind> kind,
@@ -58,6 +63,7 @@ struct SearchQuery {
 
 private:
     std::string m_condition;
+    std::string m_rowIDCondition;
     /// The last-use index that serves the filters' order: by kind, pinned only, or all.
     const char* m_orderIndex = nullptr;
     bool m_plannerOnly = false;

@@ -132,6 +132,12 @@ END;
  OR coalesce(i.ocrText, '') LIKE ? ESCAPE '\'
  OR coalesce(i.sourceAppName, '') LIKE ? ESCAPE '\'
  OR coalesce(i.urlString, '') LIKE ? ESCAPE '\'))sql";
+    // The same test as a byte search: the word bound once per column.
+    static constexpr const char* wordClause = R"sql((tessarine_contains(i.textPreview, ?)
+ OR tessarine_contains(i.title, ?)
+ OR tessarine_contains(i.ocrText, ?)
+ OR tessarine_contains(i.sourceAppName, ?)
+ OR tessarine_contains(i.urlString, ?)))sql";
     static constexpr const char* clauseJoiner = " AND ";
     // The list in two steps: the row ids of the page, then whole rows for just those, in the
     // order of the JSON array of row ids.

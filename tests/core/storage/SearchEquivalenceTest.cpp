@@ -21,7 +21,8 @@ const char16_t* const kVocabulary[] = {
     u"the", u"the", u"the", u"the", u"and", u"of", u"go", u"report", u"return", u"value",
     u"meeting", u"tomorrow", u"deadline", u"会议", u"数据库", u"服务器", u"今天", u"剪贴板",
     u"kalo", u"mira", u"tenvor", u"silpa", u"drenu", u"quabel", u"torgan", u"fiwen",
-    u"50%", u"5%", u"a_b", u"ab", u"AB", u"Go", u"x\"y",
+    u"50%", u"5%", u"a_b", u"ab", u"AB", u"Go", u"gO!", u"Été", u"été", u"🙂x", u"X🙂", u"a%b", u"_z",
+    u"会", u"n\\go", u"x\"y",
 };
 
 /// One shape of the search, as the benchmarks and the panel use them.
@@ -80,6 +81,23 @@ protected:
                     r.pinboardID = kBoard;
                 ClipboardItemTable::insert(c, r);
             }
+            // Words split across two columns, and words behind a NUL, which LIKE does not see.
+            const QString edges[][3] = {
+                {u"biq"_s, u"jone"_s, QString()}, {u"Zi"_s, u"Gzag"_s, u"Editor"_s}, {u"会"_s, u"议程"_s, u"5"_s},
+                {QString(), u"ab"_s + QChar(0) + u"go 会议 %_"_s, QString()}, {QString(), u"go"_s + QChar(0) + u"x"_s, QString()},
+                {QString(), u"🙂"_s, u"x"_s},
+            };
+            for (int i = 0; i < int(std::size(edges)); ++i) {
+                ClipboardItemRecord r = textRecord(edges[i][1], m_now.addSecs(-pick(2'500)));
+                r.id = u"EDGE-%1"_s.arg(i);
+                if (!edges[i][0].isEmpty())
+                    r.title = edges[i][0];
+                if (!edges[i][2].isEmpty()) {
+                    r.sourceBundleID = u"org.example.edge"_s;
+                    r.sourceAppName = edges[i][2];
+                }
+                ClipboardItemTable::insert(c, r);
+            }
         });
     }
 
@@ -125,6 +143,27 @@ TEST_F(SearchEquivalence, ReturnsTheRowsAndOrderOfTheStatementAsWritten)
         {"BoardCommonWord", u"the"_s, std::nullopt, false, true},
         {"BoardAndPinned", u"会议"_s, std::nullopt, true, true},
         {"KindPinnedWord", u"value"_s, ClipboardItemKind::text, true},
+        {"ShortMixedCase", u"gO"_s, std::nullopt},
+        {"ShortUpperAndLower", u"Ab aB"_s, std::nullopt},
+        {"ShortAccented", u"ét"_s, std::nullopt},
+        {"ShortAccentedUpper", u"Ét"_s, std::nullopt},
+        {"ChineseOne", u"会"_s, std::nullopt},
+        {"EmojiAndLetter", u"🙂X"_s, std::nullopt},
+        {"EmojiOnly", u"🙂"_s, std::nullopt},
+        {"Percent", u"%"_s, std::nullopt},
+        {"Underscore", u"_"_s, std::nullopt},
+        {"PercentWord", u"a%"_s, std::nullopt},
+        {"UnderscoreWord", u"_z"_s, std::nullopt},
+        {"Backslash", u"n\\"_s, std::nullopt},
+        {"AcrossColumns", u"qj"_s, std::nullopt},
+        {"AcrossColumnsFolded", u"Ig"_s, std::nullopt},
+        {"AcrossChineseColumns", u"会议"_s, std::nullopt},
+        {"BehindNul", u"会议 %_"_s, std::nullopt},
+        {"ShortWithKind", u"go"_s, ClipboardItemKind::code},
+        {"ShortPinned", u"Go"_s, std::nullopt, true},
+        {"ShortOnBoard", u"会"_s, std::nullopt, false, true},
+        {"LongAndChineseShort", u"meeting 会"_s, std::nullopt},
+        {"ReplacementCharacter", u"a\uFFFD"_s, std::nullopt},
     };
     for (const Shape& shape : shapes) {
         for (qint64 limit : {qint64(300), qint64(7), qint64(1), qint64(0), qint64(100'000)}) {

@@ -265,6 +265,22 @@ TEST_F(SearchTest, FiltersCombineWithWords)
     EXPECT_TRUE(search(u"code"_s, ClipboardItemKind::image).isEmpty());
 }
 
+TEST_F(SearchTest, ShortWordsAcrossTwoColumnsOrBehindANulAreNotFound)
+{
+    add(u"Gzag"_s, [](ClipboardItemRecord& r) { r.title = u"Zi"_s; });
+    add(u"议程"_s, [](ClipboardItemRecord& r) {
+        r.sourceBundleID = u"org.example.app"_s;
+        r.sourceAppName = u"会"_s;
+    });
+    add(u"abc"_s + QChar(0) + u"go"_s);
+    add(u"go"_s + QChar(0) + u"x"_s);
+    EXPECT_TRUE(search(u"iG"_s).isEmpty());
+    EXPECT_TRUE(search(u"会议"_s).isEmpty());
+    EXPECT_EQ(previews(search(u"GO"_s)), std::set<QString>{u"go"_s + QChar(0) + u"x"_s});
+    EXPECT_EQ(previews(search(u"za"_s)), std::set<QString>{u"Gzag"_s});
+    EXPECT_EQ(previews(search(u"会"_s)), std::set<QString>{u"议程"_s});
+}
+
 TEST_F(SearchTest, RenamedAndDeletedItemsFollowInTheIndex)
 {
     const ClipboardItemRecord stored = add(u"content"_s);
@@ -301,6 +317,30 @@ TEST(SearchQueryTest, StatementIsAssembledFromTheFixedPiecesInOrder)
         arguments.emplace_back(u"%ba%"_s);
     arguments.emplace_back(qint64(300));
     EXPECT_EQ(query.arguments, arguments);
+}
+
+TEST(SearchQueryTest, RowIDStatementTestsShortWordsByByteSearchWhereItFindsWhatLikeFinds)
+{
+    const SearchQuery query = SearchQuery::build(u"ab report a\uFFFD"_s, std::nullopt, std::nullopt, false,
+                                                 std::nullopt, 300);
+    const std::string rowIDs = query.rowIDSql(SearchQuery::Access::planner);
+    const auto count = [&](const std::string& piece) {
+        size_t n = 0;
+        for (size_t at = rowIDs.find(piece); at != std::string::npos; at = rowIDs.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("tessarine_contains("), 5u);
+    EXPECT_EQ(count(" LIKE ?"), 5u);
+    EXPECT_EQ(count("clipboard_items_fts MATCH ?"), 1u);
+
+    std::vector<SearchQuery::Argument> arguments = {u"\"report\""_s};
+    for (int i = 0; i < 5; ++i)
+        arguments.emplace_back(u"ab"_s);
+    for (int i = 0; i < 5; ++i)
+        arguments.emplace_back(u"%a\uFFFD%"_s);
+    arguments.emplace_back(qint64(300));
+    EXPECT_EQ(query.rowIDArguments, arguments);
 }
 
 TEST(SearchQueryTest, WithoutFiltersOrWordsThereIsNoCondition)
