@@ -459,6 +459,11 @@ const SearchShape kSearchShapes[] = {
     {"Chinese3", u"数据库"_s, std::nullopt},
     {"KindAndWord", u"return"_s, ClipboardItemKind::code},
     {"CommonLongWord", u"the"_s, std::nullopt},
+    // Short words at the two ends: one that no item holds reads every row, a common
+    // Chinese character stops early.
+    {"ShortWordNoMatch", u"zq"_s, std::nullopt},
+    {"Chinese1", u"会"_s, std::nullopt},
+    {"KindAndShortWord", u"go"_s, ClipboardItemKind::code},
 };
 
 void BM_Storage_Search(benchmark::State& state)
