@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
 namespace tessarine {
 namespace {
 
@@ -146,6 +150,37 @@ TEST_F(AppStoreConstruction, ScopeFiltersCompareByCaseAndPinboard)
     EXPECT_NE(ActiveScopeFilter::allHistory(), ActiveScopeFilter::pinnedOnly());
     EXPECT_EQ(qHash(a), qHash(ActiveScopeFilter::pinboard(QStringLiteral("A"))));
     EXPECT_NE(qHash(ActiveScopeFilter::allHistory()), qHash(ActiveScopeFilter::pinnedOnly()));
+}
+
+// Shared fixtures kept in a container built before the first coordinator (as benchmark programs
+// keep them) are destroyed during exit, after every static built later.
+struct CoordinatorKeptUntilExit {
+    QTemporaryDir folder;
+    FakePlatform fake;
+    std::unique_ptr<AppStore> store;
+
+    ~CoordinatorKeptUntilExit()
+    {
+        store.reset();
+        const bool released = fake.hotKeys().registrations().isEmpty() && fake.hotKeys().unregisterCalls().size() == 2;
+        std::fputs(released ? "coordinator released its keys\n" : "coordinator kept its keys\n", stderr);
+    }
+};
+
+[[noreturn]] void keepACoordinatorUntilExit()
+{
+    static std::map<int, std::unique_ptr<CoordinatorKeptUntilExit>> kept;
+    auto& entry = kept[0];
+    entry = std::make_unique<CoordinatorKeptUntilExit>();
+    entry->store = std::make_unique<AppStore>(entry->fake.platform(), entry->folder.path());
+    std::exit(entry->fake.hotKeys().registrations().size() == 2 ? 0 : 2);
+}
+
+TEST(AppStoreAtExit, CoordinatorReleasedDuringExitUnregistersItsHotKeys)
+{
+    // A fresh process, so that the container is built before the hot-key manager is first used.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(keepACoordinatorUntilExit(), ::testing::ExitedWithCode(0), "coordinator released its keys");
 }
 
 }  // namespace
