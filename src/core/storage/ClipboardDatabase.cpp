@@ -44,6 +44,26 @@ qint64 countOf(SQLite::Database& db, const char* sql)
     return statement.getColumn(0).getInt64();
 }
 
+struct ItemCounts {
+    qint64 total = 0;
+    qint64 unpinned = 0;
+    qint64 pinned = 0;
+};
+
+// The counts the triggers keep; a recount should their row ever be missing.
+ItemCounts itemCounts(SQLite::Database& db)
+{
+    SQLite::Statement statement(db, StorageSql::selectItemCounts);
+    if (statement.executeStep()) {
+        return ItemCounts{.total = statement.getColumn(0).getInt64(),
+                          .unpinned = statement.getColumn(1).getInt64(),
+                          .pinned = statement.getColumn(2).getInt64()};
+    }
+    return ItemCounts{.total = countOf(db, StorageSql::countItems),
+                      .unpinned = countOf(db, StorageSql::countUnpinnedItems),
+                      .pinned = countOf(db, StorageSql::countPinnedItemsIndexed)};
+}
+
 qint64 fileSize(const QString& path)
 {
     const QFileInfo info(path);
@@ -342,7 +362,7 @@ int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
         SqlValues::bind(byAge, 1, cutoff);
         result.deleted = byAge.exec();
         if (maxItems > 0) {
-            const qint64 surplus = countOf(db, StorageSql::countUnpinnedItems) - maxItems;
+            const qint64 surplus = itemCounts(db).unpinned - maxItems;
             if (surplus > 0) {
                 SQLite::Statement oldest(db, StorageSql::pruneOldestUnpinned);
                 SqlValues::bind(oldest, 1, surplus);
@@ -361,10 +381,8 @@ int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
 StorageStats ClipboardDatabase::fetchStorageStats()
 {
     StorageStats stats = m_dbWriter->read([](SQLite::Database& db) {
-        return StorageStats{
-            .totalItems = countOf(db, StorageSql::countItems),
-            .pinnedItems = countOf(db, StorageSql::countPinnedItemsIndexed),
-        };
+        const ItemCounts counts = itemCounts(db);
+        return StorageStats{.totalItems = counts.total, .pinnedItems = counts.pinned};
     });
     if (m_databaseFileURL) {
         stats.sqliteFileBytes = fileSize(*m_databaseFileURL)

@@ -15,6 +15,7 @@ std::vector<Migration> HistoryMigrations::all()
         {QStringLiteral("v1_initial_schema"), &HistoryMigrations::initialSchema},
         {QString(CredentialsPinboardMigration::identifier), &CredentialsPinboardMigration::run},
         {QStringLiteral("v3_access_indexes"), &HistoryMigrations::accessIndexes},
+        {QStringLiteral("v4_item_counts"), &HistoryMigrations::itemCounts},
     };
 }
 
@@ -22,6 +23,11 @@ void HistoryMigrations::accessIndexes(SQLite::Database& db)
 {
     for (const char* createIndex : StorageSql::createAccessIndexes)
         db.exec(createIndex);
+}
+
+void HistoryMigrations::itemCounts(SQLite::Database& db)
+{
+    db.exec(StorageSql::createItemCounts);
 }
 
 void HistoryMigrations::initialSchema(SQLite::Database& db)

@@ -23,6 +23,10 @@ public:
     /// "v3_access_indexes": partial indexes of the unpinned and the pinned items by last use,
     /// kind with last use, and the blob keys; the table itself is unchanged.
     static void accessIndexes(SQLite::Database& db);
+
+    /// "v4_item_counts": a one-row table of the total, unpinned and pinned item counts,
+    /// filled from the rows and kept equal to them by triggers on the items table.
+    static void itemCounts(SQLite::Database& db);
 };
 
 } // namespace tessarine

@@ -91,6 +91,51 @@ END;
         "WHERE externalBlobKey IS NOT NULL",
     };
 
+    // Item counts kept by triggers, so that pruning and statistics need not count the rows.
+    // The conditions are those of the partial indexes and of countUnpinnedItems and
+    // countPinnedItems, so the counts always equal a recount.
+    static constexpr const char* createItemCounts = R"sql(CREATE TABLE clipboard_item_counts (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    totalItems INTEGER NOT NULL,
+    unpinnedItems INTEGER NOT NULL,
+    pinnedItems INTEGER NOT NULL
+);
+
+INSERT INTO clipboard_item_counts (id, totalItems, unpinnedItems, pinnedItems)
+SELECT 1, COUNT(*),
+       coalesce(SUM(isPinned = 0 AND pinboardID IS NULL), 0),
+       coalesce(SUM(isPinned = 1 OR pinboardID IS NOT NULL), 0)
+FROM clipboard_items;
+
+CREATE TRIGGER clipboard_item_counts_ai AFTER INSERT ON clipboard_items BEGIN
+    UPDATE clipboard_item_counts SET
+        totalItems = totalItems + 1,
+        unpinnedItems = unpinnedItems + (new.isPinned = 0 AND new.pinboardID IS NULL),
+        pinnedItems = pinnedItems + (new.isPinned = 1 OR new.pinboardID IS NOT NULL)
+    WHERE id = 1;
+END;
+
+CREATE TRIGGER clipboard_item_counts_ad AFTER DELETE ON clipboard_items BEGIN
+    UPDATE clipboard_item_counts SET
+        totalItems = totalItems - 1,
+        unpinnedItems = unpinnedItems - (old.isPinned = 0 AND old.pinboardID IS NULL),
+        pinnedItems = pinnedItems - (old.isPinned = 1 OR old.pinboardID IS NOT NULL)
+    WHERE id = 1;
+END;
+
+CREATE TRIGGER clipboard_item_counts_au AFTER UPDATE OF isPinned, pinboardID ON clipboard_items
+WHEN old.isPinned IS NOT new.isPinned OR old.pinboardID IS NOT new.pinboardID BEGIN
+    UPDATE clipboard_item_counts SET
+        unpinnedItems = unpinnedItems + (new.isPinned = 0 AND new.pinboardID IS NULL)
+                                      - (old.isPinned = 0 AND old.pinboardID IS NULL),
+        pinnedItems = pinnedItems + (new.isPinned = 1 OR new.pinboardID IS NOT NULL)
+                                  - (old.isPinned = 1 OR old.pinboardID IS NOT NULL)
+    WHERE id = 1;
+END;
+)sql";
+    static constexpr const char* selectItemCounts =
+        "SELECT totalItems, unpinnedItems, pinnedItems FROM clipboard_item_counts WHERE id = 1";
+
     // Migration bookkeeping.
     static constexpr const char* migrationsTable = "tessarine_migrations";
     static constexpr const char* createMigrationsTable =

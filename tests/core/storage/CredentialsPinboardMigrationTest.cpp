@@ -130,7 +130,8 @@ TEST_F(CredentialsPinboardMigrationTest, NewDatabaseHoldsFourPinboardsWithCreden
         EXPECT_EQ(boards[i].sortOrder, i - 1);
     const std::vector<QString> applied = appliedMigrations();
     EXPECT_EQ(QSet<QString>(applied.begin(), applied.end()),
-              (QSet<QString>{u"v1_initial_schema"_s, u"v2_credentials_pinboard"_s, u"v3_access_indexes"_s}));
+              (QSet<QString>{u"v1_initial_schema"_s, u"v2_credentials_pinboard"_s, u"v3_access_indexes"_s,
+                                    u"v4_item_counts"_s}));
 }
 
 TEST_F(CredentialsPinboardMigrationTest, IsRegisteredRightAfterTheInitialSchema)
@@ -261,7 +262,7 @@ TEST_F(CredentialsPinboardMigrationTest, RunsOncePerDatabaseFile)
               [](const auto& a, const auto& b) { return a.id < b.id; });
     EXPECT_EQ(allItems(), expected);
     EXPECT_EQ(pinboards(), boardsAfterFirst);
-    EXPECT_EQ(appliedMigrations().size(), 3u);
+    EXPECT_EQ(appliedMigrations().size(), HistoryMigrations::all().size());
 }
 
 TEST_F(CredentialsPinboardMigrationTest, RunningTheBodyTwiceChangesNothing)
