@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <string_view>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -181,23 +184,48 @@ qint64 BlobStore::totalDiskUsageBytes() const
 
 int BlobStore::garbageCollect(const QSet<QString>& keepingKeys)
 {
-    std::lock_guard lock(m_lock);
-    const QDir folder(m_baseDirectory);
-    if (!folder.exists())
-        return 0;
-    // Compare file names, not keys: a kept key that contains "/" is stored under "_".
-    QSet<QString> keptNames;
-    keptNames.reserve(keepingKeys.size());
+    std::vector<std::string> keys;
+    keys.reserve(size_t(keepingKeys.size()));
     for (const QString& key : keepingKeys)
-        keptNames.insert(fileName(key));
+        keys.push_back(key.toStdString());
+    return garbageCollectKeepingUtf8(std::move(keys));
+}
 
-    int removed = 0;
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::System, QDir::Unsorted)) {
-        if (entry.suffix() != kBlobExtension || keptNames.contains(entry.fileName()))
+int BlobStore::garbageCollectKeepingUtf8(std::vector<std::string> keepingKeys)
+{
+    // Compare file names, not keys: a kept key that contains "/" is stored under "_".
+    const std::string suffix = '.' + kBlobExtension.toStdString();
+    for (std::string& key : keepingKeys) {
+        std::replace(key.begin(), key.end(), '/', '_');
+        key += suffix;
+    }
+    std::sort(keepingKeys.begin(), keepingKeys.end());
+
+    std::lock_guard lock(m_lock);
+    DIR* folder = ::opendir(QFile::encodeName(m_baseDirectory).constData());
+    if (!folder)
+        return 0;
+    const int folderFD = ::dirfd(folder);
+    std::vector<std::string> doomed;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        // Hidden files and folders stay; other files, links and special files count as files.
+        if (name.empty() || name.front() == '.' || !name.ends_with(suffix) || entry->d_type == DT_DIR)
             continue;
-        if (::unlink(QFile::encodeName(entry.absoluteFilePath()).constData()) == 0)
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(folderFD, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))
+                continue;
+        }
+        if (!std::binary_search(keepingKeys.begin(), keepingKeys.end(), name))
+            doomed.emplace_back(name);
+    }
+    int removed = 0;
+    for (const std::string& name : doomed) {
+        if (::unlinkat(folderFD, name.c_str(), 0) == 0)
             ++removed;
     }
+    ::closedir(folder);
     return removed;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace tessarine {
 
@@ -41,6 +43,9 @@ public:
     /// Removes every ".blob" file whose key is not kept; returns how many were removed.
     /// Other files, hidden files and folders are left alone. 0 when the folder cannot be listed.
     int garbageCollect(const QSet<QString>& keepingKeys);
+    /// The same with the kept keys as UTF-8 bytes, in any order: a collection over thousands
+    /// of files then makes no string object or hash entry per file.
+    int garbageCollectKeepingUtf8(std::vector<std::string> keepingKeys);
 
     /// Removes the hidden temporary files of unfinished writes; returns how many.
     int removeStaleTemporaryFiles();

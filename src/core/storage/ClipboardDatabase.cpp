@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <QSet>
 #include <QUuid>
 
@@ -28,12 +31,19 @@ namespace tessarine {
 namespace {
 
 
-QSet<QString> referencedBlobKeys(SQLite::Database& db)
+// The keys as UTF-8, each as a key read into a string would be written back.
+std::vector<std::string> referencedBlobKeys(SQLite::Database& db)
 {
-    QSet<QString> keys;
+    std::vector<std::string> keys;
     SQLite::Statement statement(db, StorageSql::selectReferencedBlobKeysIndexed);
-    while (statement.executeStep())
-        keys.insert(SqlValues::text(statement.getColumn(0), "externalBlobKey"));
+    while (statement.executeStep()) {
+        const SQLite::Column column = statement.getColumn(0);
+        const std::string_view bytes(column.getText(), size_t(column.getBytes()));
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; }))
+            keys.emplace_back(bytes);
+        else
+            keys.push_back(SqlValues::text(column, "externalBlobKey").toStdString());
+    }
     return keys;
 }
 
@@ -233,11 +243,11 @@ void ClipboardDatabase::deleteItem(const QString& itemID)
 
 void ClipboardDatabase::clearUnpinnedHistory()
 {
-    const QSet<QString> keptKeys = m_dbWriter->write([](SQLite::Database& db) {
+    std::vector<std::string> keptKeys = m_dbWriter->write([](SQLite::Database& db) {
         db.exec(StorageSql::deleteUnpinned);
         return referencedBlobKeys(db);
     });
-    m_blobStore.garbageCollect(keptKeys);
+    m_blobStore.garbageCollectKeepingUtf8(std::move(keptKeys));
 }
 
 std::optional<StoredPasteboardPayload> ClipboardDatabase::loadPayload(const ClipboardItemRecord& record) const
@@ -351,9 +361,9 @@ int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
 
     struct Outcome {
         int deleted = 0;
-        QSet<QString> keptKeys;
+        std::vector<std::string> keptKeys;
     };
-    const Outcome outcome = m_dbWriter->write([&](SQLite::Database& db) {
+    Outcome outcome = m_dbWriter->write([&](SQLite::Database& db) {
         Outcome result;
         // Both rules walk the unpinned items' last-use index: the age rule from the oldest up
         // to the cut-off, the count rule over just the surplus. The outcome is that of deleting
@@ -374,7 +384,7 @@ int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
         return result;
     });
     if (outcome.deleted > 0)
-        m_blobStore.garbageCollect(outcome.keptKeys);
+        m_blobStore.garbageCollectKeepingUtf8(std::move(outcome.keptKeys));
     return outcome.deleted;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace tessarine;
@@ -135,6 +136,42 @@ TEST_F(BlobStoreTest, GarbageCollectionKeepsTheListedKeys)
     m_store->write("3", u"dir/three"_s);
     EXPECT_EQ(m_store->garbageCollect({u"two"_s, u"dir/three"_s, u"unknown"_s}), 1);
     EXPECT_EQ(entries(), (QStringList{u"dir_three.blob"_s, u"two.blob"_s}));
+}
+
+// What a collection removes: every visible ".blob" entry that is not a folder (links to
+// files, dangling links and special files included) and whose name no kept key gives.
+TEST_F(BlobStoreTest, GarbageCollectionRemovesExactlyTheUnkeptVisibleBlobFiles)
+{
+    const QString elsewhere = m_temporary.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(elsewhere + u"/folder"_s));
+    writeFile(elsewhere + u"/target"_s, "t");
+    for (const QString& key : {u"kept"_s, u"gone"_s, u"dir/kept"_s, u"dir/gone"_s, u"Ünïcödé 剪贴"_s,
+                               u"Ünïcödé gone"_s, u"a.b"_s, u"A"_s})
+        m_store->write("x", key);
+    writeFile(folder() + u"/upper.BLOB"_s, "keep: another extension");
+    writeFile(folder() + u"/blob"_s, "keep: no extension");
+    writeFile(folder() + u"/.hidden.blob"_s, "keep: hidden");
+    ASSERT_TRUE(QDir(folder()).mkdir(u"sub.blob"_s));
+    ASSERT_TRUE(QFile::link(elsewhere + u"/folder"_s, folder() + u"/folderlink.blob"_s));
+    ASSERT_TRUE(QFile::link(elsewhere + u"/target"_s, folder() + u"/filelink.blob"_s));
+    ASSERT_TRUE(QFile::link(elsewhere + u"/missing"_s, folder() + u"/dangling.blob"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder() + u"/pipe.blob"_s).constData(), 0600), 0);
+
+    EXPECT_EQ(m_store->garbageCollect({u"kept"_s, u"dir/kept"_s, u"Ünïcödé 剪贴"_s, u"a.b"_s, u"never"_s}), 7);
+    EXPECT_EQ(entries(), (QStringList{u".hidden.blob"_s, u"a.b.blob"_s, u"blob"_s, u"dir_kept.blob"_s,
+                                      u"folderlink.blob"_s, u"kept.blob"_s, u"sub.blob"_s, u"upper.BLOB"_s,
+                                      u"Ünïcödé 剪贴.blob"_s}));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/target"_s));
+}
+
+TEST_F(BlobStoreTest, GarbageCollectionByUtf8KeysKeepsTheSameFiles)
+{
+    for (const QString& key : {u"one"_s, u"two"_s, u"dir/three"_s, u"剪贴"_s, u"five"_s})
+        m_store->write("x", key);
+    EXPECT_EQ(m_store->garbageCollectKeepingUtf8({"dir/three", u"剪贴"_s.toStdString(), "one", "unknown"}), 2);
+    EXPECT_EQ(entries(), (QStringList{u"dir_three.blob"_s, u"one.blob"_s, u"剪贴.blob"_s}));
+    EXPECT_EQ(m_store->garbageCollectKeepingUtf8({}), 3);
+    EXPECT_TRUE(entries().isEmpty());
 }
 
 TEST_F(BlobStoreTest, DiskUsageCountsVisibleFilesOnly)
