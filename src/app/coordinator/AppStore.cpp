@@ -100,6 +100,7 @@ AppStore::~AppStore()
 
 void AppStore::setItems(const QList<ClipboardItemRecord>& items)
 {
+    m_itemsAreLoadedPage = false;
     announce(m_items, items, &AppStore::itemsChanged);
 }
 
@@ -363,7 +364,8 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
     // The selection follows the newest copy only while it is on the first row: a capture that
     // lands after the user moved down the list leaves the chosen item selected.
     const bool userMovedDown = m_selectedItemID && !m_items.isEmpty() && *m_selectedItemID != m_items.first().id;
-    refreshItems(userMovedDown);
+    if (!listNewItemOnTop(result, record, userMovedDown))
+        refreshItems(userMovedDown);
     noteCaptureInStorageStats(package, result, record.pruned);
 
     if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
@@ -406,14 +408,17 @@ void AppStore::refreshItems(bool keepSelection)
     const bool pinnedOnly = m_activeScope.kind() == ActiveScopeFilter::Kind::pinnedOnly;
 
     QList<ClipboardItemRecord> loaded;
+    bool isPage = false;
     try {
         loaded = m_database->searchItems(m_searchQuery, m_selectedKindFilter, pinboardID, pinnedOnly,
                                          std::nullopt, listLimit);
+        isPage = true;
     } catch (const StorageError& error) {
         qCDebug(tessarineStore, "Loading the history list failed, showing none: %s", error.what());
         loaded.clear();
     }
     setItems(loaded);
+    m_itemsAreLoadedPage = isPage;
 
     if (keepSelection && m_selectedItemID) {
         const QString& selected = *m_selectedItemID;
@@ -422,6 +427,52 @@ void AppStore::refreshItems(bool keepSelection)
             return;
     }
     setSelectedItemID(m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().id));
+}
+
+bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord& record, bool keepSelection)
+{
+    // The whole history newest first gains just the new item on top, as long as the new item
+    // is strictly the newest and the pruning deleted no listed item: it deletes only unpinned
+    // items used no later than prunedUpTo.
+    if (!m_itemsAreLoadedPage || !result.wasInsertedNew || !record.pruned || !m_searchQuery.isEmpty()
+        || m_selectedKindFilter || m_activeScope.kind() != ActiveScopeFilter::Kind::allHistory)
+        return false;
+    if (!m_items.isEmpty() && !(result.item.lastUsedAt > m_items.first().lastUsedAt))
+        return false;
+    std::optional<ClipboardItemRecord> stored;
+    try {
+        stored = m_database->fetchItem(result.item.id);
+    } catch (const StorageError& error) {
+        qCDebug(tessarineStore, "Reading the new item failed, reloading the list: %s", error.what());
+        return false;
+    }
+    if (!stored)
+        return false;
+    QList<ClipboardItemRecord> items;
+    items.reserve(std::min<qsizetype>(m_items.size() + 1, listLimit));
+    items.append(std::move(*stored));
+    for (const ClipboardItemRecord& item : std::as_const(m_items)) {
+        if (items.size() >= listLimit)
+            break;
+        items.append(item);
+    }
+    if (record.prunedUpTo) {
+        for (const ClipboardItemRecord& item : std::as_const(items)) {
+            if (!item.isPinned && !item.pinboardID && !(item.lastUsedAt > *record.prunedUpTo))
+                return false;
+        }
+    }
+    setItems(items);
+    m_itemsAreLoadedPage = true;
+    // As a reload would: the selection stays when asked and still listed, else the first.
+    if (keepSelection && m_selectedItemID) {
+        const QString& selected = *m_selectedItemID;
+        if (std::any_of(m_items.cbegin(), m_items.cend(),
+                        [&](const ClipboardItemRecord& item) { return item.id == selected; }))
+            return true;
+    }
+    setSelectedItemID(m_items.first().id);
+    return true;
 }
 
 std::optional<ClipboardItemRecord> AppStore::selectedItem() const

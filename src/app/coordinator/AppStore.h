@@ -300,6 +300,10 @@ private:
     void handleDroppedCapture(CaptureDropReason reason);
     void noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
                                    std::optional<int> pruned);
+    /// Puts a newly stored item on top of the whole-history list without reloading it, when
+    /// that gives exactly the list and selection a reload would; false when the list must be
+    /// reloaded.
+    bool listNewItemOnTop(const UpsertResult& result, const CaptureRecord& record, bool keepSelection);
     void startTextRecognition(const QString& itemID, const QByteArray& imageData);
     void syncStackMirrors();
     void captureTargetAppIfExternal();
@@ -330,6 +334,8 @@ private:
     std::optional<QString> m_toastMessage;
     std::optional<QString> m_historyWriteFailure;
     StorageStats m_storageStats{};
+    /// Whether m_items is the page the database gave for the current search, filter and scope.
+    bool m_itemsAreLoadedPage = false;
     /// Whether m_storageStats came from a full count that captures may adjust since.
     bool m_storageStatsCounted = false;
     bool m_storageStatsShown = false;

@@ -30,7 +30,14 @@ CaptureRecord CaptureRecorder::record(const ExtractedClipboardPackage& package, 
         record.failureKind = storageFailureKind(error);
         return record;
     }
-    record.pruned = prune(settings);
+    try {
+        const ClipboardDatabase::PruneOutcome outcome = m_database.pruneHistoryReporting(
+            clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
+        record.pruned = outcome.deleted;
+        record.prunedUpTo = outcome.deletedUpTo;
+    } catch (const StorageError& error) {
+        qCDebug(tessarineStore, "Pruning the history failed, ignored: %s", error.what());
+    }
     return record;
 }
 

@@ -23,6 +23,9 @@ struct CaptureRecord {
     StorageFailureKind failureKind = StorageFailureKind::other;
     /// How many items the pruning after the capture deleted; none when it failed.
     std::optional<int> pruned;
+    /// No item the pruning deleted was used later than this; none when it deleted nothing
+    /// or failed.
+    std::optional<QDateTime> prunedUpTo;
 };
 
 /// Writes captures into the history: the item, the pruning that follows every capture

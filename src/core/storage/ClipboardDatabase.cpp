@@ -347,6 +347,16 @@ void ClipboardDatabase::deletePinboard(const QString& pinboardID)
 
 int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
 {
+    return pruneHistoryReporting(maxItems, retentionDays).deleted;
+}
+
+std::optional<ClipboardItemRecord> ClipboardDatabase::fetchItem(const QString& itemID)
+{
+    return m_dbWriter->read([&](SQLite::Database& db) { return ClipboardItemTable::fetchByID(db, itemID); });
+}
+
+ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneHistoryReporting(int maxItems, int retentionDays)
+{
     // Calendar days in the user's zone, so a daylight-saving change does not shift the cut-off.
     // Day arithmetic on the date alone: QDateTime misorders instants thousands of years back.
     const int days = retentionDays >= 2 ? retentionDays : 1;
@@ -360,32 +370,48 @@ int ClipboardDatabase::pruneHistory(int maxItems, int retentionDays)
     }
 
     struct Outcome {
-        int deleted = 0;
+        PruneOutcome pruned;
         std::vector<std::string> keptKeys;
     };
     Outcome outcome = m_dbWriter->write([&](SQLite::Database& db) {
         Outcome result;
+        PruneOutcome& pruned = result.pruned;
         // Both rules walk the unpinned items' last-use index: the age rule from the oldest up
         // to the cut-off, the count rule over just the surplus. The outcome is that of deleting
         // every candidate used before the cut-off, then all but the maxItems most recent.
         SQLite::Statement byAge(db, StorageSql::pruneByAgeIndexed);
         SqlValues::bind(byAge, 1, cutoff);
-        result.deleted = byAge.exec();
+        pruned.deleted = byAge.exec();
+        if (pruned.deleted > 0)
+            pruned.deletedUpTo = cutoff;
         if (maxItems > 0) {
             const qint64 surplus = itemCounts(db).unpinned - maxItems;
             if (surplus > 0) {
+                // The newest last use among the surplus is the same whichever of equally
+                // used items the deletion takes.
+                SQLite::Statement newest(db, StorageSql::newestLastUseOfOldestUnpinned);
+                SqlValues::bind(newest, 1, surplus);
+                if (newest.executeStep() && !newest.getColumn(0).isNull()) {
+                    const std::optional<QDateTime> upTo = StoredDate::fromText(newest.getColumn(0).getString());
+                    if (upTo && (!pruned.deletedUpTo || *upTo > *pruned.deletedUpTo))
+                        pruned.deletedUpTo = upTo;
+                    else if (!upTo)
+                        pruned.deletedUpTo = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+                }
                 SQLite::Statement oldest(db, StorageSql::pruneOldestUnpinned);
                 SqlValues::bind(oldest, 1, surplus);
-                result.deleted += oldest.exec();
+                pruned.deleted += oldest.exec();
             }
         }
-        if (result.deleted > 0)
+        if (pruned.deleted > 0)
             result.keptKeys = referencedBlobKeys(db);
+        else
+            pruned.deletedUpTo.reset();
         return result;
     });
-    if (outcome.deleted > 0)
+    if (outcome.pruned.deleted > 0)
         m_blobStore.garbageCollectKeepingUtf8(std::move(outcome.keptKeys));
-    return outcome.deleted;
+    return outcome.pruned;
 }
 
 StorageStats ClipboardDatabase::fetchStorageStats()

@@ -88,6 +88,17 @@ public:
     /// Deletes unpinned items older than the retention days (at least one day), then all but the
     /// maxItems most recently used (no count limit when maxItems <= 0); returns how many.
     int pruneHistory(int maxItems, int retentionDays);
+    /// What a pruning did.
+    struct PruneOutcome {
+        int deleted = 0;
+        /// No deleted item was used later than this; none when nothing was deleted.
+        std::optional<QDateTime> deletedUpTo;
+    };
+    /// The same pruning, also telling how recent the deleted items were, so that a list of
+    /// newer items is known to be untouched.
+    PruneOutcome pruneHistoryReporting(int maxItems, int retentionDays);
+    /// The stored item with this identifier; none when there is none.
+    std::optional<ClipboardItemRecord> fetchItem(const QString& itemID);
     StorageStats fetchStorageStats();
 
 private:

@@ -219,6 +219,13 @@ END;
         "    ORDER BY lastUsedAt ASC\n"
         "    LIMIT ?\n"
         ")";
+    static constexpr const char* newestLastUseOfOldestUnpinned =
+        "SELECT max(lastUsedAt) FROM (\n"
+        "    SELECT lastUsedAt FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"
+        "    WHERE isPinned = 0 AND pinboardID IS NULL\n"
+        "    ORDER BY lastUsedAt ASC\n"
+        "    LIMIT ?\n"
+        ")";
     static constexpr const char* countPinnedItemsIndexed =
         "SELECT COUNT(*) FROM clipboard_items INDEXED BY idx_items_pinned_last_used\n"
         "WHERE isPinned = 1 OR pinboardID IS NOT NULL";

@@ -166,8 +166,10 @@ TEST_P(PruneEquivalence, KeepsTheSameRowsAsThePlainStatements)
         written.fill(c, seed);
         pruned.fill(c, seed);
 
+        const auto before = pruned.rows();
         const int expectedDeleted = written.pruneAsWritten(c.maxItems, c.retentionDays);
-        EXPECT_EQ(pruned.db().pruneHistory(c.maxItems, c.retentionDays), expectedDeleted);
+        const ClipboardDatabase::PruneOutcome outcome = pruned.db().pruneHistoryReporting(c.maxItems, c.retentionDays);
+        EXPECT_EQ(outcome.deleted, expectedDeleted);
 
         const auto expected = written.rows();
         const auto actual = pruned.rows();
@@ -190,11 +192,25 @@ TEST_P(PruneEquivalence, KeepsTheSameRowsAsThePlainStatements)
             std::sort(dates->begin(), dates->end());
         }
         EXPECT_EQ(actualDates, expectedDates);
+        // The reported bound: no deleted item used later, no surviving candidate used earlier.
+        EXPECT_EQ(outcome.deletedUpTo.has_value(), outcome.deleted > 0);
+        if (outcome.deletedUpTo) {
+            std::map<QString, QDateTime> survivors;
+            for (const auto& row : actual)
+                survivors.emplace(row.id, row.lastUsedAt);
+            for (const auto& row : before) {
+                if (!survivors.contains(row.id))
+                    EXPECT_LE(row.lastUsedAt, *outcome.deletedUpTo) << row.id.toStdString();
+                else if (row.candidate)
+                    EXPECT_GE(row.lastUsedAt, *outcome.deletedUpTo) << row.id.toStdString();
+            }
+        }
         EXPECT_EQ(actualFirm, expectedFirm);
         EXPECT_EQ(pruned.blobFiles(), written.blobFiles());
         EXPECT_EQ(pruned.ftsRows(), qint64(actual.size()));
         // A second run has nothing left to do, in both.
         EXPECT_EQ(pruned.db().pruneHistory(c.maxItems, c.retentionDays), 0);
+        EXPECT_FALSE(pruned.db().pruneHistoryReporting(c.maxItems, c.retentionDays).deletedUpTo);
         EXPECT_EQ(written.pruneAsWritten(c.maxItems, c.retentionDays), 0);
     }
 }
