@@ -170,15 +170,20 @@ void BlobStore::remove(const QString& key)
 qint64 BlobStore::totalDiskUsageBytes() const
 {
     std::lock_guard lock(m_lock);
-    const QDir folder(m_baseDirectory);
-    if (!folder.exists())
+    DIR* folder = ::opendir(QFile::encodeName(m_baseDirectory).constData());
+    if (!folder)
         return 0;
+    const int folderFD = ::dirfd(folder);
     qint64 total = 0;
-    // Without QDir::Hidden the listing skips names that begin with a dot.
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::System, QDir::Unsorted)) {
-        if (entry.isFile())
-            total += entry.size();
+    // Visible names only; a link counts with the size of the file it leads to.
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
+            continue;
+        struct stat info {};
+        if (::fstatat(folderFD, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            total += qint64(info.st_size);
     }
+    ::closedir(folder);
     return total;
 }
 

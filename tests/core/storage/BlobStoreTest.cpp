@@ -184,6 +184,20 @@ TEST_F(BlobStoreTest, DiskUsageCountsVisibleFilesOnly)
     EXPECT_EQ(m_store->totalDiskUsageBytes(), 1234);
 }
 
+TEST_F(BlobStoreTest, DiskUsageCountsLinksAsTheFilesTheyLeadToAndSkipsTheRest)
+{
+    const QString elsewhere = m_temporary.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(elsewhere + u"/folder"_s));
+    writeFile(elsewhere + u"/target"_s, QByteArray(300, 't'));
+    m_store->write(QByteArray(1000, 'a'), u"a"_s);
+    ASSERT_TRUE(QFile::link(elsewhere + u"/target"_s, folder() + u"/filelink.blob"_s));
+    ASSERT_TRUE(QFile::link(elsewhere + u"/folder"_s, folder() + u"/folderlink"_s));
+    ASSERT_TRUE(QFile::link(elsewhere + u"/missing"_s, folder() + u"/dangling.blob"_s));
+    ASSERT_TRUE(QFile::link(elsewhere + u"/target"_s, folder() + u"/.hiddenlink"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder() + u"/pipe.blob"_s).constData(), 0600), 0);
+    EXPECT_EQ(m_store->totalDiskUsageBytes(), 1300);
+}
+
 TEST_F(BlobStoreTest, RemovedFolderMakesWritesThrowAndCountsZero)
 {
     m_store->write("x", u"k"_s);
