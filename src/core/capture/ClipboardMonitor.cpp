@@ -239,7 +239,8 @@ void ClipboardMonitor::capturePass()
         CaptureJob job{std::move(*read.reading), settings.autoCollectCredentials,
                        settings.skipDetectedSecrets, now};
         // A small copy behind a large one still being built waits its turn.
-        if (m_capturesInFlight > 0 || job.reading.totalRawBytes >= m_backgroundCaptureBytes) {
+        if (m_capturesInFlight > 0 || job.reading.totalRawBytes >= m_backgroundCaptureBytes
+            || PasteboardExtractor::buildDecodesLargeImage(job.reading, backgroundImagePixels)) {
             startBackgroundCapture(std::move(job));
             return;
         }

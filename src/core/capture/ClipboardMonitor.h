@@ -43,6 +43,9 @@ public:
     static constexpr int debounceIntervalMs = 300;
     /// Captures holding this many raw bytes or more are built off the main thread.
     static constexpr qint64 backgroundCaptureBytes = 1024 * 1024;
+    /// So are captures whose thumbnail decodes an image of this many pixels or more, or
+    /// reads an image file, however few bytes they hold.
+    static constexpr qint64 backgroundImagePixels = 4'000'000;
 
     ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, BlobStore& blobStore,
                      UserDefaults& defaults, const Clock& clock, QString selfBundleID,

@@ -217,6 +217,26 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::build(const Pasteb
                     reading.itemTypeStrings, autoAssignCredentials, now);
 }
 
+bool PasteboardExtractor::buildDecodesLargeImage(const PasteboardReading& reading, qint64 minPixels)
+{
+    QList<QUrl> fileURLs;
+    for (const QByteArray& bytes : reading.fileURLBytes) {
+        if (auto url = parseFileURL(bytes))
+            fileURLs.append(*url);
+    }
+    // As build() decides: a copied file wins over image data.
+    if (!fileURLs.isEmpty())
+        return fileURLs.size() == 1
+               && imageFileExtensions().contains(QFileInfo(filePath(fileURLs.first())).suffix().toLower());
+    if (!reading.imageData)
+        return false;
+    const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(*reading.imageData);
+    if (!header)
+        return false;
+    const qint64 pixels = qint64(header->size.width()) * header->size.height();
+    return pixels >= minPixels && ImageDecoder::fitsPixelCap(header->size, ImageDecoder::thumbnailPixelCap(header->format));
+}
+
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
     const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
     const QList<QUrl>& fileURLs, const std::optional<QString>& plainText,

@@ -97,6 +97,10 @@ public:
                                                           bool autoAssignCredentials,
                                                           const QDateTime& now);
 
+    /// Whether building `reading` decodes an image of `minPixels` or more for its thumbnail,
+    /// or reads an image file for one (its size unknown until read). Reads image headers only.
+    static bool buildDecodesLargeImage(const PasteboardReading& reading, qint64 minPixels);
+
     /// Classification and record construction from the values one extraction gathered.
     static std::optional<ExtractedClipboardPackage> buildPackage(
         const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
