@@ -477,19 +477,25 @@ bool PasteboardExtractor::looksLikeCode(QStringView text)
             return true;
     }
 
-    int score = 0;
-    if (trimmed.contains(QLatin1Char('{')) && trimmed.contains(QLatin1Char('}')))
-        score += 2;
-    if (trimmed.contains(QStringLiteral("->")) || trimmed.contains(QStringLiteral("=>")))
-        score += 2;
-    else if (trimmed.contains(QStringLiteral(":=")))
-        score += 2;
-
-    // One pass over the lines without copying them.
+    // One pass over the lines without copying them, the signs of code gathered on the way:
+    // a large text is read once. A two-character sign never spans a line break.
+    bool openBrace = false;
+    bool closeBrace = false;
+    bool arrow = false;
+    bool colonEquals = false;
     int lineCount = 0;
     int semicolonLines = 0;
     int indentedLines = 0;
     CaptureText::forEachLine(trimmed, [&](QStringView line) {
+        char16_t previous = 0;
+        for (const QChar c : line) {
+            const char16_t unit = c.unicode();
+            openBrace |= unit == u'{';
+            closeBrace |= unit == u'}';
+            arrow |= unit == u'>' && (previous == u'-' || previous == u'=');
+            colonEquals |= unit == u'=' && previous == u':';
+            previous = unit;
+        }
         if (line.isEmpty())
             return;
         ++lineCount;
@@ -504,6 +510,11 @@ bool PasteboardExtractor::looksLikeCode(QStringView text)
     });
     if (lineCount <= 1)
         return false;
+    int score = 0;
+    if (openBrace && closeBrace)
+        score += 2;
+    if (arrow || colonEquals)
+        score += 2;
     if (semicolonLines > 1)
         score += 2;
     if (indentedLines > 1)

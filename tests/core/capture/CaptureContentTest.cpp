@@ -200,6 +200,11 @@ const CodeCase kCodeCases[] = {
     {"SingleLineProse", u"Meeting moved to Thursday at noon"_s, false},
     {"TwoLinesOfProse", u"Dear team,\nthanks for the help yesterday."_s, false},
     {"IndentedProseIsNot", u"Points:\n  first point\n  second point"_s, false},
+    {"FatArrowAndSemicolons", u"f => g;\nh => i;"_s, true},
+    {"BracesOnLinesOfTheirOwn", u"{\n  alpha;\n  beta;\n}"_s, true},
+    {"ArrowBrokenByALineBreakIsNot", u"alpha -\n> beta;\ngamma;"_s, false},
+    {"WalrusBrokenByALineBreakIsNot", u"alpha :\r\n= 1;\ngamma;"_s, false},
+    {"ArrowAtTheVeryEnd", u"alpha;\nbeta;\ngamma ->"_s, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LooksLikeCode, ::testing::ValuesIn(kCodeCases),
