@@ -614,10 +614,11 @@ void AppStore::captureTargetAppIfExternal()
     m_targetFrontmostApp = front;
 }
 
-void AppStore::captureBeforeListing()
+void AppStore::captureDueCopy()
 {
     // A copy made just before the hot key may still wait for its burst to settle. Stored now,
-    // it heads the list the panel opens on, instead of arriving under keys already pressed.
+    // it heads the list the panel opens on, instead of arriving under keys already pressed;
+    // and a paste, which replaces the clipboard that holds it, cannot lose it.
     m_monitor->capturePendingNow();
 }
 
@@ -632,7 +633,7 @@ void AppStore::toggleMainPanel()
     captureTargetAppIfExternal();
     setIsAccessibilityGranted(DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false));
     setPasteboardPermissionStatus(m_monitor->currentPermissionStatus());
-    captureBeforeListing();
+    captureDueCopy();
     refreshItems(false);
     if (!m_panelController)
         return;
@@ -645,7 +646,7 @@ void AppStore::toggleMainPanel()
 void AppStore::showMainPanel()
 {
     captureTargetAppIfExternal();
-    captureBeforeListing();
+    captureDueCopy();
     refreshItems(false);
     if (!m_panelController)
         return;
@@ -680,8 +681,11 @@ void AppStore::showStackPanelInFront()
 
 // MARK: Paste
 
-void AppStore::pasteItem(const ClipboardItemRecord& item, bool forcePlainText, bool copyOnly)
+void AppStore::pasteItem(const ClipboardItemRecord& chosen, bool forcePlainText, bool copyOnly)
 {
+    // A copy: storing a due capture reloads the list the chosen item may live in.
+    const ClipboardItemRecord item = chosen;
+    captureDueCopy();
     std::optional<StoredPasteboardPayload> payload;
     ignoringStoreFailure("Loading a payload to paste", [&] { payload = m_database->loadPayload(item); });
     const bool asPlainText = forcePlainText || m_settings.defaultPlainTextPaste;
@@ -764,6 +768,7 @@ void AppStore::togglePasteStackMode()
 void AppStore::popAndPasteFromStack()
 {
     captureTargetAppIfExternal();
+    captureDueCopy();
     const auto item = m_pasteStack->popNext();
     if (!item)
         return;

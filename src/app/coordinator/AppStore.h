@@ -186,7 +186,8 @@ public:
     void showMainPanel();
     void hideMainPanel();
     /// Writes the item back to the clipboard and, when allowed, pastes it into the
-    /// remembered application. Asynchronous: pasteFinished() follows.
+    /// remembered application; a copy whose capture is still due is stored first, so the
+    /// paste cannot lose it. Asynchronous: pasteFinished() follows.
     void pasteItem(const ClipboardItemRecord& item, bool forcePlainText = false, bool copyOnly = false);
     void pasteSelected(bool forcePlainText = false, bool copyOnly = false);
     /// Pastes the item at 1-based `position` of `items`; nothing when out of range.
@@ -194,7 +195,8 @@ public:
     /// Queues the item (moving it to the end when already queued) and shows the stack panel.
     void pushToPasteStack(const ClipboardItemRecord& item);
     void togglePasteStackMode();
-    /// Pastes the next queued item. Asynchronous: pasteFinished() follows.
+    /// Pastes the next queued item, after storing a copy whose capture is still due.
+    /// Asynchronous: pasteFinished() follows.
     void popAndPasteFromStack();
 
     // Item and pinboard operations.
@@ -307,8 +309,9 @@ private:
     void startTextRecognition(const QString& itemID, const QByteArray& imageData);
     void syncStackMirrors();
     void captureTargetAppIfExternal();
-    /// Stores a copy whose capture pass is still due, before the panel lists the history.
-    void captureBeforeListing();
+    /// Stores a copy whose capture pass is still due: before the panel lists the history and
+    /// before a paste replaces the clipboard that holds it.
+    void captureDueCopy();
     void showStackPanelInFront();
     void dismissMainPanel();
     void runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,

@@ -204,6 +204,40 @@ TEST_F(AppStorePaste, OurOwnWriteBackIsNotCapturedAgain)
     EXPECT_EQ(listed(QStringLiteral("echo"))->useCount, uses);
 }
 
+// Without it the paste would take the clipboard from the copy, whose pass then finds only
+// our own write and records nothing.
+TEST_F(AppStorePaste, ACopyWhoseCaptureIsStillDueIsStoredBeforeAPasteReplacesIt)
+{
+    attachWindows();
+    copyText(QStringLiteral("older"));
+    struct Case { const char* name; std::function<void()> paste; };
+    const Case cases[] = {
+        {"panel", [&] { store().pasteItem(*listed(QStringLiteral("older"))); }},
+        {"stack",
+         [&] {
+             store().pushToPasteStack(*listed(QStringLiteral("older")));
+             store().popAndPasteFromStack();
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().monitor().start();
+        const QString text = QStringLiteral("just copied %1").arg(++n);
+        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
+        store().monitor().pollStep();
+        ASSERT_TRUE(store().monitor().isCapturePending());
+
+        const auto outcome = awaitPaste(c.paste);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(clipboardText(), QByteArrayLiteral("older"));
+        EXPECT_TRUE(listed(text).has_value()) << "the copy made before the paste is kept";
+        spinEventLoop(ClipboardMonitor::debounceIntervalMs + 200);
+        EXPECT_EQ(storedItems().size(), n + 1);
+        store().monitor().stop();
+    }
+}
+
 TEST_F(AppStorePaste, QuickIndexPastesThatPositionOnly)
 {
     for (int i = 5; i >= 1; --i)
