@@ -162,23 +162,33 @@ void countResidentMemory(benchmark::State& state, qint64 pid)
     }
 }
 
-/// Context switches of every thread of process `pid` so far: each is a wake-up or a
-/// preemption.
-std::optional<qint64> contextSwitches(qint64 pid)
+/// Context switches of each thread of process `pid` so far, by thread id: each is a
+/// wake-up or a preemption.
+std::map<QString, qint64> contextSwitches(qint64 pid)
 {
+    std::map<QString, qint64> switches;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (threads.isEmpty())
-        return std::nullopt;
-    qint64 total = 0;
-    for (const QString& thread : threads) {
+    for (const QString& thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile status(tasks.filePath(thread + QStringLiteral("/status")));
         if (!status.open(QIODevice::ReadOnly))
             continue;
+        qint64 total = 0;
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
+        switches[thread] = total;
+    }
+    return switches;
+}
+
+/// Context switches between two readings; a thread that ended in between is not counted.
+qint64 switchesBetween(const std::map<QString, qint64>& before, const std::map<QString, qint64>& after)
+{
+    qint64 total = 0;
+    for (const auto& [thread, count] : after) {
+        const auto earlier = before.find(thread);
+        total += count - (earlier == before.end() ? 0 : earlier->second);
     }
     return total;
 }
@@ -453,18 +463,32 @@ public:
     }
 
     /// The text of the row inserted last.
-    std::string newestText() { return read(m_newest).getString(); }
-    int imageCount() { return read(m_images).getInt(); }
+    std::string newestText()
+    {
+        std::string text;
+        read(m_newest, [&](const SQLite::Column& column) { text = column.getString(); });
+        return text;
+    }
+    int imageCount() { return count(m_images); }
     /// Images whose recognised text is stored.
-    int recognizedImageCount() { return read(m_recognized).getInt(); }
+    int recognizedImageCount() { return count(m_recognized); }
 
 private:
-    SQLite::Column read(SQLite::Statement& statement)
+    int count(SQLite::Statement& statement)
     {
+        int value = 0;
+        read(statement, [&](const SQLite::Column& column) { value = column.getInt(); });
+        return value;
+    }
+
+    /// Runs `statement` and hands its first column to `take`. The statement is reset at
+    /// once: a statement left stepping would hold the connection on an old snapshot.
+    template <typename Take>
+    void read(SQLite::Statement& statement, Take take)
+    {
+        if (statement.executeStep())
+            take(statement.getColumn(0));
         statement.reset();
-        if (!statement.executeStep())
-            throw SQLite::Exception("no row");
-        return statement.getColumn(0);
     }
 
     SQLite::Database m_database;
@@ -677,8 +701,8 @@ void measureRest(benchmark::State& state, qint64 pid, int seconds)
     }
     state.SetIterationTime(wall);
     state.counters["cpu_percent"] = (*after - *before) / wall * 100.0;
-    if (switchesBefore && switchesAfter)
-        state.counters["switches_per_s"] = double(*switchesAfter - *switchesBefore) / wall;
+    if (!switchesBefore.empty() && !switchesAfter.empty())
+        state.counters["switches_per_s"] = double(switchesBetween(switchesBefore, switchesAfter)) / wall;
     countResidentMemory(state, pid);
 }
 
