@@ -200,7 +200,12 @@ public:
         : m_serverName(SingleInstance::serverNameForCurrentUser(home.dataFolder()))
     {
         m_process.setProcessEnvironment(home.environment());
-        m_process.setProgram(QStringLiteral(TESSARINE_PROGRAM_PATH));
+        // TESSARINE_BENCH_WRAPPER runs the program under a tool (say "heaptrack -o /tmp/t");
+        // the figures read from /proc are then the tool's.
+        QStringList command = qEnvironmentVariable("TESSARINE_BENCH_WRAPPER").split(u' ', Qt::SkipEmptyParts);
+        command.append(QStringLiteral(TESSARINE_PROGRAM_PATH));
+        m_process.setProgram(command.takeFirst());
+        m_process.setArguments(command);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
     }

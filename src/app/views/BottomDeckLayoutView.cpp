@@ -107,6 +107,8 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, QWidget* parent)
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 
     m_clock.start();
+    // Cards decode ahead of painting only while the deck is shown.
+    m_thumbnails->setShown(false);
     m_frameTimer.setInterval(16);
     connect(&m_frameTimer, &QTimer::timeout, this, &BottomDeckLayoutView::animationFrame);
     m_timeRefresh.setInterval(RelativeTimeText::refreshIntervalMs());
@@ -430,6 +432,7 @@ void BottomDeckLayoutView::showEvent(QShowEvent* event)
 {
     QListView::showEvent(event);
     m_timeRefresh.start();
+    m_thumbnails->setShown(true);
     prefetchVisible();
     viewport()->update();
 }
@@ -438,6 +441,8 @@ void BottomDeckLayoutView::hideEvent(QHideEvent* event)
 {
     QListView::hideEvent(event);
     m_timeRefresh.stop();
+    // Hidden, only a few decoded cards stay.
+    m_thumbnails->setShown(false);
 }
 
 void BottomDeckLayoutView::mousePressEvent(QMouseEvent* event)

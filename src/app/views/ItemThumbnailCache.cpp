@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tessarine {
 
 namespace {
@@ -25,7 +27,7 @@ QImage squareTile(const QImage& image, int side)
 }  // namespace
 
 ItemThumbnailCache::ItemThumbnailCache(int tileSidePx, qint64 capacityBytes, QObject* parent)
-    : QObject(parent), m_tileSidePx(tileSidePx)
+    : QObject(parent), m_tileSidePx(tileSidePx), m_capacityBytes(capacityBytes)
 {
     // Two decoders keep the main thread and the other views responsive.
     m_pool.setMaxThreadCount(2);
@@ -63,10 +65,18 @@ void ItemThumbnailCache::request(const ClipboardItemRecord& item)
 
 void ItemThumbnailCache::prefetch(const QList<ClipboardItemRecord>& items)
 {
+    if (!m_shown)
+        return;
     for (const ClipboardItemRecord& item : items) {
         if (item.kind == ClipboardItemKind::image)
             request(item);
     }
+}
+
+void ItemThumbnailCache::setShown(bool shown)
+{
+    m_shown = shown;
+    m_images.setMaxCost(shown ? m_capacityBytes : std::min(m_capacityBytes, restingCapacityBytes));
 }
 
 ItemThumbnailCache::State ItemThumbnailCache::state(const QString& itemID) const

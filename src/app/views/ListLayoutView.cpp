@@ -47,8 +47,9 @@ SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, QWidget* par
     layout->addSpacing(1);
     layout->addWidget(m_inspector, 1);
 
-    // Thumbnails decode ahead of painting, the top of the list first.
-    m_thumbnails->prefetch(store.items());
+    // Thumbnails decode ahead of painting, the top of the list first, while the view is
+    // shown; hidden, only a few stay decoded.
+    m_thumbnails->setShown(false);
     connect(&store, &AppStore::itemsChanged, this, [this] {
         if (m_store)
             m_thumbnails->prefetch(m_store->items());
@@ -129,6 +130,9 @@ void SplitInspectorLayoutView::paintEvent(QPaintEvent*)
 void SplitInspectorLayoutView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_thumbnails->setShown(true);
+    if (m_store)
+        m_thumbnails->prefetch(m_store->items());
     m_list->viewport()->update();
     m_timeRefresh.start();
 }
@@ -137,6 +141,7 @@ void SplitInspectorLayoutView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timeRefresh.stop();
+    m_thumbnails->setShown(false);
     // The sheet belongs to the panel: it goes (unsaved) when the panel does.
     if (m_sheet && !event->spontaneous())
         m_sheet->close();

@@ -142,6 +142,9 @@ private:
         m_engine->End();
         m_engine.reset();
         m_engineLoaded = false;
+        // The dictionaries outlive the engine in a library-wide cache unless cleared; only
+        // those no engine uses go.
+        tesseract::TessBaseAPI::ClearPersistentCache();
         malloc_trim(0);
     }
 

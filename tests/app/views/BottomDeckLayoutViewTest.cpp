@@ -207,6 +207,25 @@ TEST_F(DeckTest, ThumbnailsAreDecodedOffThePaintPathAndABrokenOneShowsTheTitle)
     EXPECT_EQ(content(bad.id).bodyText, bad.summaryTitle());
 }
 
+TEST_F(DeckTest, HiddenTheDeckKeepsFewThumbnailsAndDecodesAheadAgainWhenShown)
+{
+    for (int i = 0; i < 12; ++i)
+        addImage(i % 2 ? Qt::red : Qt::blue, 640, 480);
+    deck();
+    ASSERT_TRUE(waitFor([&] { return deck().thumbnails().isIdle(); }));
+    EXPECT_GT(deck().thumbnails().heldBytes(), ItemThumbnailCache::restingCapacityBytes);
+
+    deck().hide();
+    EXPECT_FALSE(deck().thumbnails().isShown());
+    EXPECT_LE(deck().thumbnails().heldBytes(), ItemThumbnailCache::restingCapacityBytes);
+    const ClipboardItemRecord newest = addImage(Qt::green, 640, 480);
+    EXPECT_EQ(deck().thumbnails().state(newest.id), ItemThumbnailCache::State::none);
+
+    deck().show();
+    ASSERT_TRUE(waitFor([&] { return deck().thumbnails().isIdle(); }));
+    EXPECT_EQ(deck().thumbnails().state(newest.id), ItemThumbnailCache::State::ready);
+}
+
 // MARK: Selected and hovered looks
 
 TEST_F(DeckTest, TheSelectedCardHasTheIndigoBorderAndTheLargerScale)

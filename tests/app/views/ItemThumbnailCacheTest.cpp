@@ -112,5 +112,44 @@ TEST(ItemThumbnailCache, KeepsDecodedImagesWithinItsCap)
     EXPECT_EQ(cache.state(dropped->id), ItemThumbnailCache::State::ready);
 }
 
+TEST(ItemThumbnailCache, WhileHiddenKeepsOnlyTheRestingCapAndPrefetchesNothing)
+{
+    // Twenty 360 × 360 images, about 10 MB decoded: more than the resting cap.
+    ItemThumbnailCache cache(30);
+    EXPECT_TRUE(cache.isShown());
+    QList<ClipboardItemRecord> items;
+    for (int i = 0; i < 20; ++i)
+        items.append(imageItem(QStringLiteral("I%1").arg(i), png(360, 360, QColor(i * 10, 0, 0))));
+    cache.prefetch(items);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    ASSERT_GT(cache.heldBytes(), ItemThumbnailCache::restingCapacityBytes);
+    // Painted last, so kept.
+    EXPECT_FALSE(cache.image(items.first().id).isNull());
+
+    cache.setShown(false);
+    EXPECT_FALSE(cache.isShown());
+    EXPECT_LE(cache.heldBytes(), ItemThumbnailCache::restingCapacityBytes);
+    EXPECT_EQ(cache.state(items.first().id), ItemThumbnailCache::State::ready);
+    int held = 0;
+    for (const ClipboardItemRecord& item : items)
+        held += cache.state(item.id) == ItemThumbnailCache::State::ready ? 1 : 0;
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, items.size());
+
+    const ClipboardItemRecord fresh = imageItem(QStringLiteral("new"), png(120, 80, Qt::green));
+    cache.prefetch({fresh});
+    EXPECT_TRUE(cache.isIdle()) << "nothing is decoded ahead while hidden";
+    EXPECT_EQ(cache.state(fresh.id), ItemThumbnailCache::State::none);
+    cache.request(fresh);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    EXPECT_EQ(cache.state(fresh.id), ItemThumbnailCache::State::ready) << "a painted row still decodes";
+
+    cache.setShown(true);
+    cache.prefetch(items);
+    ASSERT_TRUE(waitFor([&] { return cache.isIdle(); }));
+    for (const ClipboardItemRecord& item : items)
+        EXPECT_EQ(cache.state(item.id), ItemThumbnailCache::State::ready) << item.id.toStdString();
+}
+
 }  // namespace
 }  // namespace tessarine

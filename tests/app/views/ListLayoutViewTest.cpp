@@ -131,6 +131,31 @@ TEST_F(ListLayoutViewTest, LeadingTilesShowThumbnailColourOrAppIconPerKind)
     EXPECT_EQ(view().thumbnails().state(brokenImage.id), ItemThumbnailCache::State::failed);
 }
 
+TEST_F(ListLayoutViewTest, HiddenTheViewKeepsFewThumbnailsAndDecodesAheadAgainWhenShown)
+{
+    // Twelve 640 × 480 images, about 15 MB decoded.
+    QList<ClipboardItemRecord> images;
+    for (int i = 0; i < 12; ++i)
+        images.append(addImage(i % 2 ? Qt::red : Qt::blue, 640, 480));
+    painted();
+    ASSERT_TRUE(view().thumbnails().isShown());
+    EXPECT_GT(view().thumbnails().heldBytes(), ItemThumbnailCache::restingCapacityBytes);
+
+    view().hide();
+    EXPECT_FALSE(view().thumbnails().isShown());
+    EXPECT_LE(view().thumbnails().heldBytes(), ItemThumbnailCache::restingCapacityBytes);
+    const ClipboardItemRecord newest = addImage(Qt::green, 640, 480);
+    EXPECT_EQ(view().thumbnails().state(newest.id), ItemThumbnailCache::State::none)
+        << "nothing decodes ahead for a hidden list";
+
+    view().show();
+    painted();
+    EXPECT_TRUE(view().thumbnails().isShown());
+    EXPECT_EQ(view().thumbnails().state(newest.id), ItemThumbnailCache::State::ready);
+    for (const ClipboardItemRecord& image : std::as_const(images))
+        EXPECT_EQ(view().thumbnails().state(image.id), ItemThumbnailCache::State::ready);
+}
+
 // MARK: Selection and scrolling
 
 TEST_F(ListLayoutViewTest, AClickSelectsTheRowAndAClickInTheGapDoesNothing)
