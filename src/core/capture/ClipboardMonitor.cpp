@@ -154,7 +154,8 @@ void ClipboardMonitor::pollStep()
         m_debounceTimer = new QTimer(this);
         m_debounceTimer->setSingleShot(true);
         m_debounceTimer->setInterval(debounceIntervalMs);
-        m_debounceTimer->setTimerType(Qt::CoarseTimer);
+        // A coarse timer may fire up to 5 % early, before the burst is surely over.
+        m_debounceTimer->setTimerType(Qt::PreciseTimer);
         connect(m_debounceTimer, &QTimer::timeout, this, &ClipboardMonitor::capturePass);
     }
     m_debounceTimer->start();
