@@ -54,24 +54,20 @@ QString kindTag(ClipboardItemKind kind)
     return rawValue(kind);
 }
 
-// The checksum of a text kind from the text's UTF-8 bytes, as computeChecksum() makes it.
+// The kinds whose checksum is that of their text.
+bool isTextKind(ClipboardItemKind kind)
+{
+    return kind == ClipboardItemKind::text || kind == ClipboardItemKind::code || kind == ClipboardItemKind::link
+           || kind == ClipboardItemKind::color;
+}
+
+// The checksum of a text kind from the text's UTF-8 bytes.
 QString checksumOfText(ClipboardItemKind kind, const QByteArray& utf8)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(kindTag(kind).toUtf8());
-    switch (kind) {
-    case ClipboardItemKind::text:
-    case ClipboardItemKind::code:
-    case ClipboardItemKind::link:
-    case ClipboardItemKind::color:
-        hash.addData(utf8);
-        return QString::fromLatin1(hash.result().toHex());
-    case ClipboardItemKind::image:
-    case ClipboardItemKind::file:
-    case ClipboardItemKind::other:
-        break;
-    }
-    return {};
+    hash.addData(utf8);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 // A file URL from the clipboard's text, standardised; none for anything else.
@@ -320,9 +316,7 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
         }
     }
 
-    const bool textKind = record.kind == ClipboardItemKind::text || record.kind == ClipboardItemKind::code
-                          || record.kind == ClipboardItemKind::link || record.kind == ClipboardItemKind::color;
-    record.checksum = textKind && normalizedUtf8
+    record.checksum = isTextKind(record.kind) && normalizedUtf8
                           ? checksumOfText(record.kind, *normalizedUtf8)
                           : computeChecksum(record.kind, normalizedText, fileURLs, imageData, storedItems);
     const CaptureText::Measure measure = CaptureText::measure(previewSource, previewLength);
@@ -416,6 +410,8 @@ QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind,
                                              const std::optional<QByteArray>& imageData,
                                              const QList<StoredPasteboardItem>& storedItems)
 {
+    if (isTextKind(kind))
+        return checksumOfText(kind, plainText ? plainText->toUtf8() : QByteArray());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(kindTag(kind).toUtf8());
     switch (kind) {
@@ -423,9 +419,7 @@ QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind,
     case ClipboardItemKind::code:
     case ClipboardItemKind::link:
     case ClipboardItemKind::color:
-        if (plainText)
-            hash.addData(plainText->toUtf8());
-        break;
+        break;  // answered above
     case ClipboardItemKind::image:
         if (imageData)
             hash.addData(*imageData);
