@@ -364,8 +364,9 @@ TEST_P(PayloadUtf8Fallback, EncodesAsTheDecodedTextDoes)
     const QByteArray fromBytes = encodePayloadPropertyList(payload, utf8);
     EXPECT_EQ(fromBytes, encodePayloadPropertyList(withText));
     // Reading back drops a leading byte-order mark (the capture never stores one).
-    if (!withText.plainTextFallback->startsWith(QChar(0xFEFF)))
+    if (!withText.plainTextFallback->startsWith(QChar(0xFEFF))) {
         EXPECT_EQ(decodePayloadPropertyList(fromBytes), withText);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
