@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,6 +59,8 @@ int offer(int argc, char** argv)
 int silent()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    // Closed on every way out, so a leak checker sees nothing of it.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, xcb_disconnect);
     if (xcb_connection_has_error(connection))
         return 2;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -108,6 +111,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 int many(int count)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    // Closed on every way out, so a leak checker sees nothing of it.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, xcb_disconnect);
     if (xcb_connection_has_error(connection))
         return 2;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
