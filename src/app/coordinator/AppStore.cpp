@@ -301,9 +301,7 @@ void AppStore::refreshStatus()
         setIsAccessibilityGranted(trusted);
     // Likewise the pause state: an equal banner assigned again would redraw the header.
     const bool paused = m_monitor->isCurrentlyPaused();
-    const std::optional<QString> text = tessarine::pauseStatusText(m_monitor->isManuallyPaused(),
-                                                                   m_monitor->pausedUntilDate(),
-                                                                   m_platform.clock->now());
+    const std::optional<QString> text = currentPauseStatusText();
     if (paused != m_isPaused)
         setIsPaused(paused);
     if (text != m_pauseStatusText)
@@ -420,6 +418,11 @@ void AppStore::refreshItems(bool keepSelection)
     setItems(loaded);
     m_itemsAreLoadedPage = isPage;
 
+    selectAfterListing(keepSelection);
+}
+
+void AppStore::selectAfterListing(bool keepSelection)
+{
     if (keepSelection && m_selectedItemID) {
         const QString& selected = *m_selectedItemID;
         if (std::any_of(m_items.cbegin(), m_items.cend(),
@@ -464,14 +467,7 @@ bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord&
     }
     setItems(items);
     m_itemsAreLoadedPage = true;
-    // As a reload would: the selection stays when asked and still listed, else the first.
-    if (keepSelection && m_selectedItemID) {
-        const QString& selected = *m_selectedItemID;
-        if (std::any_of(m_items.cbegin(), m_items.cend(),
-                        [&](const ClipboardItemRecord& item) { return item.id == selected; }))
-            return true;
-    }
-    setSelectedItemID(m_items.first().id);
+    selectAfterListing(keepSelection);
     return true;
 }
 
@@ -525,9 +521,13 @@ void AppStore::toastExpired(const QString& text)
 void AppStore::syncPauseState()
 {
     setIsPaused(m_monitor->isCurrentlyPaused());
+    setPauseStatusText(currentPauseStatusText());
+}
 
-    setPauseStatusText(tessarine::pauseStatusText(m_monitor->isManuallyPaused(), m_monitor->pausedUntilDate(),
-                                                  m_platform.clock->now()));
+std::optional<QString> AppStore::currentPauseStatusText() const
+{
+    return tessarine::pauseStatusText(m_monitor->isManuallyPaused(), m_monitor->pausedUntilDate(),
+                                      m_platform.clock->now());
 }
 
 void AppStore::pauseCapture(std::optional<int> minutes)

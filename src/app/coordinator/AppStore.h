@@ -306,6 +306,10 @@ private:
     /// that gives exactly the list and selection a reload would; false when the list must be
     /// reloaded.
     bool listNewItemOnTop(const UpsertResult& result, const CaptureRecord& record, bool keepSelection);
+    /// After the list changed: the selection stays when asked and still listed, else the first row.
+    void selectAfterListing(bool keepSelection);
+    /// The pause banner the monitor's state calls for now.
+    std::optional<QString> currentPauseStatusText() const;
     void startTextRecognition(const QString& itemID, const QByteArray& imageData);
     void syncStackMirrors();
     void captureTargetAppIfExternal();

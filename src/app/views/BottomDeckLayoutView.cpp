@@ -77,10 +77,10 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, QWidget* parent)
     , m_model(new HistoryListModel(store, this))
     , m_thumbnails(new ItemThumbnailCache(1, ItemThumbnailCache::defaultCapacityBytes, this))
     , m_painter(std::make_unique<DeckCardPainter>())
-    // About a hundred cards' faces at the usual size.
-    , m_faces(24 * 1024)
     , m_lastSelectionID(store.selectedItemID())
     , m_shownSelectedID(effectiveSelectedID())
+    // About a hundred cards' faces at the usual size.
+    , m_faces(24 * 1024)
     , m_scroller(horizontalScrollBar(), scrollDurationMs, easeOut(), this)
 {
     setModel(m_model);

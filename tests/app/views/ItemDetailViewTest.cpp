@@ -144,8 +144,9 @@ TEST_P(LinkBodies, ShowTheCardForAValidURLAndThePreviewWhenItDiffers)
     select(add(record));
     EXPECT_EQ(part("inspectorLinkCard") != nullptr, GetParam().card);
     EXPECT_EQ(part("inspectorLinkPreviewCard") != nullptr, GetParam().previewShown);
-    if (GetParam().card)
+    if (GetParam().card) {
         EXPECT_EQ(part<SelectableText>("inspectorLinkURL")->toPlainText(), *GetParam().url);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -252,8 +252,9 @@ TEST_F(StackOverlayTest, NoControlTakesTheKeyboard)
     queueThree();
     overlay();
     for (QWidget* widget : overlay().findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(widget))
+        if (qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->metaObject()->className();
+        }
     }
     EXPECT_EQ(overlay().focusPolicy(), Qt::NoFocus);
 }
