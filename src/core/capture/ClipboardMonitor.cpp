@@ -249,8 +249,7 @@ void ClipboardMonitor::capturePass()
         job = {};
         deliverCapture(std::move(package), false);
     } catch (const std::bad_alloc&) {
-        qCWarning(tessarineCapture, "A capture ran out of memory and was dropped");
-        reportDrop(CaptureDropReason::tooLarge);
+        dropOutOfMemory();
     }
 }
 
@@ -302,15 +301,21 @@ void ClipboardMonitor::startBackgroundCapture(CaptureJob job)
 
 void ClipboardMonitor::deliverCapture(std::optional<ExtractedClipboardPackage> package, bool outOfMemory)
 {
-    try {
-        if (outOfMemory)
-            throw std::bad_alloc();
-        if (package && onPackageCaptured)
-            onPackageCaptured(*package);
-    } catch (const std::bad_alloc&) {
-        qCWarning(tessarineCapture, "A capture ran out of memory and was dropped");
-        reportDrop(CaptureDropReason::tooLarge);
+    if (!outOfMemory) {
+        try {
+            if (package && onPackageCaptured)
+                onPackageCaptured(*package);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
     }
+    dropOutOfMemory();
+}
+
+void ClipboardMonitor::dropOutOfMemory()
+{
+    qCWarning(tessarineCapture, "A capture ran out of memory and was dropped");
+    reportDrop(CaptureDropReason::tooLarge);
 }
 
 void ClipboardMonitor::reportDrop(CaptureDropReason reason)

@@ -119,6 +119,8 @@ private:
     /// Hands a built capture to the owner. Main thread.
     void deliverCapture(std::optional<ExtractedClipboardPackage> package, bool outOfMemory);
     void reportDrop(CaptureDropReason reason);
+    /// A copy that ran out of memory is dropped and told as too large; the next one is taken.
+    void dropOutOfMemory();
 
     Pasteboard& m_pasteboard;
     Workspace& m_workspace;
