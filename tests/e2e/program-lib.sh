@@ -55,14 +55,6 @@ active_window_is() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
-# Asks for the window's activation again while it lacks the focus: under load the window
-# manager may drop a request made before it managed the window.
-activate_window() {
-  active_window_is "$1" && return 0
-  xdotool windowactivate "$1" 2>/dev/null
-  return 1
-}
-
 active_window_named() {
   [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]
 }
