@@ -1,6 +1,7 @@
 #include "core/storage/ClipboardDatabase.h"
 
 #include "core/storage/BlobStore.h"
+#include "core/storage/CharacterPairs.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabaseMigrator.h"
 #include "core/storage/DatabasePool.h"
@@ -98,6 +99,7 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     options.prepareConnection = [](SQLite::Database& db) {
         db.exec("PRAGMA foreign_keys = ON");
         WordMatch::registerOn(db);
+        CharacterPairs::registerOn(db);
     };
     if (m_databaseFileURL) {
         PrivateFolder::create(QFileInfo(*m_databaseFileURL).absolutePath());
@@ -298,19 +300,27 @@ QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
 
 SearchQuery::Access ClipboardDatabase::accessFor(SQLite::Database& db, const SearchQuery& search)
 {
-    if (!search.fullTextMatch)
+    if (!search.fullTextMatch && !search.characterPairsMatch)
         return SearchQuery::Access::planner;
-    // Walking the list newest first costs about limit × items / matches steps; starting from
-    // the matches costs one row read each. Past the square root of a few dozen times the
-    // history's size, the walk is the cheaper one.
+    // Walking the list newest first costs about limit × items / matches index steps; starting
+    // from the matches costs one row read each, some twenty times a step. Past the square root
+    // of a few times the history's size, the walk is the cheaper one (measured at 10,000 and
+    // 100,000 items). The rarer of the two indexes decides.
     const qint64 items = countOf(db, StorageSql::largestRowID);
-    const qint64 threshold = std::clamp<qint64>(qint64(std::sqrt(40.0 * double(items))), 300, 5'000);
-    SQLite::Statement matches(db, StorageSql::countFullTextMatchesUpTo);
-    SqlValues::bind(matches, 1, *search.fullTextMatch);
-    SqlValues::bind(matches, 2, threshold);
-    matches.executeStep();
-    return matches.getColumn(0).getInt64() >= threshold ? SearchQuery::Access::newestFirst
-                                                        : SearchQuery::Access::matchesFirst;
+    const qint64 threshold = std::clamp<qint64>(qint64(std::sqrt(8.0 * double(items))), 300, 5'000);
+    const auto countUpTo = [&](const char* sql, const QString& match) {
+        SQLite::Statement matches(db, sql);
+        SqlValues::bind(matches, 1, match);
+        SqlValues::bind(matches, 2, threshold);
+        matches.executeStep();
+        return qint64(matches.getColumn(0).getInt64());
+    };
+    qint64 fewest = threshold;
+    if (search.fullTextMatch)
+        fewest = std::min(fewest, countUpTo(StorageSql::countFullTextMatchesUpTo, *search.fullTextMatch));
+    if (search.characterPairsMatch && fewest >= threshold)
+        fewest = std::min(fewest, countUpTo(StorageSql::countCharacterPairMatchesUpTo, *search.characterPairsMatch));
+    return fewest >= threshold ? SearchQuery::Access::newestFirst : SearchQuery::Access::matchesFirst;
 }
 
 // ---------------------------------------------------------------------------------------------

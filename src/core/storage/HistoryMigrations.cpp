@@ -16,6 +16,7 @@ std::vector<Migration> HistoryMigrations::all()
         {QString(CredentialsPinboardMigration::identifier), &CredentialsPinboardMigration::run},
         {QStringLiteral("v3_access_indexes"), &HistoryMigrations::accessIndexes},
         {QStringLiteral("v4_item_counts"), &HistoryMigrations::itemCounts},
+        {QStringLiteral("v5_character_pairs"), &HistoryMigrations::characterPairs},
     };
 }
 
@@ -28,6 +29,11 @@ void HistoryMigrations::accessIndexes(SQLite::Database& db)
 void HistoryMigrations::itemCounts(SQLite::Database& db)
 {
     db.exec(StorageSql::createItemCounts);
+}
+
+void HistoryMigrations::characterPairs(SQLite::Database& db)
+{
+    db.exec(StorageSql::createCharacterPairs);
 }
 
 void HistoryMigrations::initialSchema(SQLite::Database& db)

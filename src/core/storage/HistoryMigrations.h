@@ -27,6 +27,10 @@ public:
     /// "v4_item_counts": a one-row table of the total, unpinned and pinned item counts,
     /// filled from the rows and kept equal to them by triggers on the items table.
     static void itemCounts(SQLite::Database& db);
+
+    /// "v5_character_pairs": the index of characters and character pairs of the searched
+    /// columns, built from the rows and kept by triggers on the items table.
+    static void characterPairs(SQLite::Database& db);
 };
 
 } // namespace tessarine

@@ -1,5 +1,6 @@
 #include "core/storage/SearchQuery.h"
 
+#include "core/storage/CharacterPairs.h"
 #include "core/storage/StorageSql.h"
 #include "core/storage/WordMatch.h"
 
@@ -146,9 +147,21 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
         result.fullTextMatch = matchExpression(longWords);
         addArgument(*result.fullTextMatch);
     }
+    // The index of character pairs names the few items that may hold the short words, so
+    // that the byte search reads only those.
+    QStringList indexedShortWords;
+    for (const QString& word : shortWords) {
+        if (WordMatch::isExact(word.toUtf8().toStdString()))
+            indexedShortWords.append(word);
+    }
+    if (!indexedShortWords.isEmpty()) {
+        result.characterPairsMatch = CharacterPairs::matchExpression(indexedShortWords);
+        rowIDClauses.emplace_back(StorageSql::characterPairsClause);
+        result.rowIDArguments.emplace_back(*result.characterPairsMatch);
+    }
     for (const QString& word : shortWords) {
         const QString pattern = likePattern(word);
-        const bool byteSearch = WordMatch::isExact(word.toUtf8().toStdString());
+        const bool byteSearch = indexedShortWords.contains(word);
         addClause(StorageSql::patternClause, byteSearch ? StorageSql::wordClause : StorageSql::patternClause);
         for (int i = 0; i < 5; ++i) {
             result.arguments.emplace_back(pattern);
@@ -178,7 +191,7 @@ std::string SearchQuery::rowIDSql(Access access) const
     if (!m_plannerOnly) {
         if (access == Access::newestFirst)
             head += std::string(" INDEXED BY ") + m_orderIndex;
-        else if (access == Access::matchesFirst && fullTextMatch)
+        else if (access == Access::matchesFirst && (fullTextMatch || characterPairsMatch))
             head += " NOT INDEXED";
     }
     return head + "\n" + m_rowIDCondition + StorageSql::searchTail;

@@ -28,7 +28,7 @@ struct SearchQuery {
         /// Down the last-use index that fits the filters, newest first, testing each row,
         /// until the limit is reached: for words that many items contain.
         newestFirst,
-        /// From the full-text matches, sorting only their dates: for rare words.
+        /// From the index matches, sorting only their dates: for rare words.
         matchesFirst,
     };
 
@@ -38,13 +38,17 @@ struct SearchQuery {
     /// The full-text match expression when the query has long words.
     std::optional<QString> fullTextMatch;
 
+    /// The character-pair match expression of the short words that the byte search tests.
+    std::optional<QString> characterPairsMatch;
+
     /// The arguments of rowIDSql(): the same, but the bare word where a short word is tested
     /// by byte search.
     std::vector<Argument> rowIDArguments;
 
     /// The same rows, order and limit as `sql`, yielding only row ids, so that no payload is
     /// read or sorted for a row that is not returned; short words are tested by byte search
-    /// where it finds what LIKE finds (see WordMatch).
+    /// where it finds what LIKE finds (see WordMatch), and only in the items the index of
+    /// character pairs names (see CharacterPairs).
     std::string rowIDSql(Access access) const;
 
     static SearchQuery build(const QString& query, std::optional<ClipboardItemKind> kind,

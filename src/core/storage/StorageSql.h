@@ -133,6 +133,45 @@ WHEN old.isPinned IS NOT new.isPinned OR old.pinboardID IS NOT new.pinboardID BE
     WHERE id = 1;
 END;
 )sql";
+    // The index of characters and pairs of neighbouring characters behind short words. Only
+    // changes of the searched columns touch it; it keeps no column sizes, as nothing ranks by
+    // it.
+    static constexpr const char* createCharacterPairs = R"sql(CREATE VIRTUAL TABLE clipboard_items_pairs USING fts5(
+    title,
+    textPreview,
+    ocrText,
+    urlString,
+    sourceAppName,
+    content='clipboard_items',
+    content_rowid='rowid',
+    tokenize='tessarine_pairs',
+    detail='none',
+    columnsize=0
+);
+
+CREATE TRIGGER clipboard_items_pairs_ai AFTER INSERT ON clipboard_items BEGIN
+    INSERT INTO clipboard_items_pairs(rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES (new.rowid, new.title, new.textPreview, new.ocrText, new.urlString, new.sourceAppName);
+END;
+
+CREATE TRIGGER clipboard_items_pairs_ad AFTER DELETE ON clipboard_items BEGIN
+    INSERT INTO clipboard_items_pairs(clipboard_items_pairs, rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES ('delete', old.rowid, old.title, old.textPreview, old.ocrText, old.urlString, old.sourceAppName);
+END;
+
+CREATE TRIGGER clipboard_items_pairs_au
+AFTER UPDATE OF title, textPreview, ocrText, urlString, sourceAppName ON clipboard_items
+WHEN old.title IS NOT new.title OR old.textPreview IS NOT new.textPreview OR old.ocrText IS NOT new.ocrText
+    OR old.urlString IS NOT new.urlString OR old.sourceAppName IS NOT new.sourceAppName BEGIN
+    INSERT INTO clipboard_items_pairs(clipboard_items_pairs, rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES ('delete', old.rowid, old.title, old.textPreview, old.ocrText, old.urlString, old.sourceAppName);
+    INSERT INTO clipboard_items_pairs(rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES (new.rowid, new.title, new.textPreview, new.ocrText, new.urlString, new.sourceAppName);
+END;
+
+INSERT INTO clipboard_items_pairs(clipboard_items_pairs) VALUES ('rebuild');
+)sql";
+
     static constexpr const char* selectItemCounts =
         "SELECT totalItems, unpinnedItems, pinnedItems FROM clipboard_item_counts WHERE id = 1";
 
@@ -189,6 +228,10 @@ END;
     static constexpr const char* searchRowIDHead = "SELECT i.rowid\nFROM clipboard_items i";
     static constexpr const char* selectItemsByRowIDs =
         "SELECT i.*\nFROM json_each(?) AS j CROSS JOIN clipboard_items AS i ON i.rowid = j.value";
+    static constexpr const char* characterPairsClause =
+        "i.rowid IN (SELECT rowid FROM clipboard_items_pairs WHERE clipboard_items_pairs MATCH ?)";
+    static constexpr const char* countCharacterPairMatchesUpTo =
+        "SELECT COUNT(*) FROM (SELECT 1 FROM clipboard_items_pairs WHERE clipboard_items_pairs MATCH ? LIMIT ?)";
     static constexpr const char* countFullTextMatchesUpTo =
         "SELECT COUNT(*) FROM (SELECT 1 FROM clipboard_items_fts WHERE clipboard_items_fts MATCH ? LIMIT ?)";
     static constexpr const char* largestRowID = "SELECT COALESCE(MAX(rowid), 0) FROM clipboard_items";

@@ -2,6 +2,7 @@
 
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
+#include "core/storage/CharacterPairs.h"
 #include "core/storage/ClipboardDatabase.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabaseMigrator.h"
@@ -131,7 +132,7 @@ TEST_F(CredentialsPinboardMigrationTest, NewDatabaseHoldsFourPinboardsWithCreden
     const std::vector<QString> applied = appliedMigrations();
     EXPECT_EQ(QSet<QString>(applied.begin(), applied.end()),
               (QSet<QString>{u"v1_initial_schema"_s, u"v2_credentials_pinboard"_s, u"v3_access_indexes"_s,
-                                    u"v4_item_counts"_s}));
+                                    u"v4_item_counts"_s, u"v5_character_pairs"_s}));
 }
 
 TEST_F(CredentialsPinboardMigrationTest, IsRegisteredRightAfterTheInitialSchema)
@@ -252,6 +253,7 @@ TEST_F(CredentialsPinboardMigrationTest, RunsOncePerDatabaseFile)
     const ClipboardItemRecord later = item(ClipboardItemKind::text, u"password: later99"_s);
     {
         SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        CharacterPairs::registerOn(db);
         ClipboardItemTable::insert(db, later);
     }
     openStore();

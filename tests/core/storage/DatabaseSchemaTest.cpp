@@ -166,7 +166,8 @@ TEST_F(DatabaseSchemaTest, IndexesFullTextTableAndTriggersExist)
         EXPECT_EQ(strings(c, "SELECT name FROM sqlite_master WHERE type = 'trigger'"),
                   (std::set<std::string>{"clipboard_items_ad", "clipboard_items_ai", "clipboard_items_au",
                                          "clipboard_item_counts_ad", "clipboard_item_counts_ai",
-                                         "clipboard_item_counts_au"}));
+                                         "clipboard_item_counts_au", "clipboard_items_pairs_ad",
+                                         "clipboard_items_pairs_ai", "clipboard_items_pairs_au"}));
         SQLite::Statement fts(c, "SELECT sql FROM sqlite_master WHERE name = 'clipboard_items_fts'");
         ASSERT_TRUE(fts.executeStep());
         const std::string sql = fts.getColumn(0).getString();

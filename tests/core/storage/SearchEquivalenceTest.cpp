@@ -1,3 +1,4 @@
+#include "core/storage/CharacterPairs.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/SearchQuery.h"
 #include "core/storage/SqlValues.h"
@@ -117,6 +118,37 @@ protected:
             return ClipboardItemTable::fetchAll(statement);
         });
     }
+
+    /// Every shape at several limits gives the rows, in order, of the statement as written.
+    template <size_t N>
+    void expectSameAsWritten(const Shape (&shapes)[N])
+    {
+        for (const Shape& shape : shapes) {
+            for (qint64 limit : {qint64(300), qint64(7), qint64(1), qint64(0), qint64(100'000)}) {
+                SCOPED_TRACE(::testing::Message() << shape.name << ", limit " << limit);
+                const QList<ClipboardItemRecord> expected = asWritten(shape, limit);
+                const QList<ClipboardItemRecord> actual =
+                    db().searchItems(shape.query, shape.kind, shape.onBoard ? std::optional<QString>(kBoard) : std::nullopt,
+                                     shape.pinnedOnly, std::nullopt, limit);
+                ASSERT_EQ(actual.size(), expected.size());
+                if (expected.isEmpty())
+                    continue;
+                // Items of equal last use have no order among them, and when the page is full any
+                // of those at its last date may fill it: those are compared by date only.
+                const QDateTime boundary = expected.last().lastUsedAt;
+                const bool full = expected.size() == limit;
+                std::map<QString, ClipboardItemRecord> expectedByID, actualByID;
+                for (qsizetype i = 0; i < expected.size(); ++i) {
+                    ASSERT_EQ(actual[i].lastUsedAt, expected[i].lastUsedAt) << "position " << i;
+                    if (!full || expected[i].lastUsedAt != boundary) {
+                        expectedByID.emplace(expected[i].id, expected[i]);
+                        actualByID.emplace(actual[i].id, actual[i]);
+                    }
+                }
+                EXPECT_EQ(actualByID, expectedByID);
+            }
+        }
+    }
 };
 
 TEST_F(SearchEquivalence, ReturnsTheRowsAndOrderOfTheStatementAsWritten)
@@ -164,32 +196,47 @@ TEST_F(SearchEquivalence, ReturnsTheRowsAndOrderOfTheStatementAsWritten)
         {"ShortOnBoard", u"会"_s, std::nullopt, false, true},
         {"LongAndChineseShort", u"meeting 会"_s, std::nullopt},
         {"ReplacementCharacter", u"a\uFFFD"_s, std::nullopt},
+        {"ShortQuote", u"\"y"_s, std::nullopt},
+        {"ShortQuerySyntax", u"-x * ("_s, std::nullopt},
+        {"ShortWithPercent", u"5%"_s, std::nullopt},
     };
-    for (const Shape& shape : shapes) {
-        for (qint64 limit : {qint64(300), qint64(7), qint64(1), qint64(0), qint64(100'000)}) {
-            SCOPED_TRACE(::testing::Message() << shape.name << ", limit " << limit);
-            const QList<ClipboardItemRecord> expected = asWritten(shape, limit);
-            const QList<ClipboardItemRecord> actual =
-                db().searchItems(shape.query, shape.kind, shape.onBoard ? std::optional<QString>(kBoard) : std::nullopt,
-                                 shape.pinnedOnly, std::nullopt, limit);
-            ASSERT_EQ(actual.size(), expected.size());
-            if (expected.isEmpty())
-                continue;
-            // Items of equal last use have no order among them, and when the page is full any
-            // of those at its last date may fill it: those are compared by date only.
-            const QDateTime boundary = expected.last().lastUsedAt;
-            const bool full = expected.size() == limit;
-            std::map<QString, ClipboardItemRecord> expectedByID, actualByID;
-            for (qsizetype i = 0; i < expected.size(); ++i) {
-                ASSERT_EQ(actual[i].lastUsedAt, expected[i].lastUsedAt) << "position " << i;
-                if (!full || expected[i].lastUsedAt != boundary) {
-                    expectedByID.emplace(expected[i].id, expected[i]);
-                    actualByID.emplace(actual[i].id, actual[i]);
-                }
-            }
-            EXPECT_EQ(actualByID, expectedByID);
+    expectSameAsWritten(shapes);
+}
+
+// The index of short words follows renames, recognised text, use and deletion.
+TEST_F(SearchEquivalence, StaysEqualAfterTheSearchedColumnsChange)
+{
+    const QList<ClipboardItemRecord> all =
+        db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 100'000);
+    for (qsizetype i = 0; i < all.size(); i += 7) {
+        switch ((i / 7) % 4) {
+        case 0:
+            db().renameItem(all[i].id, u"Go 会议 %1"_s.arg(i));
+            break;
+        case 1:
+            db().updateOCRText(u"AB 议程"_s, all[i].id);
+            break;
+        case 2:
+            db().markItemUsed(all[i].id);
+            break;
+        default:
+            db().deleteItem(all[i].id);
         }
     }
+    const Shape shapes[] = {
+        {"ShortWord", u"go"_s, std::nullopt},
+        {"ShortUpperCase", u"AB"_s, std::nullopt},
+        {"Chinese2", u"会议"_s, std::nullopt},
+        {"ChineseOne", u"议"_s, std::nullopt},
+        {"ShortWithKind", u"go"_s, ClipboardItemKind::code},
+        {"LongAndShort", u"the go"_s, std::nullopt},
+        {"ShortPinned", u"Go"_s, std::nullopt, true},
+    };
+    expectSameAsWritten(shapes);
+    // FTS5's own check that the index holds the tokens of the rows as they are now.
+    db().dbWriter().withWriterConnection([](SQLite::Database& c) {
+        EXPECT_NO_THROW(c.exec("INSERT INTO clipboard_items_pairs(clipboard_items_pairs, rank) VALUES ('integrity-check', 1)"));
+    });
 }
 
 // The shapes reach their rows both ways: from the matches, and down the list newest first.
@@ -202,6 +249,18 @@ TEST_F(SearchEquivalence, FrequentAndRareWordsAreBothPresent)
     EXPECT_GT(matches(u"the"_s), 3'000);
     EXPECT_LT(matches(u"x\"y"_s), 300);
     EXPECT_GT(matches(u"x\"y"_s), 5);
+    // And short words too, counted as the index of character pairs names them.
+    const auto named = [&](const QString& word) {
+        return db().dbWriter().read([&](SQLite::Database& c) {
+            SQLite::Statement count(c, "SELECT COUNT(*) FROM clipboard_items_pairs WHERE clipboard_items_pairs MATCH ?");
+            count.bind(1, CharacterPairs::matchExpression({word}).toStdString());
+            count.executeStep();
+            return count.getColumn(0).getInt64();
+        });
+    };
+    EXPECT_GT(named(u"go"_s), 1'000);
+    EXPECT_LT(named(u"x\""_s), 300);
+    EXPECT_GT(named(u"x\""_s), 5);
 }
 
 } // namespace

@@ -333,8 +333,11 @@ TEST(SearchQueryTest, RowIDStatementTestsShortWordsByByteSearchWhereItFindsWhatL
     EXPECT_EQ(count("tessarine_contains("), 5u);
     EXPECT_EQ(count(" LIKE ?"), 5u);
     EXPECT_EQ(count("clipboard_items_fts MATCH ?"), 1u);
+    // Only the word the byte search tests goes through the index of pairs.
+    EXPECT_EQ(count("clipboard_items_pairs MATCH ?"), 1u);
+    EXPECT_EQ(query.characterPairsMatch, u"\"ab\""_s);
 
-    std::vector<SearchQuery::Argument> arguments = {u"\"report\""_s};
+    std::vector<SearchQuery::Argument> arguments = {u"\"report\""_s, u"\"ab\""_s};
     for (int i = 0; i < 5; ++i)
         arguments.emplace_back(u"ab"_s);
     for (int i = 0; i < 5; ++i)
