@@ -572,6 +572,31 @@ void BM_Storage_FetchStorageStats(benchmark::State& state)
 BENCHMARK(BM_Storage_FetchStorageStats)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The one-time work of the first start after the upgrade that adds the index of short words:
+// every row's searched columns tokenized again. The file's size with it is reported too.
+void BM_Storage_BuildCharacterPairs(benchmark::State& state)
+{
+    StoredHistory& history = StoredHistory::shared(int(state.range(0)), StoredHistory::Use::reading);
+    for (auto _ : state) {
+        history.database().dbWriter().write([](SQLite::Database& db) {
+            db.exec("INSERT INTO clipboard_items_pairs(clipboard_items_pairs) VALUES ('rebuild')");
+        });
+    }
+    const auto pages = [&](const char* sql) {
+        return history.database().dbWriter().read([&](SQLite::Database& db) {
+            SQLite::Statement statement(db, sql);
+            statement.executeStep();
+            return double(statement.getColumn(0).getInt64());
+        });
+    };
+    const double pageSize = pages("PRAGMA page_size");
+    state.counters["fileMiB"] = pages("PRAGMA page_count") * pageSize / (1024.0 * 1024.0);
+    state.counters["indexMiB"] =
+        pages("SELECT coalesce(sum(length(block)), 0) FROM clipboard_items_pairs_data") / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_Storage_BuildCharacterPairs)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 /// The coordinator over a stored history of `count` items whose count limit the history has
 /// just reached, so every new copy also prunes one item (or none for an empty history).
 struct FullCoordinator {
