@@ -2,7 +2,35 @@
 
 fail() {
   echo "FAIL: $*" >&2
+  # A report that stumbles (a window gone meanwhile) must not cut the rest short.
+  [ -n "${DISPLAY:-}" ] && (set +e; x_state_report) >&2
   exit 1
+}
+
+# What the X server and the window manager hold, printed when a story fails: which window
+# is active and which has the input focus, and each managed window's state.
+x_state_report() {
+  local id log
+  echo "--- X state at the failure"
+  xprop -root _NET_ACTIVE_WINDOW _NET_CLIENT_LIST _NET_CURRENT_DESKTOP _NET_SUPPORTING_WM_CHECK \
+    _NET_SYSTEM_TRAY_S0 2>&1
+  echo "xdotool getactivewindow: $(xdotool getactivewindow 2>&1)"
+  echo "xdotool getwindowfocus: $(xdotool getwindowfocus 2>&1)"
+  for id in $(xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+    echo "client $id:"
+    xprop -id "$id" WM_NAME _NET_WM_PID WM_CLASS WM_HINTS WM_PROTOCOLS WM_STATE _NET_WM_STATE \
+      _NET_WM_DESKTOP _NET_WM_USER_TIME _NET_WM_USER_TIME_WINDOW WM_TRANSIENT_FOR 2>&1 | sed 's/^/  /'
+    xwininfo -id "$id" 2>&1 | grep -E 'Map State|Absolute upper-left|Width|Height' | sed 's/^/  /'
+  done
+  echo "processes: $(ps -o pid=,stat=,comm= --ppid $$ 2>/dev/null | tr '\n' ';')"
+  for log in "${program_logs[@]}"; do
+    [ -s "$log" ] || continue
+    echo "the program printed ($log):"
+    tail -n 20 "$log"
+  done
+  echo "window tree:"
+  xwininfo -root -tree 2>&1 | grep -v '(has no name): ()  1x1+' | head -n 120
+  echo "---"
 }
 
 # wait_until SECONDS WHAT COMMAND [ARGS...]: polls COMMAND until it succeeds.
@@ -26,12 +54,16 @@ make_home() {
   echo "$home"
 }
 
-# Runs the program in the background with HOME=$1; sets program_pid.
+# Runs the program in the background with HOME=$1; sets program_pid. What it prints goes
+# to a log in that home, shown when the story fails.
+program_logs=()
 start_program() {
   local home=$1
   shift
+  local log="$home/program-${#program_logs[@]}.log"
+  program_logs+=("$log")
   HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-    "$@" >/dev/null 2>&1 &
+    "$@" >"$log" 2>&1 &
   program_pid=$!
 }
 
@@ -46,6 +78,19 @@ panel_window() {
     fi
   done
   return 1
+}
+
+# The program's tray icon: its window is embedded in the tray, and xwininfo lists it with
+# its place on screen. Prints the icon's centre. awk reads the whole tree even after the
+# icon: leaving early would kill xwininfo with SIGPIPE, which pipefail turns into a
+# failure whenever xwininfo had more to write, however plainly the icon was there.
+tray_icon_position() {
+  xwininfo -root -tree 2>/dev/null | awk '
+    !found && /"Tessarine": \("tessarine"/ {
+      split($(NF-1), size, /[x+]/); split($NF, at, /\+/)
+      if (size[1] < 64) { print at[2] + size[1] / 2, at[3] + size[2] / 2; found = 1 }
+    }
+    END { exit !found }'
 }
 
 panel_shown() { panel_window >/dev/null; }
