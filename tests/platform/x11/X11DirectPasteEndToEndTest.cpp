@@ -107,22 +107,38 @@ protected:
     // A text window of its own process, in front once this returns.
     PasteTarget* launchTarget(const QString& name)
     {
-        auto target = std::make_unique<PasteTarget>();
+        // Kept before it is known to have started, so TearDown ends it either way.
+        PasteTarget* target = targets.emplace_back(std::make_unique<PasteTarget>()).get();
         target->outputPath = folder.filePath(name + QStringLiteral(".txt"));
         target->process.start(QStringLiteral(TESSARINE_PASTE_TARGET), {target->outputPath});
         if (!target->process.waitForStarted(5000)
-            || !waitFor([&] { return target->process.canReadLine(); }, 10000))
+            || !waitFor([&] { return target->process.canReadLine(); }, 10000)) {
+            ADD_FAILURE() << "the paste target did not show its window: " << describe(target->process);
             return nullptr;
+        }
         const qint64 pid = target->process.processId();
         std::optional<RunningApplication> front;
         if (!waitFor([&] {
                 front = platform.workspace->frontApplication();
                 return front && front->processID == pid;
-            }, 10000))
+            }, 10000)) {
+            ADD_FAILURE() << "the paste target (process " << pid << ") never came to the front; "
+                          << "the active window is " << (front ? front->windowHandle : 0)
+                          << " of process " << (front ? front->processID : 0) << "; "
+                          << describe(target->process);
             return nullptr;
+        }
         target->app = *front;
-        targets.push_back(std::move(target));
-        return targets.back().get();
+        return target;
+    }
+
+    // The helper's state and what it wrote to stderr, for a failure message.
+    static std::string describe(QProcess& process)
+    {
+        return QStringLiteral("state %1, error \"%2\", stderr \"%3\"")
+            .arg(int(process.state()))
+            .arg(process.errorString(), QString::fromLocal8Bit(process.readAllStandardError()))
+            .toStdString();
     }
 
     static QByteArray typedText(const PasteTarget& target)
