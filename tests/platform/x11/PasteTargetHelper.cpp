@@ -5,7 +5,10 @@
 #include <cstdio>
 
 // A text window for the paste tests: on every change it writes its whole text to the
-// file named by its one argument. Prints "ready" once shown.
+// file named by its one argument. Prints "ready" once shown. The window manager focuses
+// it as a new window; it never asks for the focus itself: Qt sends that request only once
+// the window is mapped, which on a loaded machine came after the test had activated
+// another target, and the late request took the focus back before the paste.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -23,7 +26,6 @@ int main(int argc, char** argv)
         }
     });
     edit.show();
-    edit.activateWindow();
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();
