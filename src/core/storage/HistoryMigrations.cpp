@@ -17,6 +17,7 @@ std::vector<Migration> HistoryMigrations::all()
         {QStringLiteral("v3_access_indexes"), &HistoryMigrations::accessIndexes},
         {QStringLiteral("v4_item_counts"), &HistoryMigrations::itemCounts},
         {QStringLiteral("v5_character_pairs"), &HistoryMigrations::characterPairs},
+        {QStringLiteral("v6_full_text_on_text_changes"), &HistoryMigrations::fullTextOnTextChanges},
     };
 }
 
@@ -34,6 +35,11 @@ void HistoryMigrations::itemCounts(SQLite::Database& db)
 void HistoryMigrations::characterPairs(SQLite::Database& db)
 {
     db.exec(StorageSql::createCharacterPairs);
+}
+
+void HistoryMigrations::fullTextOnTextChanges(SQLite::Database& db)
+{
+    db.exec(StorageSql::narrowFullTextUpdateTrigger);
 }
 
 void HistoryMigrations::initialSchema(SQLite::Database& db)

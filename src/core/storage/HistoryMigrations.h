@@ -31,6 +31,10 @@ public:
     /// "v5_character_pairs": the index of characters and character pairs of the searched
     /// columns, built from the rows and kept by triggers on the items table.
     static void characterPairs(SQLite::Database& db);
+
+    /// "v6_full_text_on_text_changes": the full-text table's update trigger fires only when a
+    /// searched column changes.
+    static void fullTextOnTextChanges(SQLite::Database& db);
 };
 
 } // namespace tessarine

@@ -172,6 +172,22 @@ END;
 INSERT INTO clipboard_items_pairs(clipboard_items_pairs) VALUES ('rebuild');
 )sql";
 
+    // The full-text table's update trigger again, firing only when a searched column changes:
+    // a paste or a pin, which change only dates, counts and flags, no longer re-indexes the
+    // item's whole text.
+    static constexpr const char* narrowFullTextUpdateTrigger = R"sql(DROP TRIGGER clipboard_items_au;
+
+CREATE TRIGGER clipboard_items_au
+AFTER UPDATE OF title, textPreview, ocrText, urlString, sourceAppName ON clipboard_items
+WHEN old.title IS NOT new.title OR old.textPreview IS NOT new.textPreview OR old.ocrText IS NOT new.ocrText
+    OR old.urlString IS NOT new.urlString OR old.sourceAppName IS NOT new.sourceAppName BEGIN
+    INSERT INTO clipboard_items_fts(clipboard_items_fts, rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES ('delete', old.rowid, coalesce(old.title, ''), old.textPreview, coalesce(old.ocrText, ''), coalesce(old.urlString, ''), coalesce(old.sourceAppName, ''));
+    INSERT INTO clipboard_items_fts(rowid, title, textPreview, ocrText, urlString, sourceAppName)
+    VALUES (new.rowid, coalesce(new.title, ''), new.textPreview, coalesce(new.ocrText, ''), coalesce(new.urlString, ''), coalesce(new.sourceAppName, ''));
+END;
+)sql";
+
     static constexpr const char* selectItemCounts =
         "SELECT totalItems, unpinnedItems, pinnedItems FROM clipboard_item_counts WHERE id = 1";
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -171,6 +172,22 @@ TEST_F(CharacterPairsIndexTest, FollowsEveryChangeOfTheSearchedColumns)
     EXPECT_TRUE(named({u"go"_s}).empty());
 }
 
+// A paste or a pin changes no searched text, so neither index is written; a rename writes both.
+TEST_F(CharacterPairsIndexTest, OnlyChangesOfTheSearchedTextReachTheIndexes)
+{
+    const QString id = capture(u"Go to the 会议"_s).item.id;
+    const auto changesOf = [&](const std::function<void()>& change) {
+        const qint64 before = totalChanges();
+        change();
+        return totalChanges() - before;
+    };
+    EXPECT_EQ(changesOf([&] { db().markItemUsed(id); }), 1);
+    EXPECT_EQ(changesOf([&] { db().togglePin(id); }), 2);  // the row and the item counts
+    // The row, then the indexes' own tables.
+    EXPECT_GT(changesOf([&] { db().renameItem(id, u"Agenda"_s); }), 5);
+    expectIndexMatchesRows();
+}
+
 TEST_F(CharacterPairsIndexTest, ADatabaseFromBeforeTheIndexGetsItBuiltFromItsRows)
 {
     m_database.reset();
@@ -179,7 +196,10 @@ TEST_F(CharacterPairsIndexTest, ADatabaseFromBeforeTheIndexGetsItBuiltFromItsRow
     {
         SQLite::Database c(databasePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         std::vector<Migration> earlier = HistoryMigrations::all();
-        earlier.pop_back();
+        earlier.erase(std::find_if(earlier.begin(), earlier.end(),
+                                   [](const Migration& m) { return m.identifier == u"v5_character_pairs"_s; }),
+                      earlier.end());
+        ASSERT_EQ(earlier.size(), 4u);
         DatabaseMigrator(earlier).migrate(c);
         ClipboardItemTable::insert(c, old);
     }

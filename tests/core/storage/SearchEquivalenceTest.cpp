@@ -203,7 +203,7 @@ TEST_F(SearchEquivalence, ReturnsTheRowsAndOrderOfTheStatementAsWritten)
     expectSameAsWritten(shapes);
 }
 
-// The index of short words follows renames, recognised text, use and deletion.
+// Both indexes follow renames, recognised text, use and deletion.
 TEST_F(SearchEquivalence, StaysEqualAfterTheSearchedColumnsChange)
 {
     const QList<ClipboardItemRecord> all =
@@ -211,10 +211,10 @@ TEST_F(SearchEquivalence, StaysEqualAfterTheSearchedColumnsChange)
     for (qsizetype i = 0; i < all.size(); i += 7) {
         switch ((i / 7) % 4) {
         case 0:
-            db().renameItem(all[i].id, u"Go 会议 %1"_s.arg(i));
+            db().renameItem(all[i].id, u"Go 会议 retitled %1"_s.arg(i));
             break;
         case 1:
-            db().updateOCRText(u"AB 议程"_s, all[i].id);
+            db().updateOCRText(u"AB 议程表"_s, all[i].id);
             break;
         case 2:
             db().markItemUsed(all[i].id);
@@ -231,11 +231,15 @@ TEST_F(SearchEquivalence, StaysEqualAfterTheSearchedColumnsChange)
         {"ShortWithKind", u"go"_s, ClipboardItemKind::code},
         {"LongAndShort", u"the go"_s, std::nullopt},
         {"ShortPinned", u"Go"_s, std::nullopt, true},
+        {"RenamedLongWord", u"retitled"_s, std::nullopt},
+        {"RecognisedLongWord", u"议程表"_s, std::nullopt},
+        {"CommonLongWord", u"the"_s, std::nullopt},
     };
     expectSameAsWritten(shapes);
-    // FTS5's own check that the index holds the tokens of the rows as they are now.
+    // FTS5's own check that both indexes hold the tokens of the rows as they are now.
     db().dbWriter().withWriterConnection([](SQLite::Database& c) {
         EXPECT_NO_THROW(c.exec("INSERT INTO clipboard_items_pairs(clipboard_items_pairs, rank) VALUES ('integrity-check', 1)"));
+        EXPECT_NO_THROW(c.exec("INSERT INTO clipboard_items_fts(clipboard_items_fts, rank) VALUES ('integrity-check', 1)"));
     });
 }
 
