@@ -6,7 +6,6 @@
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabasePool.h"
 #include "core/storage/SearchQuery.h"
-#include "core/storage/SqlValues.h"
 #include "core/storage/StorageError.h"
 
 #include <QSet>
@@ -61,11 +60,7 @@ QSet<QString> foundAsWritten(const QString& word)
     const SearchQuery search = SearchQuery::build(word, std::nullopt, std::nullopt, false, std::nullopt, 300);
     return history().dbWriter().read([&](SQLite::Database& db) {
         SQLite::Statement statement(db, search.sql);
-        int index = 1;
-        for (const SearchQuery::Argument& argument : search.arguments) {
-            std::visit([&](const auto& value) { SqlValues::bind(statement, index, value); }, argument);
-            ++index;
-        }
+        SearchQuery::bind(statement, search.arguments);
         return ids(ClipboardItemTable::fetchAll(statement));
     });
 }

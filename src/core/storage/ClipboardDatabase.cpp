@@ -276,11 +276,7 @@ QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
         // First the row ids of the page, so that no payload or thumbnail is read or sorted
         // for a row that is not returned; then whole rows for just those.
         SQLite::Statement keys(db, search.rowIDSql(accessFor(db, search)));
-        int index = 1;
-        for (const SearchQuery::Argument& argument : search.rowIDArguments) {
-            std::visit([&](const auto& value) { SqlValues::bind(keys, index, value); }, argument);
-            ++index;
-        }
+        SearchQuery::bind(keys, search.rowIDArguments);
         QByteArray rowIDs = "[";
         qsizetype count = 0;
         while (keys.executeStep()) {

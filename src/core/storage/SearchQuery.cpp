@@ -1,6 +1,7 @@
 #include "core/storage/SearchQuery.h"
 
 #include "core/storage/CharacterPairs.h"
+#include "core/storage/SqlValues.h"
 #include "core/storage/StorageSql.h"
 #include "core/storage/WordMatch.h"
 
@@ -95,6 +96,15 @@ QString SearchQuery::likePattern(const QString& word)
     escaped.replace(u'%', QStringLiteral("\\%"));
     escaped.replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
+}
+
+void SearchQuery::bind(SQLite::Statement& statement, const std::vector<Argument>& arguments)
+{
+    int index = 1;
+    for (const Argument& argument : arguments) {
+        std::visit([&](const auto& value) { SqlValues::bind(statement, index, value); }, argument);
+        ++index;
+    }
 }
 
 SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItemKind> kind,

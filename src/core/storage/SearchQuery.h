@@ -10,6 +10,10 @@
 #include <variant>
 #include <vector>
 
+namespace SQLite {
+class Statement;
+}
+
 namespace tessarine {
 
 /// The one statement behind the history list: words of three or more user-perceived
@@ -50,6 +54,9 @@ struct SearchQuery {
     /// where it finds what LIKE finds (see WordMatch), and only in the items the index of
     /// character pairs names (see CharacterPairs).
     std::string rowIDSql(Access access) const;
+
+    /// Binds `arguments` to the statement's parameters, in order from the first.
+    static void bind(SQLite::Statement& statement, const std::vector<Argument>& arguments);
 
     static SearchQuery build(const QString& query, std::optional<ClipboardItemKind> kind,
                              const std::optional<QString>& pinboardID, bool pinnedOnly,

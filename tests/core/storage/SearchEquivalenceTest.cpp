@@ -1,7 +1,6 @@
 #include "core/storage/CharacterPairs.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/SearchQuery.h"
-#include "core/storage/SqlValues.h"
 #include "core/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,11 +109,7 @@ protected:
             SearchQuery::build(shape.query, shape.kind, board, shape.pinnedOnly, std::nullopt, limit);
         return db().dbWriter().read([&](SQLite::Database& c) {
             SQLite::Statement statement(c, search.sql);
-            int index = 1;
-            for (const SearchQuery::Argument& argument : search.arguments) {
-                std::visit([&](const auto& value) { SqlValues::bind(statement, index, value); }, argument);
-                ++index;
-            }
+            SearchQuery::bind(statement, search.arguments);
             return ClipboardItemTable::fetchAll(statement);
         });
     }
