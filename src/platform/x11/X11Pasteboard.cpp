@@ -3,9 +3,18 @@
 #include "core/models/ClipboardModels.h"
 #include "platform/x11/X11SelectionReader.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace tessarine {
 
@@ -13,6 +22,46 @@ namespace {
 
 // Larger transfers could never be kept (the capture cap), so they are not read on.
 constexpr qint64 maxTransferBytes = maxCaptureBytes;
+
+// How long a write waits for the toolkit to see the server's time, once refused.
+constexpr int catchUpWaitMs = 500;
+
+xcb_connection_t* toolkitConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Notes when the server's PropertyNotify for one window reaches the toolkit.
+class PropertyNotifyWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit PropertyNotifyWatch(xcb_window_t window) : m_window(window) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+            && reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == m_window)
+            seen = true;
+        return false;
+    }
+
+    bool seen = false;
+
+private:
+    xcb_window_t m_window;
+};
 
 }  // namespace
 
@@ -190,7 +239,52 @@ bool X11Pasteboard::writeItems(const QList<PasteboardRepresentations>& items)
         return false;
     }
     m_clipboard.setMimeData(X11ClipboardMapping::mimeDataForItems(items), QClipboard::Clipboard);
-    return m_clipboard.ownsClipboard();
+    if (ownsSelection())
+        return true;
+    // The server ignores an owner stamped before the clipboard's last change, and the toolkit
+    // stamps with the last event time it saw: a client that took the clipboard since then,
+    // while no input reached our windows, wins. Catch up with the server's time and ask again.
+    catchUpWithServerTime();
+    m_clipboard.setMimeData(X11ClipboardMapping::mimeDataForItems(items), QClipboard::Clipboard);
+    return ownsSelection();
+}
+
+bool X11Pasteboard::ownsSelection() const
+{
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return m_clipboard.ownsClipboard();
+    static const xcb_atom_t clipboard = internAtom(connection, "CLIPBOARD");
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+    std::free(reply);
+    // The toolkit's clipboard window is one of this connection's resources.
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    return owner != XCB_NONE && (owner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+void X11Pasteboard::catchUpWithServerTime()
+{
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return;
+    if (!m_timeWindow) {
+        m_timeWindow = std::make_unique<QWindow>();
+        m_timeWindow->create();
+    }
+    // The toolkit takes the server's time from the PropertyNotify that appending nothing to a
+    // property of its own window brings.
+    const auto window = xcb_window_t(m_timeWindow->winId());
+    static const xcb_atom_t stamp = internAtom(connection, "_TESSARINE_TIMESTAMP");
+    PropertyNotifyWatch watch(window);
+    QCoreApplication::instance()->installNativeEventFilter(&watch);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, stamp, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    const QDeadlineTimer deadline(catchUpWaitMs);
+    while (!watch.seen && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QCoreApplication::instance()->removeNativeEventFilter(&watch);
 }
 
 bool X11Pasteboard::writeString(const QString& text)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QClipboard;
+class QWindow;
 
 namespace tessarine {
 
@@ -57,6 +58,10 @@ private:
     /// Marks the snapshot unreadable for the reader's last failure.
     void noteReadFailure() const;
     std::optional<QByteArray> fetch(const QString& target) const;
+    /// Whether one of this program's windows owns the clipboard, as the server says.
+    bool ownsSelection() const;
+    /// Brings the toolkit's idea of the server time up to now.
+    void catchUpWithServerTime();
 
     QClipboard& m_clipboard;
     QObject m_context;
@@ -64,6 +69,7 @@ private:
     std::function<void()> m_changeHandler;
     mutable std::unique_ptr<X11SelectionReader> m_reader;
     mutable Snapshot m_snapshot;
+    std::unique_ptr<QWindow> m_timeWindow;
 };
 
 }  // namespace tessarine

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 using namespace tessarine;
@@ -115,6 +117,60 @@ TEST_F(X11Clipboard, ReadsItsOwnWriteAndServesItToOthers)
     EXPECT_EQ(m_pasteboard->string(PasteboardType::source), u"com.tessarine.app"_s);
     EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("written back"));
     EXPECT_EQ(readWithXclip(u"org.nspasteboard.source"_s), QByteArray("com.tessarine.app"));
+}
+
+// Another client takes the clipboard after the last event this program handled, as a copy
+// made while no input reaches our windows: our write must still win, not be refused by the
+// server for its older time while reporting success.
+TEST_F(X11Clipboard, WritesOverAnOwnerThatCameAfterOurLastEvent)
+{
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    };
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    // The server's clock, read from the stamp of a property change on the other client's window.
+    const auto serverTime = [&] {
+        xcb_change_property(other, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(other);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(other)) {
+            const bool property = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const xcb_timestamp_t time = property ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            free(event);
+            if (property)
+                return time;
+        }
+        return xcb_timestamp_t(0);
+    };
+    // This program has handled events (its own copy among them), all before the clock moves
+    // on from `start`; none is handled from here until the write.
+    const int before = m_pasteboard->changeCount();
+    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "ours first"}}}));
+    ASSERT_TRUE(waitForChange(before));
+    const xcb_timestamp_t start = serverTime();
+    const QDeadlineTimer deadline(2000);
+    while (serverTime() <= start)
+        ASSERT_FALSE(deadline.hasExpired());
+    xcb_set_selection_owner(other, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(other, xcb_get_selection_owner(other, clipboard), nullptr);
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->owner, window);
+    free(owner);
+
+    EXPECT_TRUE(m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "ours after all"}}}));
+    EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("ours after all"));
+    xcb_disconnect(other);
 }
 
 // A kept image too large for a thumbnail still pastes: its bytes go out as they were copied.
