@@ -2,6 +2,7 @@
 
 #include "core/models/ClipboardModels.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/XcbAtom.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace tessarine {
 
@@ -30,15 +30,6 @@ xcb_connection_t* toolkitConnection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
 }
 
 // Notes when the server's PropertyNotify for one window reaches the toolkit.

@@ -3,6 +3,8 @@
 //   tessarine_clipboard_owner silent                owns the selection and never answers
 //   tessarine_clipboard_owner many COUNT             offers UTF8_STRING and COUNT more targets
 // Prints "ready" once it owns the selection; exits when stdin closes or ownership is lost.
+#include "platform/x11/XcbAtom.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using tessarine::internAtom;
 
 int offer(int argc, char** argv)
 {
@@ -96,15 +100,6 @@ int silent()
                 return 0;
         }
     }
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
-    std::free(reply);
-    return atom;
 }
 
 // A hostile owner: TARGETS lists UTF8_STRING and then `count` more made-up targets.

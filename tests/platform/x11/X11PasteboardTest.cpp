@@ -1,5 +1,6 @@
 #include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/XcbAtom.h"
 #include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"
@@ -131,14 +132,7 @@ TEST_F(X11Clipboard, WritesOverAnOwnerThatCameAfterOurLastEvent)
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    const auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
-    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    const xcb_atom_t clipboard = internAtom(other, "CLIPBOARD");
     // The server's clock, read from the stamp of a property change on the other client's window.
     const auto serverTime = [&] {
         xcb_change_property(other, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
