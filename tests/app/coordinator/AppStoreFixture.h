@@ -60,6 +60,15 @@ protected:
         return *m_store;
     }
 
+    /// Sets the history's count and age limits through the settings, as the settings window does.
+    void limitHistory(qint64 maxItems, qint64 days)
+    {
+        AppSettings settings = store().settings();
+        settings.maxHistoryCount = maxItems;
+        settings.retentionDays = days;
+        store().setSettings(settings);
+    }
+
     /// Hands the coordinator the three windows, as the program does after construction.
     void attachWindows()
     {

@@ -7,14 +7,6 @@ namespace {
 
 class AppStoreList : public AppStoreTest {
 protected:
-    void limitHistory(qint64 maxItems, qint64 days)
-    {
-        AppSettings settings = store().settings();
-        settings.maxHistoryCount = maxItems;
-        settings.retentionDays = days;
-        store().setSettings(settings);
-    }
-
     /// A copy, noting the selection before it: a capture keeps the selection the user moved
     /// down to, and otherwise selects the newest.
     void copyNoting(const QString& text)

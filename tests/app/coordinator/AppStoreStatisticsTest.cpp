@@ -7,14 +7,6 @@ namespace {
 
 class AppStoreStatistics : public AppStoreTest {
 protected:
-    void limitHistory(qint64 maxItems, qint64 days)
-    {
-        AppSettings settings = store().settings();
-        settings.maxHistoryCount = maxItems;
-        settings.retentionDays = days;
-        store().setSettings(settings);
-    }
-
     void expectCountsOfAFullRecount(const char* step)
     {
         SCOPED_TRACE(step);

@@ -2,6 +2,7 @@
 // builds, delivered in the order of the copies, with the monitor's rules intact.
 #include "core/capture/CaptureText.h"
 #include "core/capture/ClipboardMonitor.h"
+#include "core/capture/MonitorFixture.h"
 #include "core/capture/PasteboardExtractor.h"
 #include "core/capture/PasteboardFilter.h"
 #include "core/storage/BlobStore.h"
@@ -104,19 +105,14 @@ std::optional<ExtractedClipboardPackage> withoutID(std::optional<ExtractedClipbo
     return package;
 }
 
-class BackgroundCapture : public ::testing::Test {
+class BackgroundCapture : public ::testing::Test, protected tessarine::testing::MonitorFixture {
 protected:
     BackgroundCapture()
     {
         m_fake.workspace().setFrontApplication(kEditor);
         m_settings.autoCollectCredentials = true;
         m_settings.skipDetectedSecrets = false;
-        m_monitor = std::make_unique<ClipboardMonitor>(m_fake.pasteboard(), m_fake.workspace(), m_blobStore,
-                                                       m_defaults, m_fake.clock(), u"com.tessarine.app"_s,
-                                                       [this] { return m_settings; });
-        m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) {
-            m_captured.append(package);
-        };
+        m_monitor = makeMonitor();
         m_monitor->onCaptureDropped = [this](CaptureDropReason reason) { m_dropped.append(reason); };
         m_monitor->start();
     }
@@ -134,13 +130,6 @@ protected:
         return waitFor([&] { return !m_monitor->isCaptureInFlight() && m_captured.size() >= count; }, 30000);
     }
 
-    QTemporaryDir m_blobs;
-    BlobStore m_blobStore{m_blobs.path()};
-    FakePlatform m_fake;
-    InMemoryUserDefaults m_defaults;
-    AppSettings m_settings;
-    std::unique_ptr<ClipboardMonitor> m_monitor;
-    QList<ExtractedClipboardPackage> m_captured;
     QList<CaptureDropReason> m_dropped;
 };
 

@@ -1,4 +1,5 @@
 #include "core/capture/ClipboardMonitor.h"
+#include "core/capture/MonitorFixture.h"
 #include "core/storage/BlobStore.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/InMemoryUserDefaults.h"
@@ -30,7 +31,7 @@ PasteboardRepresentations textItem(const QByteArray& text)
     return {{PasteboardType::utf8PlainText, text}};
 }
 
-class Monitor : public ::testing::Test {
+class Monitor : public ::testing::Test, protected tessarine::testing::MonitorFixture {
 protected:
     Monitor()
     {
@@ -40,12 +41,7 @@ protected:
 
     std::unique_ptr<ClipboardMonitor> makeMonitor()
     {
-        auto monitor = std::make_unique<ClipboardMonitor>(
-            m_fake.pasteboard(), m_fake.workspace(), m_blobStore, m_defaults, m_fake.clock(),
-            kSelfBundleID, [this] { return m_settings; });
-        monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) {
-            m_captured.append(package);
-        };
+        auto monitor = MonitorFixture::makeMonitor();
         monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus status) {
             m_statuses.append(status);
         };
@@ -69,13 +65,6 @@ protected:
         return previews;
     }
 
-    QTemporaryDir m_blobs;
-    BlobStore m_blobStore{m_blobs.path()};
-    FakePlatform m_fake;
-    InMemoryUserDefaults m_defaults;
-    AppSettings m_settings;
-    std::unique_ptr<ClipboardMonitor> m_monitor;
-    QList<ExtractedClipboardPackage> m_captured;
     QList<PasteboardPermissionStatus> m_statuses;
 };
 

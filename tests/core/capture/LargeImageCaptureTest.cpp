@@ -1,6 +1,7 @@
 // A copy whose thumbnail takes a large decode is built off the main thread, however few
 // bytes it holds; small images, images too large to decode and other copies stay on it.
 #include "core/capture/ClipboardMonitor.h"
+#include "core/capture/MonitorFixture.h"
 #include "core/capture/PasteboardExtractor.h"
 #include "core/storage/BlobStore.h"
 #include "platform/fake/FakePlatform.h"
@@ -70,25 +71,15 @@ const ThreadCase kThreadCases[] = {
      false},
 };
 
-class LargeImageCapture : public ::testing::TestWithParam<ThreadCase> {
+class LargeImageCapture : public ::testing::TestWithParam<ThreadCase>, protected tessarine::testing::MonitorFixture {
 protected:
     LargeImageCapture()
     {
-        m_monitor =
-            std::make_unique<ClipboardMonitor>(m_fake.pasteboard(), m_fake.workspace(), m_blobStore, m_defaults,
-                                               m_fake.clock(), u"com.tessarine.app"_s, [this] { return m_settings; });
-        m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) { m_captured.append(package); };
+        m_monitor = makeMonitor();
         m_monitor->start();
     }
 
-    QTemporaryDir m_blobs;
     QTemporaryDir m_files;
-    BlobStore m_blobStore{m_blobs.path()};
-    FakePlatform m_fake;
-    InMemoryUserDefaults m_defaults;
-    AppSettings m_settings;
-    std::unique_ptr<ClipboardMonitor> m_monitor;
-    QList<ExtractedClipboardPackage> m_captured;
 };
 
 TEST_P(LargeImageCapture, IsBuiltOffTheMainThreadWhenItsThumbnailTakesALargeDecode)
