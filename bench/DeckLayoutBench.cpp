@@ -2,8 +2,8 @@
 // A program of its own, so that its resident memory is the panel's alone.
 #include "BenchRunner.h"
 #include "PanelHistory.h"
-#include "app/views/BottomDeckLayoutView.h"
-#include "app/views/ItemThumbnailCache.h"
+#include "app/views/history/BottomDeckLayoutView.h"
+#include "app/views/history/ItemThumbnailCache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // A program of its own, so that its resident memory is the panel's alone.
 #include "BenchRunner.h"
 #include "PanelHistory.h"
-#include "app/views/HistoryListView.h"
-#include "app/views/ItemThumbnailCache.h"
-#include "app/views/ListLayoutView.h"
+#include "app/views/history/HistoryListView.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/panel/SplitInspectorLayoutView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

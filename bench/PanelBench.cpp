@@ -4,7 +4,7 @@
 // an application object of their own, so this is a program of its own.
 #include "BenchRunner.h"
 #include "app/coordinator/AppStore.h"
-#include "app/views/MainPanelRootView.h"
+#include "app/views/panel/MainPanelRootView.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The list layout on a real X server: a double click on a row pastes into the window
 // that was in front, and the recognised-text button's copy comes back as a new item.
 #include "app/coordinator/AppStore.h"
-#include "app/views/HistoryListModel.h"
-#include "app/views/HistoryListView.h"
-#include "app/views/ListLayoutView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryListView.h"
+#include "app/views/panel/SplitInspectorLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "core/system/GlobalHotKeyManager.h"

@@ -3,12 +3,12 @@
 
 #include "ScreenshotScenes.h"
 
-#include "app/views/Appearance.h"
-#include "app/views/BottomDeckLayoutView.h"
-#include "app/views/HistoryListModel.h"
-#include "app/views/ItemThumbnailCache.h"
-#include "app/views/PasteStackOverlayView.h"
-#include "app/views/VeskChrome.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/history/BottomDeckLayoutView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/stack/PasteStackOverlayView.h"
+#include "app/views/theme/VeskChrome.h"
 #include "support/SampleHistory.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 #include "ScreenshotScenes.h"
 
 #include "app/brand/BrandAssetLoader.h"
-#include "app/views/Appearance.h"
-#include "app/views/BottomDeckDonationCardView.h"
-#include "app/views/DonationFullShowcaseView.h"
-#include "app/views/MainPanelRootView.h"
-#include "app/views/VeskChrome.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/donation/BottomDeckDonationCardView.h"
+#include "app/views/donation/DonationFullShowcaseView.h"
+#include "app/views/panel/MainPanelRootView.h"
+#include "app/views/theme/VeskChrome.h"
 #include "support/SampleHistory.h"
 
 #include <QPainter>

@@ -3,11 +3,11 @@
 
 #include "ScreenshotScenes.h"
 
-#include "app/views/ItemRenameSheet.h"
-#include "app/views/ItemThumbnailCache.h"
-#include "app/views/ListLayoutView.h"
-#include "app/views/HistoryListModel.h"
-#include "app/views/HistoryListView.h"
+#include "app/views/history/ItemRenameSheet.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryListView.h"
 #include "support/SampleHistory.h"
 
 #include <QCoreApplication>

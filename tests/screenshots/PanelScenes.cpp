@@ -3,10 +3,10 @@
 
 #include "ScreenshotScenes.h"
 
-#include "app/views/MainPanelRootView.h"
-#include "app/views/NewPinboardPopover.h"
-#include "app/views/PaintedButton.h"
-#include "app/views/ScopeFilterBar.h"
+#include "app/views/panel/MainPanelRootView.h"
+#include "app/views/panel/NewPinboardPopover.h"
+#include "app/views/theme/PaintedButton.h"
+#include "app/views/panel/ScopeFilterBar.h"
 #include "support/SampleHistory.h"
 
 #include <QLineEdit>

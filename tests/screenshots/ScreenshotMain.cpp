@@ -3,8 +3,8 @@
 
 #include "ScreenshotScenes.h"
 
-#include "app/views/Appearance.h"
-#include "app/views/MainPanelRootView.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/panel/MainPanelRootView.h"
 #include "core/system/GlobalHotKeyManager.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 
 #include "ScreenshotScenes.h"
 
-#include "app/views/Appearance.h"
-#include "app/views/ExcludedApplicationsEditor.h"
-#include "app/views/SettingsView.h"
-#include "app/views/ShortcutRecorderButton.h"
-#include "app/views/SymbolGlyphs.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/settings/ExcludedApplicationsEditor.h"
+#include "app/views/settings/SettingsView.h"
+#include "app/views/settings/ShortcutRecorderButton.h"
+#include "app/views/theme/SymbolGlyphs.h"
 #include "support/SampleHistory.h"
 
 #include <QAbstractScrollArea>

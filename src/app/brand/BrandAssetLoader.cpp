@@ -1,6 +1,6 @@
 #include "app/brand/BrandAssetLoader.h"
 
-#include "app/views/SymbolGlyphs.h"
+#include "app/views/theme/SymbolGlyphs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/windows/FloatingClipboardPanel.h"
 
-#include "app/views/Appearance.h"
-#include "app/views/VeskChrome.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/VeskChrome.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 
 #include "app/coordinator/AppStore.h"
-#include "app/views/MainPanelRootView.h"
+#include "app/views/panel/MainPanelRootView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelKeyMap.h"
 #include "app/windows/PanelPlacement.h"

@@ -3,7 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
-#include "app/views/PasteStackOverlayView.h"
+#include "app/views/stack/PasteStackOverlayView.h"
 
 #include <QGuiApplication>
 #include <QScreen>

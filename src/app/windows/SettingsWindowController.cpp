@@ -1,7 +1,7 @@
 #include "app/windows/SettingsWindowController.h"
 
 #include "app/coordinator/AppStore.h"
-#include "app/views/SettingsView.h"
+#include "app/views/settings/SettingsView.h"
 
 #include <QCursor>
 #include <QGuiApplication>

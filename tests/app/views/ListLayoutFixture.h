@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/coordinator/AppStoreFixture.h"
-#include "app/views/Appearance.h"
-#include "app/views/BottomDeckLayoutView.h"
-#include "app/views/HistoryListModel.h"
-#include "app/views/HistoryListView.h"
-#include "app/views/HistoryRowDelegate.h"
-#include "app/views/ItemThumbnailCache.h"
-#include "app/views/ListLayoutView.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/history/BottomDeckLayoutView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryListView.h"
+#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/panel/SplitInspectorLayoutView.h"
 #include "core/storage/PayloadPropertyList.h"
 #include "support/WaitFor.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/coordinator/AppStore.h"
-#include "app/views/Appearance.h"
+#include "app/views/theme/Appearance.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/SampleHistory.h"

@@ -2,7 +2,7 @@
 
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
-#include "app/views/PasteStackOverlayView.h"
+#include "app/views/stack/PasteStackOverlayView.h"
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 

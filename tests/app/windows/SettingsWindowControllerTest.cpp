@@ -1,6 +1,6 @@
 #include "app/windows/SettingsWindowController.h"
 
-#include "app/views/SettingsView.h"
+#include "app/views/settings/SettingsView.h"
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 

@@ -1,0 +1,208 @@
+#include "app/views/panel/MainPanelRootView.h"
+
+#include "app/coordinator/AppStore.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/history/BottomDeckLayoutView.h"
+#include "app/views/panel/PanelHeaderBar.h"
+#include "app/views/panel/PanelStatusViews.h"
+#include "app/views/panel/ScopeFilterBar.h"
+#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/theme/VeskChrome.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace tessarine {
+
+namespace {
+
+ColorScheme currentScheme()
+{
+    return Appearance::shared().colorScheme();
+}
+
+/// The history view of a layout mode, built once, the first time the mode shows.
+QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, QWidget* parent)
+{
+    if (mode == PanelLayoutMode::bottomDeck)
+        return new BottomDeckLayoutView(store, parent);
+    return new SplitInspectorLayoutView(store, parent);
+}
+
+/// A one-point rule; the root view paints it, so that it follows the appearance.
+QWidget* divider(QWidget* parent)
+{
+    auto* rule = new QWidget(parent);
+    rule->setFixedHeight(1);
+    rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return rule;
+}
+
+/// The window's hairline, drawn above every child so that nothing covers it.
+class WindowBorderOverlay final : public QWidget {
+public:
+    explicit WindowBorderOverlay(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // The gradient hairline is drawn once per size and appearance.
+        const ColorScheme scheme = currentScheme();
+        const qreal ratio = devicePixelRatioF();
+        if (m_line.isNull() || m_lineKey != std::tuple(size(), scheme, ratio)) {
+            m_lineKey = std::tuple(size(), scheme, ratio);
+            m_line = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_line.setDevicePixelRatio(ratio);
+            m_line.fill(Qt::transparent);
+            QPainter line(&m_line);
+            VeskWindowBorder::paint(line, QRectF(rect()), MainPanelRootView::cornerRadius, scheme);
+        }
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_line);
+    }
+
+private:
+    QImage m_line;
+    std::tuple<QSize, ColorScheme, qreal> m_lineKey;
+};
+
+}  // namespace
+
+MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(&store)
+    , m_header(new PanelHeaderBar(store, this))
+    , m_headerDivider(divider(this))
+    , m_filterBar(new ScopeFilterBar(store, this))
+    , m_filterDivider(divider(this))
+    , m_banner(new PermissionBannerView(store, this))
+    , m_content(new QStackedWidget(this))
+    , m_emptyState(new EmptyStateView(store, m_content))
+    , m_footerDivider(divider(this))
+    , m_footer(new FooterShortcutBar(store, this))
+    , m_border(new WindowBorderOverlay(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_headerDivider);
+    column->addWidget(m_filterBar);
+    column->addWidget(m_filterDivider);
+    column->addWidget(m_banner);
+    column->addWidget(m_content, 1);
+    column->addWidget(m_footerDivider);
+    column->addWidget(m_footer);
+    m_content->addWidget(m_emptyState);
+    setFocusProxy(m_header);
+
+    connect(&store, &AppStore::itemsChanged, this, &MainPanelRootView::refreshContent);
+    connect(&store, &AppStore::settingsChanged, this, &MainPanelRootView::refreshContent);
+    connect(&store, &AppStore::searchQueryChanged, this, &MainPanelRootView::refreshContent);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, [this] {
+        update();
+        m_border->update();
+    });
+    refreshContent();
+}
+
+MainPanelRootView::~MainPanelRootView() = default;
+
+QLineEdit* MainPanelRootView::searchField() const
+{
+    return m_header->searchField();
+}
+
+QWidget* MainPanelRootView::historyView() const
+{
+    QWidget* current = m_content->currentWidget();
+    return current == m_emptyState ? nullptr : current;
+}
+
+QWidget* MainPanelRootView::historyViewFor(PanelLayoutMode mode) const
+{
+    return m_historyViews.at(mode == PanelLayoutMode::bottomDeck ? 1 : 0);
+}
+
+QWidget* MainPanelRootView::currentContent() const
+{
+    return m_content->currentWidget();
+}
+
+void MainPanelRootView::refreshContent()
+{
+    if (!m_store)
+        return;
+    AppStore& store = *m_store;
+    if (store.items().isEmpty() && !store.shouldShowDonationCard()) {
+        m_content->setCurrentWidget(m_emptyState);
+        return;
+    }
+    const PanelLayoutMode mode = store.settings().layoutMode;
+    QWidget*& view = m_historyViews.at(mode == PanelLayoutMode::bottomDeck ? 1 : 0);
+    if (view == nullptr) {
+        view = createHistoryView(mode, store, m_content);
+        m_content->addWidget(view);
+    }
+    m_content->setCurrentWidget(view);
+}
+
+void MainPanelRootView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = currentScheme();
+    const QRectF bounds(rect());
+    const qreal ratio = devicePixelRatioF();
+    if (m_backdrop.isNull() || m_backdropScheme != scheme || m_backdrop.devicePixelRatio() != ratio
+        || m_backdrop.size() != (QSizeF(size()) * ratio).toSize()) {
+        m_backdrop = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        backdrop.setRenderHint(QPainter::Antialiasing);
+        // Everything the root draws stays inside the rounded window shape.
+        backdrop.setClipPath(continuousRoundedRect(bounds, cornerRadius));
+        VeskPanelBackdrop::paint(backdrop, bounds, scheme);
+        m_backdropScheme = scheme;
+    }
+    painter.drawImage(QPointF(0, 0), m_backdrop);
+    painter.setClipPath(continuousRoundedRect(bounds, cornerRadius));
+    const QColor subtle = VeskTheme::subtleFill(scheme);
+    painter.fillRect(m_filterBar->geometry(), VeskTheme::withOpacity(subtle, 0.55));
+    painter.fillRect(m_footer->geometry(), VeskTheme::withOpacity(subtle, 0.5));
+    const QColor hairline = VeskTheme::hairlineColor(scheme);
+    for (const QWidget* rule : {m_headerDivider, m_filterDivider, m_footerDivider})
+        painter.fillRect(rule->geometry(), hairline);
+}
+
+void MainPanelRootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_border->setGeometry(rect());
+    m_border->raise();
+}
+
+void MainPanelRootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The search field takes the keyboard when the view first shows; afterwards the
+    // panel hands the focus back to it each time it is shown.
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        searchField()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace tessarine

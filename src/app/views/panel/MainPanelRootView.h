@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/views/theme/VeskTheme.h"
+#include "core/models/AppSettings.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QLineEdit;
+class QStackedWidget;
+
+namespace tessarine {
+
+class AppStore;
+class EmptyStateView;
+class FooterShortcutBar;
+class PanelHeaderBar;
+class PermissionBannerView;
+class ScopeFilterBar;
+
+/// The whole content of the clipboard panel: backdrop, header with search, filter
+/// bar, permission banner, the history in the chosen layout (or the empty state)
+/// and the footer, clipped to the rounded window shape with its hairline. Created
+/// once by the panel controller; follows the coordinator and the appearance.
+/// Main thread.
+class MainPanelRootView final : public QWidget {
+    Q_OBJECT
+public:
+    /// Corner radius of the panel's window shape.
+    static constexpr qreal cornerRadius = 18;
+
+    explicit MainPanelRootView(AppStore& store, QWidget* parent = nullptr);
+    ~MainPanelRootView() override;
+
+    PanelHeaderBar* headerBar() const { return m_header; }
+    ScopeFilterBar* filterBar() const { return m_filterBar; }
+    PermissionBannerView* bannerView() const { return m_banner; }
+    EmptyStateView* emptyStateView() const { return m_emptyState; }
+    FooterShortcutBar* footerBar() const { return m_footer; }
+    QLineEdit* searchField() const;
+    /// The window hairline, drawn above every child.
+    QWidget* borderOverlay() const { return m_border; }
+
+    /// The history view of the current layout, or none while the empty state shows.
+    QWidget* historyView() const;
+    /// The history view built for `mode` so far; none before it was first needed.
+    QWidget* historyViewFor(PanelLayoutMode mode) const;
+    /// The widget the content area shows now: a history view or the empty state.
+    QWidget* currentContent() const;
+
+    /// Picks the content for the coordinator's state: the layout of the settings when
+    /// there are items or the donation card, else the empty state.
+    void refreshContent();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<AppStore> m_store;
+    PanelHeaderBar* m_header;
+    QWidget* m_headerDivider;
+    ScopeFilterBar* m_filterBar;
+    QWidget* m_filterDivider;
+    PermissionBannerView* m_banner;
+    QStackedWidget* m_content;
+    EmptyStateView* m_emptyState;
+    std::array<QWidget*, 2> m_historyViews{};
+    QWidget* m_footerDivider;
+    FooterShortcutBar* m_footer;
+    QWidget* m_border;
+    bool m_focusedOnce = false;
+    /// The backdrop painted once per size and appearance; gradients and glows are
+    /// the dearest part of a redraw.
+    QImage m_backdrop;
+    ColorScheme m_backdropScheme = ColorScheme::light;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,150 @@
+#include "app/views/panel/SplitInspectorLayoutView.h"
+
+#include "app/coordinator/AppStore.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/inspector/ItemDetailView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryListView.h"
+#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/ItemContextMenu.h"
+#include "app/views/history/ItemRenameSheet.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/history/RelativeTimeText.h"
+#include "app/views/theme/VeskTheme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tessarine {
+
+SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(&store)
+    // Tiles are decoded for the sharpest screen there is; the widget has none of its own yet.
+    , m_thumbnails(new ItemThumbnailCache(
+          int(std::ceil(HistoryRowDelegate::tileSide * std::max(1.0, qApp->devicePixelRatio()))),
+          ItemThumbnailCache::defaultCapacityBytes, this))
+    , m_model(new HistoryListModel(store, this))
+    , m_delegate(new HistoryRowDelegate(store, *m_model, *m_thumbnails, this))
+    , m_list(new HistoryListView(store, *m_model, *m_delegate, this))
+    , m_inspector(new ItemDetailView(store, *m_thumbnails, this))
+{
+    setObjectName(QStringLiteral("SplitInspectorLayoutView"));
+    m_delegate->setNow([store = QPointer<AppStore>(&store)] {
+        return store ? store->platform().clock->now() : QDateTime::currentDateTimeUtc();
+    });
+    m_list->setFixedWidth(listWidth);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_list);
+    // The hairline between the columns is painted in this gap.
+    layout->addSpacing(1);
+    layout->addWidget(m_inspector, 1);
+
+    // Thumbnails decode ahead of painting, the top of the list first, while the view is
+    // shown; hidden, only a few stay decoded.
+    m_thumbnails->setShown(false);
+    connect(&store, &AppStore::itemsChanged, this, [this] {
+        if (m_store)
+            m_thumbnails->prefetch(m_store->items());
+    });
+    connect(m_thumbnails, &ItemThumbnailCache::thumbnailReady, this, [this](const QString& id) {
+        const int row = m_model->rowOf(id);
+        if (row >= 0)
+            m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
+    });
+    connect(m_list, &HistoryListView::contextMenuRequested, this, &SplitInspectorLayoutView::openContextMenu);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, [this] {
+        update();
+        m_list->viewport()->update();
+    });
+
+    m_timeRefresh.setInterval(RelativeTimeText::refreshIntervalMs());
+    connect(&m_timeRefresh, &QTimer::timeout, this, [this] { m_list->viewport()->update(); });
+}
+
+SplitInspectorLayoutView::~SplitInspectorLayoutView()
+{
+    if (m_sheet)
+        delete m_sheet.data();
+}
+
+void SplitInspectorLayoutView::openContextMenu(const ClipboardItemRecord& item, const QPoint& globalPos)
+{
+    if (!m_store)
+        return;
+    if (QMenu* open = m_list->contextMenu())
+        open->close();
+    QMenu* menu = ItemContextMenu::build(
+        *m_store, item, [this](const ClipboardItemRecord& chosen) { beginRename(chosen); }, this);
+    m_list->setContextMenu(menu);
+    menu->popup(globalPos);
+}
+
+void SplitInspectorLayoutView::beginRename(const ClipboardItemRecord& item)
+{
+    m_draftTitle = item.title.value_or(QString());
+    m_renamingItem = item;
+    if (m_sheet)
+        m_sheet->close();
+    auto* sheet = new ItemRenameSheet(m_draftTitle, window());
+    m_sheet = sheet;
+    connect(sheet, &ItemRenameSheet::draftTitleChanged, this, [this](const QString& text) { m_draftTitle = text; });
+    connect(sheet, &ItemRenameSheet::cancelled, this, [this, sheet] {
+        if (m_sheet == sheet)
+            endRename();
+    });
+    connect(sheet, &ItemRenameSheet::saved, this, [this, sheet](const QString& text) {
+        if (m_sheet != sheet)
+            return;
+        // The copy taken when the menu entry was chosen names the item, reloads or not.
+        if (m_store && m_renamingItem)
+            m_store->rename(*m_renamingItem, text);
+        endRename();
+    });
+    sheet->present();
+}
+
+void SplitInspectorLayoutView::endRename()
+{
+    m_renamingItem.reset();
+    m_sheet = nullptr;
+}
+
+void SplitInspectorLayoutView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const ColorScheme scheme = Appearance::shared().colorScheme();
+    const int listRight = m_list->geometry().right() + 1;
+    painter.fillRect(QRect(0, 0, listRight, height()), VeskTheme::sidebarFill(scheme));
+    painter.fillRect(QRect(listRight, 0, 1, height()), VeskTheme::hairlineColor(scheme));
+    painter.fillRect(QRect(listRight + 1, 0, width() - listRight - 1, height()), VeskTheme::inspectorCanvasFill(scheme));
+}
+
+void SplitInspectorLayoutView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_thumbnails->setShown(true);
+    if (m_store)
+        m_thumbnails->prefetch(m_store->items());
+    m_list->viewport()->update();
+    m_timeRefresh.start();
+}
+
+void SplitInspectorLayoutView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timeRefresh.stop();
+    m_thumbnails->setShown(false);
+    // The sheet belongs to the panel: it goes (unsaved) when the panel does.
+    if (m_sheet && !event->spontaneous())
+        m_sheet->close();
+}
+
+}  // namespace tessarine

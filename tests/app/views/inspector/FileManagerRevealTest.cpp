@@ -1,0 +1,113 @@
+#include "app/views/inspector/FileManagerReveal.h"
+#include "support/PrintTo.h"
+#include "support/WaitFor.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace tessarine {
+namespace {
+
+/// A file manager on a private session bus: records what it was asked to show.
+class FakeFileManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString& startupId)
+    {
+        Q_UNUSED(startupId);
+        shown.append(uris);
+    }
+};
+
+/// A private dbus-daemon for one test; stopped with the test.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                 QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted(5000))
+            return;
+        waitFor([&] { return m_process.canReadLine(); }, 5000);
+        address = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    QString address;
+
+private:
+    QProcess m_process;
+};
+
+TEST(FileManagerReveal, WithoutASessionBusOpensTheContainingFolder)
+{
+    QStringList opened;
+    FileManagerReveal reveal(QDBusConnection(QStringLiteral("not connected")),
+                             [&](const QString& folder) { opened.append(folder); });
+    bool byFileManager = true;
+    QObject::connect(&reveal, &FileManagerReveal::finished, [&](const QString&, bool by) { byFileManager = by; });
+    reveal.reveal(QStringLiteral("/home/someone/Documents/report.pdf"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/home/someone/Documents")});
+    EXPECT_FALSE(byFileManager);
+}
+
+TEST(FileManagerReveal, AsksTheFileManagerToShowTheFileSelected)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection serving = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm-serving"));
+    QDBusConnection asking = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm-asking"));
+    ASSERT_TRUE(serving.isConnected());
+    ASSERT_TRUE(asking.isConnected());
+    FakeFileManager manager;
+    ASSERT_TRUE(serving.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serving.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    QStringList opened;
+    FileManagerReveal reveal(asking, [&](const QString& folder) { opened.append(folder); });
+    std::optional<bool> byFileManager;
+    QObject::connect(&reveal, &FileManagerReveal::finished, [&](const QString&, bool by) { byFileManager = by; });
+    reveal.reveal(QStringLiteral("/tmp/a folder/naïve file.txt"));
+    ASSERT_TRUE(waitFor([&] { return byFileManager.has_value(); }));
+    EXPECT_TRUE(*byFileManager);
+    EXPECT_EQ(manager.shown, QStringList{QStringLiteral("file:///tmp/a%20folder/na%C3%AFve%20file.txt")});
+    EXPECT_TRUE(opened.isEmpty());
+    QDBusConnection::disconnectFromBus(QStringLiteral("fm-serving"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fm-asking"));
+}
+
+TEST(FileManagerReveal, WhenNoFileManagerAnswersOpensTheContainingFolder)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection asking = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm-alone"));
+    ASSERT_TRUE(asking.isConnected());
+    QStringList opened;
+    FileManagerReveal reveal(asking, [&](const QString& folder) { opened.append(folder); });
+    std::optional<bool> byFileManager;
+    QObject::connect(&reveal, &FileManagerReveal::finished, [&](const QString&, bool by) { byFileManager = by; });
+    reveal.reveal(QStringLiteral("/srv/data/dump.sql"));
+    ASSERT_TRUE(waitFor([&] { return byFileManager.has_value(); }, 8000));
+    EXPECT_FALSE(*byFileManager);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/srv/data")});
+    QDBusConnection::disconnectFromBus(QStringLiteral("fm-alone"));
+}
+
+}  // namespace
+}  // namespace tessarine
+
+#include "FileManagerRevealTest.moc"

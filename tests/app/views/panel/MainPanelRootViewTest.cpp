@@ -1,0 +1,350 @@
+#include "app/views/panel/MainPanelRootView.h"
+
+#include "app/views/theme/PaintedButton.h"
+#include "app/views/panel/PanelHeaderBar.h"
+#include "app/views/panel/PanelStatusViews.h"
+#include "app/views/panel/ScopeFilterBar.h"
+#include "app/views/theme/SymbolView.h"
+#include "app/views/theme/VeskChrome.h"
+#include "support/PrintTo.h"
+#include "app/views/ViewsFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QTest>
+
+namespace tessarine {
+namespace {
+
+class RootView : public ViewsFixture {
+protected:
+    void SetUp() override
+    {
+        ViewsFixture::SetUp();
+        m_root = std::make_unique<MainPanelRootView>(store());
+        m_root->resize(900, 540);
+    }
+
+    void TearDown() override
+    {
+        m_root.reset();
+        ViewsFixture::TearDown();
+    }
+
+    void showRoot()
+    {
+        m_root->show();
+        m_root->activateWindow();
+        QApplication::processEvents();
+    }
+
+    PanelHeaderBar& header() { return *m_root->headerBar(); }
+
+    std::unique_ptr<MainPanelRootView> m_root;
+};
+
+QImage logoImage()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(0x54, 0x6b, 0xfa));
+    return image;
+}
+
+TEST_F(RootView, HeaderShowsTheLogoWhenThereIsOneAndStartsWithTheSearchFieldOtherwise)
+{
+    showRoot();
+    header().setLogoProvider(logoImage);
+    QApplication::processEvents();
+    ASSERT_TRUE(header().logoView()->isVisibleTo(m_root.get()));
+    EXPECT_EQ(header().logoView()->size(), QSize(30, 30));
+    EXPECT_EQ(header().logoView()->toolTip(), QStringLiteral("Tessarine"));
+    EXPECT_EQ(header().logoView()->x(), 14);
+    const int searchWithLogo = header().searchField()->mapTo(&header(), QPoint(0, 0)).x();
+
+    header().setLogoProvider([] { return QImage(); });
+    QApplication::processEvents();
+    EXPECT_FALSE(header().logoView()->isVisibleTo(m_root.get()));
+    // Without the logo the search field begins where the logo did, nothing in between.
+    const QWidget* searchBox = header().searchField()->parentWidget();
+    EXPECT_EQ(searchBox->x(), 14);
+    EXPECT_EQ(searchWithLogo - header().searchField()->mapTo(&header(), QPoint(0, 0)).x(), 30 + 10);
+}
+
+TEST_F(RootView, TheLogoIsFittedOnceAndRepaintsCopyIt)
+{
+    showRoot();
+    header().setLogoProvider(logoImage);
+    PanelLogoView* logo = header().logoView();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage& fitted = logo->fittedImage(ratio);
+        ASSERT_FALSE(fitted.isNull());
+        EXPECT_EQ(fitted.size(), QSize(30, 30) * ratio);
+        const qint64 key = fitted.cacheKey();
+        EXPECT_EQ(logo->fittedImage(ratio).cacheKey(), key) << "made again for the same ratio";
+        // The logo's own colour inside, its rounded corner left clear.
+        EXPECT_EQ(fitted.pixelColor(fitted.width() / 2, fitted.height() / 2), QColor(0x54, 0x6b, 0xfa));
+        EXPECT_EQ(fitted.pixelColor(0, 0).alpha(), 0);
+    }
+    // A new logo is fitted anew.
+    header().setLogoProvider([] {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    const QImage& fitted = logo->fittedImage(1.0);
+    EXPECT_EQ(fitted.pixelColor(15, 15), QColor(Qt::red));
+    // What is painted is the fitted logo.
+    const QImage shown = logo->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(15 * int(shown.devicePixelRatio()), 15 * int(shown.devicePixelRatio())),
+              QColor(Qt::red));
+}
+
+TEST_F(RootView, SearchFieldTakesTheKeyboardWhenFirstShownAndWritesEveryEditUntrimmed)
+{
+    showRoot();
+    QLineEdit* field = m_root->searchField();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(header().isSearchFocused());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("搜索文本、代码、截图 OCR 文字、来源应用…"));
+    QTest::keyClicks(field, QStringLiteral(" a"));
+    EXPECT_EQ(store().searchQuery(), QStringLiteral(" a"));
+}
+
+TEST_F(RootView, MagnifyingGlassTurnsIndigoWhileTheSearchFieldHasTheKeyboard)
+{
+    showRoot();
+    auto* glyph = header().searchField()->parentWidget()->findChild<SymbolView*>();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->symbol(), QStringLiteral("magnifyingglass"));
+    EXPECT_EQ(glyph->colour(), VeskTheme::brandIndigo());
+    header().settingsButton()->setFocusPolicy(Qt::StrongFocus);
+    header().settingsButton()->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(header().isSearchFocused());
+    EXPECT_EQ(glyph->colour(), VeskTheme::secondaryLabel(ColorScheme::light));
+}
+
+TEST_F(RootView, ClearButtonShowsForAnyTypedTextAndClearsTheSearch)
+{
+    showRoot();
+    PaintedButton* clear = header().clearButton();
+    EXPECT_FALSE(clear->isVisibleTo(m_root.get()));
+    QTest::keyClicks(m_root->searchField(), QStringLiteral(" "));
+    EXPECT_TRUE(clear->isVisibleTo(m_root.get()));
+    EXPECT_EQ(clear->face().symbol, QStringLiteral("xmark.circle.fill"));
+    clear->click();
+    EXPECT_EQ(store().searchQuery(), QString());
+    EXPECT_TRUE(m_root->searchField()->text().isEmpty());
+    EXPECT_FALSE(clear->isVisibleTo(m_root.get()));
+}
+
+TEST_F(RootView, SearchFieldFollowsTheCoordinatorsSearchText)
+{
+    store().setSearchQuery(QStringLiteral("会议"));
+    EXPECT_EQ(m_root->searchField()->text(), QStringLiteral("会议"));
+    EXPECT_TRUE(header().clearButton()->isVisibleTo(m_root.get()));
+}
+
+TEST_F(RootView, PauseBadgeShowsTheCoordinatorsTextAndResumesRecording)
+{
+    showRoot();
+    EXPECT_FALSE(header().pauseBadge()->isVisibleTo(m_root.get()));
+    store().pauseCapture(std::nullopt);
+    ASSERT_TRUE(store().pauseStatusText().has_value());
+    PaintedButton* badge = header().pauseBadge();
+    EXPECT_TRUE(badge->isVisibleTo(m_root.get()));
+    EXPECT_EQ(badge->face().title, *store().pauseStatusText());
+    EXPECT_EQ(badge->face().symbol, QStringLiteral("pause.circle.fill"));
+    EXPECT_EQ(badge->face().foreground, VeskTheme::systemOrange(ColorScheme::light));
+    EXPECT_EQ(badge->toolTip(), QStringLiteral("点击立即恢复剪贴板监听"));
+    QTest::mouseClick(badge, Qt::LeftButton);
+    EXPECT_FALSE(store().isPaused());
+    EXPECT_FALSE(badge->isVisibleTo(m_root.get()));
+}
+
+struct LayoutCase {
+    PanelLayoutMode mode;
+    const char* symbol;
+    const char* label;
+};
+
+TEST_F(RootView, LayoutToggleShowsTheCurrentLayoutAndSwapsTheContent)
+{
+    copyText(QStringLiteral("one"));
+    showRoot();
+    const LayoutCase cases[] = {{PanelLayoutMode::splitInspector, "sidebar.right", "双栏速览"},
+                                {PanelLayoutMode::bottomDeck, "rectangle.split.3x1", "底部卡片"},
+                                {PanelLayoutMode::splitInspector, "sidebar.right", "双栏速览"}};
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(store().settings().layoutMode, c.mode);
+        const ButtonFace& face = header().layoutToggle()->face();
+        EXPECT_EQ(face.symbol, QString::fromLatin1(c.symbol));
+        EXPECT_EQ(face.title, QString::fromUtf8(c.label));
+        EXPECT_EQ(header().layoutToggle()->toolTip(), QStringLiteral("切换双栏速览 / 底部横向卡片流 (Ctrl+L)"));
+        ASSERT_NE(m_root->historyView(), nullptr);
+        EXPECT_EQ(m_root->historyView(), m_root->historyViewFor(c.mode));
+        QTest::mouseClick(header().layoutToggle(), Qt::LeftButton);
+    }
+    EXPECT_NE(m_root->historyViewFor(PanelLayoutMode::splitInspector),
+              m_root->historyViewFor(PanelLayoutMode::bottomDeck));
+}
+
+TEST_F(RootView, PasteStackToggleShowsTheQueueAndTheCollectingLook)
+{
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    copyText(QStringLiteral("three"));
+    PaintedButton* toggle = header().stackToggle();
+    EXPECT_EQ(toggle->face().symbol, QStringLiteral("square.stack.3d.up.fill"));
+    EXPECT_TRUE(toggle->face().trailing.isEmpty()) << "no number for an empty queue";
+    EXPECT_FALSE(toggle->face().brandGradientFill);
+    EXPECT_EQ(toggle->face().foreground, VeskTheme::primaryLabel(ColorScheme::light));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(store().isStackCollecting());
+    for (const ClipboardItemRecord& item : store().items())
+        store().pushToPasteStack(item);
+    EXPECT_EQ(toggle->face().trailing, QStringLiteral("3"));
+    EXPECT_TRUE(toggle->face().brandGradientFill);
+    EXPECT_EQ(toggle->face().foreground, QColor(Qt::white));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(store().isStackCollecting());
+    EXPECT_FALSE(toggle->face().brandGradientFill);
+}
+
+TEST_F(RootView, PasteStackHelpNamesTheLinuxKeysOfTheHotKeyAndFollowsItsChanges)
+{
+    EXPECT_EQ(header().stackToggle()->toolTip(), QStringLiteral("开启/关闭连续粘贴栈 (Super+Ctrl+C)"));
+    AppSettings settings = store().settings();
+    settings.toggleStackHotKey = HotKeyCombo{1, HotKeyCombo::commandModifier | HotKeyCombo::shiftModifier};
+    store().setSettings(settings);
+    EXPECT_EQ(header().stackToggle()->toolTip(), QStringLiteral("开启/关闭连续粘贴栈 (Super+Shift+S)"));
+}
+
+TEST_F(RootView, SettingsButtonIsAGearWithoutLabel)
+{
+    const ButtonFace& face = header().settingsButton()->face();
+    EXPECT_EQ(face.symbol, QStringLiteral("gearshape.fill"));
+    EXPECT_TRUE(face.title.isEmpty());
+    EXPECT_EQ(face.padding, QMarginsF(8, 7, 8, 7));
+    EXPECT_EQ(header().settingsButton()->toolTip(), QStringLiteral("偏好设置 (Ctrl+,)"));
+    EXPECT_EQ(header().layoutToggle()->face().padding, QMarginsF(10, 7, 10, 7));
+}
+
+TEST_F(RootView, HeaderControlsNeverTakeTheKeyboard)
+{
+    for (PaintedButton* button : {header().pauseBadge(), header().layoutToggle(), header().stackToggle(),
+                                  header().settingsButton(), header().clearButton()})
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(RootView, EmptyHistoryWithTheDonationCardShowsTheChosenLayout)
+{
+    ASSERT_TRUE(store().items().isEmpty());
+    ASSERT_TRUE(store().shouldShowDonationCard());
+    EXPECT_EQ(m_root->historyView(), m_root->historyViewFor(PanelLayoutMode::splitInspector));
+    // A blank search still shows the card; a non-blank one that finds nothing does not.
+    store().setSearchQuery(QStringLiteral("  "));
+    EXPECT_NE(m_root->historyView(), nullptr);
+    store().setSearchQuery(QStringLiteral("nothing like this"));
+    EXPECT_EQ(m_root->historyView(), nullptr);
+    EXPECT_EQ(m_root->currentContent(), m_root->emptyStateView());
+}
+
+TEST_F(RootView, EmptyHistoryWithTheDonationDoneShowsTheEmptyStateInEitherLayout)
+{
+    completeDonation();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(m_root->currentContent(), m_root->emptyStateView());
+        store().toggleLayoutMode();
+    }
+    copyText(QStringLiteral("first"));
+    EXPECT_EQ(m_root->historyView(), m_root->historyViewFor(store().settings().layoutMode));
+}
+
+TEST_F(RootView, FollowsTheAppearanceWithoutBeingRebuilt)
+{
+    QWidget* toggle = header().layoutToggle();
+    EXPECT_EQ(header().layoutToggle()->face().fill, VeskTheme::elevatedControlFill(ColorScheme::light));
+    Appearance::shared().setOverride(ColorScheme::dark);
+    EXPECT_EQ(header().layoutToggle(), toggle);
+    EXPECT_EQ(header().layoutToggle()->face().fill, VeskTheme::elevatedControlFill(ColorScheme::dark));
+    EXPECT_EQ(header().layoutToggle()->face().foreground, VeskTheme::primaryLabel(ColorScheme::dark));
+}
+
+TEST_F(RootView, StacksHeaderFilterBannerContentAndFooterWithHairlinesBetween)
+{
+    showRoot();
+    const int header = m_root->headerBar()->geometry().bottom();
+    const int filter = m_root->filterBar()->geometry().top();
+    EXPECT_EQ(filter - header, 2) << "one hairline between header and filter bar";
+    EXPECT_EQ(m_root->footerBar()->geometry().bottom(), m_root->height() - 1);
+    EXPECT_EQ(m_root->headerBar()->geometry().top(), 0);
+}
+
+// Draws the root view the way a compositing manager shows it.
+QImage renderTranslucent(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+class RootViewChrome : public RootView, public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(RootViewChrome, NothingIsDrawnOutsideTheRoundedWindowAndTheHairlineRunsRoundEveryCorner)
+{
+    Appearance::shared().setOverride(GetParam());
+    copyText(QStringLiteral("one"));
+    store().showToast(QStringLiteral("toast"));
+    m_root->setAttribute(Qt::WA_TranslucentBackground);
+    showRoot();
+    const QImage image = renderTranslucent(*m_root);
+    const QRectF bounds(m_root->rect());
+    const QPainterPath shape = continuousRoundedRect(bounds, MainPanelRootView::cornerRadius);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!shape.intersects(QRectF(x, y, 1, 1))) {
+                ++outside;
+                ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+            }
+    EXPECT_GT(outside, 40);
+    // Inside, the backdrop is opaque.
+    EXPECT_EQ(qAlpha(image.pixel(450, 300)), 255);
+    // The hairline lies above everything: drawing without it changes every pixel
+    // along the edge at each corner.
+    ASSERT_TRUE(m_root->borderOverlay()->isVisible());
+    m_root->borderOverlay()->hide();
+    const QImage withoutHairline = renderTranslucent(*m_root);
+    m_root->borderOverlay()->show();
+    const QPainterPath line = continuousRoundedOutline(bounds, MainPanelRootView::cornerRadius, 0.5);
+    for (const QPointF& corner : {QPointF(0, 0), QPointF(900, 0), QPointF(0, 540), QPointF(900, 540)}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
+        int onLine = 0;
+        int changed = 0;
+        for (int i = 0; i <= 4000; ++i) {
+            const QPointF p = line.pointAtPercent(i / 4000.0);
+            if (QLineF(p, corner).length() > MainPanelRootView::cornerRadius)
+                continue;
+            ++onLine;
+            const QPoint pixel(int(p.x()), int(p.y()));
+            if (image.pixel(pixel) != withoutHairline.pixel(pixel))
+                ++changed;
+        }
+        EXPECT_GT(onLine, 5);
+        EXPECT_EQ(changed, onLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, RootViewChrome, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+
+}  // namespace
+}  // namespace tessarine

@@ -1,0 +1,236 @@
+#include "app/views/settings/ShortcutRecorderButton.h"
+
+#include "app/views/SettingsFixture.h"
+#include "core/models/KeyCodes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace tessarine {
+namespace {
+
+constexpr Qt::KeyboardModifiers kSuperShift = Qt::MetaModifier | Qt::ShiftModifier;
+
+// A recorder bound to the panel hot key, in a window with a text field beside it.
+class Recorder : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_window.get());
+        m_field = new QLineEdit(m_window.get());
+        layout->addWidget(m_field);
+        m_recorder = new ShortcutRecorderButton(
+            store(), [this] { return store().settings().togglePanelHotKey; },
+            [this](const HotKeyCombo& combo) { changeSettings([&](AppSettings& s) { s.togglePanelHotKey = combo; }); },
+            m_window.get());
+        layout->addWidget(m_recorder);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        SettingsFixture::TearDown();
+    }
+
+    void click() { QTest::mouseClick(&m_recorder->button(), Qt::LeftButton); }
+    QString label() const { return m_recorder->button().text(); }
+
+    std::unique_ptr<QWidget> m_window;
+    QLineEdit* m_field = nullptr;
+    ShortcutRecorderButton* m_recorder = nullptr;
+};
+
+TEST_F(Recorder, ShowsTheStoredCombination)
+{
+    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_FALSE(m_recorder->warningSymbol().isVisible());
+    EXPECT_GE(m_recorder->button().width(), 105);
+}
+
+TEST_F(Recorder, AClickStartsRecordingAndReleasesBothGlobalHotKeys)
+{
+    ASSERT_EQ(grabbedCombos(), (QSet{pair(HotKeyCombo::defaultTogglePanel), pair(HotKeyCombo::defaultToggleStack)}));
+    click();
+    EXPECT_TRUE(m_recorder->isRecording());
+    EXPECT_EQ(label(), QStringLiteral("按下新组合键…"));
+    EXPECT_TRUE(grabbedCombos().isEmpty()) << "a grabbed combination would never reach the recorder";
+}
+
+TEST_F(Recorder, SuperShiftKBecomesTheCombinationAndIsGrabbedAfterwards)
+{
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_K, kSuperShift);
+    const HotKeyCombo expected{KeyCode::ansiK, 768};
+    EXPECT_EQ(store().settings().togglePanelHotKey, expected);
+    ASSERT_TRUE(savedSettings().has_value());
+    EXPECT_EQ(savedSettings()->togglePanelHotKey, expected);
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_EQ(label(), QStringLiteral("⇧⌘K"));
+    EXPECT_EQ(grabbedCombos(), (QSet{pair(expected), pair(HotKeyCombo::defaultToggleStack)}));
+}
+
+struct ModifierCase {
+    const char* name;
+    Qt::KeyboardModifiers qt;
+    quint32 mask;
+    const char* shown;
+};
+
+class RecorderModifiers : public Recorder, public ::testing::WithParamInterface<ModifierCase> {};
+
+TEST_P(RecorderModifiers, StoresTheMaskOfTheModifiersHeld)
+{
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_J, GetParam().qt);
+    EXPECT_EQ(store().settings().togglePanelHotKey, (HotKeyCombo{KeyCode::ansiJ, GetParam().mask}));
+    EXPECT_EQ(label(), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RecorderModifiers,
+    ::testing::Values(ModifierCase{"Control", Qt::ControlModifier, 4096, "⌃J"},
+                      ModifierCase{"Alt", Qt::AltModifier, 2048, "⌥J"},
+                      ModifierCase{"Shift", Qt::ShiftModifier, 512, "⇧J"},
+                      ModifierCase{"Super", Qt::MetaModifier, 256, "⌘J"},
+                      ModifierCase{"AllFour", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier,
+                                   6912, "⌃⌥⇧⌘J"},
+                      ModifierCase{"KeypadFlagIgnored", Qt::ControlModifier | Qt::KeypadModifier, 4096, "⌃J"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Recorder, AKeyWithoutModifierIsSwallowedAndRecordingGoesOn)
+{
+    m_recorder->startRecording();
+    m_field->setFocus();
+    QTest::keyClick(m_field, Qt::Key_K);
+    EXPECT_TRUE(m_field->text().isEmpty()) << "the key must not reach the text field";
+    EXPECT_TRUE(m_recorder->isRecording());
+    EXPECT_EQ(label(), QStringLiteral("按下新组合键…"));
+    EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+}
+
+TEST_F(Recorder, ModifierKeysAloneAreIgnored)
+{
+    click();
+    for (int key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Meta, Qt::Key_Alt, Qt::Key_Super_L, Qt::Key_CapsLock})
+        QTest::keyPress(&m_recorder->button(), Qt::Key(key), kSuperShift);
+    EXPECT_TRUE(m_recorder->isRecording());
+    EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+}
+
+TEST_F(Recorder, EscapeEndsRecordingAndKeepsTheCombination)
+{
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+    EXPECT_EQ(grabbedCombos(), (QSet{pair(HotKeyCombo::defaultTogglePanel), pair(HotKeyCombo::defaultToggleStack)}));
+}
+
+TEST_F(Recorder, ASecondClickEndsRecordingAndKeepsTheCombination)
+{
+    click();
+    click();
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(grabbedCombos().size(), 2);
+}
+
+TEST_F(Recorder, KeysReachTheirWidgetsAgainAfterRecording)
+{
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_Escape);
+    m_field->setFocus();
+    QTest::keyClicks(m_field, QStringLiteral("ok"));
+    EXPECT_EQ(m_field->text(), QStringLiteral("ok"));
+}
+
+TEST_F(Recorder, ACombinationHeldByAnotherProgramWarnsAndIsNotStored)
+{
+    const HotKeyCombo taken{KeyCode::ansiK, 768};
+    fake().hotKeys().takeByOtherClient(taken);
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_K, kSuperShift);
+    EXPECT_TRUE(m_recorder->conflictWarning());
+    EXPECT_TRUE(m_recorder->warningSymbol().isVisible());
+    EXPECT_EQ(m_recorder->warningSymbol().toolTip(), ShortcutRecorderButton::conflictHelp);
+    EXPECT_TRUE(m_recorder->message().contains(QStringLiteral("已被其他程序占用"))) << m_recorder->message().toStdString();
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+    EXPECT_EQ(grabbedCombos(), (QSet{pair(HotKeyCombo::defaultTogglePanel), pair(HotKeyCombo::defaultToggleStack)}))
+        << "the working hot key stays registered";
+
+    // A free combination afterwards is stored and hides the warning.
+    click();
+    EXPECT_TRUE(m_recorder->warningSymbol().isVisible()) << "starting a recording keeps the warning";
+    QTest::keyClick(&m_recorder->button(), Qt::Key_L, kSuperShift);
+    EXPECT_FALSE(m_recorder->conflictWarning());
+    EXPECT_FALSE(m_recorder->warningSymbol().isVisible());
+    EXPECT_TRUE(m_recorder->message().isEmpty());
+    EXPECT_EQ(store().settings().togglePanelHotKey, (HotKeyCombo{KeyCode::ansiL, 768}));
+}
+
+TEST_F(Recorder, AKeyWithoutAPhysicalKeyCodeIsRefusedWithAMessage)
+{
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_Launch0, kSuperShift);
+    EXPECT_EQ(m_recorder->message(), ShortcutRecorderButton::unknownKeyMessage);
+    EXPECT_TRUE(m_recorder->isRecording());
+    EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+}
+
+TEST_F(Recorder, AFailedCheckLeavesTheSettingsAndShowsWhy)
+{
+    m_recorder->setComboCheck([](const HotKeyCombo&) { return std::optional<QString>(QStringLiteral("no")); });
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_K, kSuperShift);
+    EXPECT_EQ(m_recorder->message(), QStringLiteral("no"));
+    EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+}
+
+TEST_F(Recorder, RecordingTheStoredCombinationAgainSavesItOnceMore)
+{
+    fake().userDefaults().remove(AppSettings::settingsKey);
+    click();
+    QTest::keyClick(&m_recorder->button(), Qt::Key_V, kSuperShift);
+    ASSERT_TRUE(savedSettings().has_value()) << "an unchanged value is saved too";
+    EXPECT_EQ(savedSettings()->togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
+    EXPECT_EQ(grabbedCombos().size(), 2);
+}
+
+TEST_F(Recorder, HidingTheRecorderEndsRecording)
+{
+    click();
+    m_recorder->hide();
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_EQ(grabbedCombos().size(), 2);
+    m_recorder->show();
+    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+}
+
+TEST_F(Recorder, TheLabelFollowsTheSettings)
+{
+    changeSettings([](AppSettings& s) { s.togglePanelHotKey = HotKeyCombo{KeyCode::space, 6912}; });
+    EXPECT_EQ(label(), QStringLiteral("⌃⌥⇧⌘Space"));
+}
+
+TEST_F(Recorder, DestroyingARecordingRecorderGrabsTheHotKeysAgain)
+{
+    click();
+    m_window.reset();
+    EXPECT_FALSE(store().areGlobalHotKeysSuspended());
+    EXPECT_EQ(grabbedCombos().size(), 2);
+}
+
+}  // namespace
+}  // namespace tessarine
