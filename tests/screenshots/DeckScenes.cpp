@@ -8,6 +8,9 @@
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/stack/PasteStackOverlayView.h"
+#include "app/views/stack/PasteStackRow.h"
+#include "app/views/stack/StackOrderBadge.h"
+#include "app/views/stack/SymbolButton.h"
 #include "app/views/theme/VeskChrome.h"
 #include "support/SampleHistory.h"
 

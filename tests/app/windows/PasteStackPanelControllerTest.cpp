@@ -3,6 +3,9 @@
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/views/stack/PasteStackOverlayView.h"
+#include "app/views/stack/PasteStackRow.h"
+#include "app/views/stack/StackOrderBadge.h"
+#include "app/views/stack/SymbolButton.h"
 #include "support/PrintTo.h"
 #include "WindowsFixture.h"
 

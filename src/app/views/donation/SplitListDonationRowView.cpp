@@ -3,6 +3,8 @@
 #include "app/brand/DonationPaymentChannel.h"
 #include "app/coordinator/AppStore.h"
 #include "app/views/theme/Appearance.h"
+#include "app/views/donation/DonationButton.h"
+#include "app/views/donation/DonationSymbolLabel.h"
 #include "app/views/donation/DonationViewParts.h"
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"

@@ -2,6 +2,8 @@
 
 #include "app/brand/BrandAssetLoader.h"
 #include "app/coordinator/AppStore.h"
+#include "app/views/panel/PanelLogoView.h"
+#include "app/views/panel/PanelSearchField.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/SymbolGlyphs.h"
@@ -22,12 +24,6 @@ namespace {
 const QString kLayoutToggleHelp = QStringLiteral("切换双栏速览 / 底部横向卡片流 (Ctrl+L)");
 const QString kSettingsHelp = QStringLiteral("偏好设置 (Ctrl+,)");
 const QString kPauseHelp = QStringLiteral("点击立即恢复剪贴板监听");
-const QString kLogoHelp = QStringLiteral("Tessarine");
-const QString kSearchPlaceholder = QStringLiteral("搜索文本、代码、截图 OCR 文字、来源应用…");
-
-constexpr qreal kLogoSide = 30;
-constexpr qreal kLogoRadius = 8;
-constexpr qreal kSearchRadius = 11;
 
 ButtonFace headerActionFace(const QString& symbol, const QString& label, ColorScheme scheme)
 {
@@ -46,144 +42,6 @@ ButtonFace headerActionFace(const QString& symbol, const QString& label, ColorSc
     return face;
 }
 }  // namespace
-
-// ---- PanelLogoView
-
-PanelLogoView::PanelLogoView(QWidget* parent)
-    : QWidget(parent)
-{
-    setFixedSize(int(kLogoSide), int(kLogoSide));
-    setToolTip(kLogoHelp);
-}
-
-void PanelLogoView::setImage(const QImage& image)
-{
-    m_image = image;
-    m_fitted = QImage();
-    setVisible(!m_image.isNull());
-    update();
-}
-
-const QImage& PanelLogoView::fittedImage(qreal devicePixelRatio)
-{
-    if (m_image.isNull() || (!m_fitted.isNull() && qFuzzyCompare(m_fitted.devicePixelRatio(), devicePixelRatio)))
-        return m_fitted;
-    const QSize pixels = (QSizeF(kLogoSide, kLogoSide) * devicePixelRatio).toSize();
-    m_fitted = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_fitted.setDevicePixelRatio(devicePixelRatio);
-    m_fitted.fill(Qt::transparent);
-    QPainter painter(&m_fitted);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF frame(0, 0, kLogoSide, kLogoSide);
-    QSizeF fitted = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatio);
-    const QRectF target(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-    painter.setClipPath(continuousRoundedRect(target, kLogoRadius));
-    painter.drawImage(target, m_image);
-    painter.end();
-    return m_fitted;
-}
-
-void PanelLogoView::paintEvent(QPaintEvent*)
-{
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), fittedImage(devicePixelRatioF()));
-}
-
-// ---- PanelSearchField
-
-PanelSearchField::PanelSearchField(QWidget* parent)
-    : QWidget(parent)
-    , m_edit(new QLineEdit(this))
-    , m_clear(new PaintedButton(this))
-    , m_glyph(new SymbolView(this))
-{
-    m_edit->setFrame(false);
-    m_edit->setPlaceholderText(kSearchPlaceholder);
-    m_edit->setFont(VeskTheme::systemFont(14));
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_edit->installEventFilter(this);
-    setFocusProxy(m_edit);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(8);
-    row->addWidget(m_glyph, 0, Qt::AlignVCenter);
-    row->addWidget(m_edit, 1, Qt::AlignVCenter);
-    row->addWidget(m_clear, 0, Qt::AlignVCenter);
-
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        updateClearButton();
-        Q_EMIT edited(text);
-    });
-    connect(m_clear, &QAbstractButton::clicked, this, [this] {
-        m_edit->clear();
-        updateClearButton();
-        Q_EMIT cleared();
-    });
-    updateClearButton();
-}
-
-void PanelSearchField::setText(const QString& text)
-{
-    if (m_edit->text() != text)
-        m_edit->setText(text);
-    updateClearButton();
-}
-
-void PanelSearchField::updateClearButton()
-{
-    m_clear->setVisible(!m_edit->text().isEmpty());
-}
-
-void PanelSearchField::applyAppearance(ColorScheme scheme)
-{
-    m_scheme = scheme;
-    static_cast<SymbolView*>(m_glyph)->setSymbol(
-        "magnifyingglass"_sym, 14, m_focused ? VeskTheme::brandIndigo() : VeskTheme::secondaryLabel(scheme));
-    ButtonFace clear;
-    clear.symbol = "xmark.circle.fill"_sym;
-    clear.symbolPoints = 13;
-    clear.foreground = VeskTheme::secondaryLabel(scheme);
-    m_clear->setFace(clear);
-
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, VeskTheme::primaryLabel(scheme));
-    palette.setColor(QPalette::PlaceholderText, VeskTheme::tertiaryLabel(scheme));
-    palette.setColor(QPalette::Highlight, VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.45));
-    palette.setColor(QPalette::HighlightedText, VeskTheme::primaryLabel(scheme));
-    m_edit->setPalette(palette);
-    update();
-}
-
-bool PanelSearchField::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const bool focused = event->type() == QEvent::FocusIn;
-        if (focused != m_focused) {
-            m_focused = focused;
-            applyAppearance(m_scheme);
-            Q_EMIT focusChanged(focused);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void PanelSearchField::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    painter.fillPath(continuousRoundedRect(bounds, kSearchRadius), VeskTheme::elevatedControlFill(m_scheme));
-    const bool dark = m_scheme == ColorScheme::dark;
-    const qreal width = m_focused ? 1.4 : 1.0;
-    const QColor border = m_focused ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.65 : 0.5)
-                                    : VeskTheme::hairlineColor(m_scheme);
-    painter.strokePath(continuousRoundedOutline(bounds, kSearchRadius, width / 2), QPen(border, width));
-}
 
 // ---- PanelHeaderBar
 
@@ -345,10 +203,10 @@ void PanelHeaderBar::paintEvent(QPaintEvent*)
         m_shadows.fill(Qt::transparent);
         QPainter shadows(&m_shadows);
         if (!logo.isNull()) {
-            paintSoftShadow(shadows, continuousRoundedRect(QRectF(logo), kLogoRadius),
+            paintSoftShadow(shadows, continuousRoundedRect(QRectF(logo), PanelLogoView::cornerRadius),
                             VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.28), 5, QPointF(0, 2));
         }
-        paintSoftShadow(shadows, continuousRoundedRect(QRectF(search), kSearchRadius),
+        paintSoftShadow(shadows, continuousRoundedRect(QRectF(search), PanelSearchField::cornerRadius),
                         QColor::fromRgbF(0, 0, 0, colours == ColorScheme::dark ? 0.18f : 0.04f), 4, QPointF(0, 1));
     }
     QPainter painter(this);

@@ -2,7 +2,6 @@
 
 #include "core/models/ClipboardModels.h"
 
-#include <QAbstractButton>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -18,63 +17,9 @@ class QVBoxLayout;
 namespace tessarine {
 
 class AppStore;
-
-/// A flat button that draws one symbol, for the overlay's close and remove buttons.
-class SymbolButton final : public QAbstractButton {
-    Q_OBJECT
-public:
-    SymbolButton(const QString& symbol, qreal points, QWidget* parent = nullptr);
-    QString symbol() const { return m_symbol; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_symbol;
-    qreal m_points;
-};
-
-/// The capsule that shows the paste order ("顺序 FIFO" or "逆序 LIFO") and switches it.
-class StackOrderBadge final : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit StackOrderBadge(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-/// One queued item: its one-based position, its title and its remove button; the row
-/// that pastes next is tinted with the accent colour.
-class PasteStackRow final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PasteStackRow(QWidget* parent = nullptr);
-
-    void present(const ClipboardItemRecord& item, int position, bool isNext);
-    const QString& itemID() const { return m_itemID; }
-    /// Zero-based position in the queue.
-    int position() const { return m_position; }
-    bool isNext() const { return m_isNext; }
-    const QString& title() const { return m_title; }
-    SymbolButton* removeButton() const { return m_remove; }
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void removeRequested(const QString& itemID);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_itemID;
-    QString m_title;
-    int m_position = 0;
-    bool m_isNext = false;
-    SymbolButton* m_remove;
-};
+class PasteStackRow;
+class StackOrderBadge;
+class SymbolButton;
 
 /// The whole content of the paste-stack panel: whether the stack is collecting, its
 /// order, the queued items in queue order with the one that pastes next highlighted,

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace tessarine::VeskTheme {
 
@@ -231,6 +232,13 @@ QPalette controlPalette(ColorScheme scheme)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, dark ? rgb(1, 1, 1, 0.3) : rgb(0, 0, 0, 0.3));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, dark ? rgb(1, 1, 1, 0.3) : rgb(0, 0, 0, 0.3));
     return palette;
+}
+
+void setTextColor(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 QColor withOpacity(QColor color, qreal opacity)

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QString>
 
+class QWidget;
+
 namespace tessarine {
 
 /// The two appearances every panel view is drawn in.
@@ -59,6 +61,9 @@ QColor systemPink(ColorScheme scheme);
 /// A palette for standard Qt controls (text fields, push buttons, menus) placed on
 /// the panel backdrop of the appearance.
 QPalette controlPalette(ColorScheme scheme);
+
+/// Gives `widget`'s text (a label's, a check box's) the colour `colour`.
+void setTextColor(QWidget* widget, const QColor& colour);
 
 /// `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, qreal opacity);

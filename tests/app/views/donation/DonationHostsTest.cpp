@@ -2,6 +2,8 @@
 #include "app/views/history/BottomDeckLayoutView.h"
 #include "app/views/inspector/ItemDetailView.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
+#include "app/views/donation/DonationButton.h"
+#include "app/views/donation/DonationSymbolLabel.h"
 #include "app/views/donation/DonationViewParts.h"
 #include "app/views/settings/SettingsView.h"
 #include "app/views/donation/SplitListDonationRowView.h"

@@ -3,6 +3,8 @@
 #include "app/views/theme/Appearance.h"
 #include "app/views/donation/BottomDeckDonationCardView.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
+#include "app/views/donation/DonationButton.h"
+#include "app/views/donation/DonationSymbolLabel.h"
 #include "app/views/donation/DonationViewParts.h"
 #include "app/views/donation/SplitListDonationRowView.h"
 #include "support/WaitFor.h"

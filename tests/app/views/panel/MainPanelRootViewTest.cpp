@@ -2,7 +2,11 @@
 
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/panel/PanelHeaderBar.h"
-#include "app/views/panel/PanelStatusViews.h"
+#include "app/views/panel/PanelLogoView.h"
+#include "app/views/panel/PanelSearchField.h"
+#include "app/views/panel/EmptyStateView.h"
+#include "app/views/panel/FooterShortcutBar.h"
+#include "app/views/panel/PermissionBannerView.h"
 #include "app/views/panel/ScopeFilterBar.h"
 #include "app/views/theme/SymbolView.h"
 #include "app/views/theme/VeskChrome.h"

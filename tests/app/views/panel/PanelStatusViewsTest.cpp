@@ -1,4 +1,7 @@
-#include "app/views/panel/PanelStatusViews.h"
+#include "app/views/panel/EmptyStateView.h"
+#include "app/views/panel/FooterShortcutBar.h"
+#include "app/views/panel/PermissionBannerView.h"
+#include "app/views/panel/ShortcutHintView.h"
 
 #include "app/views/panel/MainPanelRootView.h"
 #include "app/views/theme/PaintedButton.h"

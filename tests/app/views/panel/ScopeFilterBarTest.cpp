@@ -1,6 +1,7 @@
 #include "app/views/panel/ScopeFilterBar.h"
 
 #include "app/views/panel/NewPinboardPopover.h"
+#include "app/views/panel/PinboardSwatch.h"
 #include "app/views/theme/PaintedButton.h"
 #include "support/PrintTo.h"
 #include "support/WaitFor.h"

@@ -3,6 +3,8 @@
 #include "app/views/SettingsFixture.h"
 #include "app/brand/BrandAssetLoader.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
+#include "app/views/donation/DonationButton.h"
+#include "app/views/donation/DonationSymbolLabel.h"
 #include "app/views/donation/DonationViewParts.h"
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/ShortcutRecorderButton.h"

@@ -1,4 +1,7 @@
 #include "app/views/stack/PasteStackOverlayView.h"
+#include "app/views/stack/PasteStackRow.h"
+#include "app/views/stack/StackOrderBadge.h"
+#include "app/views/stack/SymbolButton.h"
 
 #include "app/views/ListLayoutFixture.h"
 

@@ -1,0 +1,108 @@
+#include "app/views/panel/FooterShortcutBar.h"
+
+#include "app/coordinator/AppStore.h"
+#include "app/views/panel/ShortcutHintView.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/PaintedButton.h"
+#include "app/views/theme/SymbolGlyphs.h"
+#include "app/views/theme/SymbolView.h"
+#include "app/views/theme/VeskTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tessarine {
+
+namespace {
+
+// Inside the panel the design's Command key is Control.
+const std::pair<const char16_t*, const char16_t*> kHints[] = {
+    {u"↩", u"直接粘贴"},      {u"⇧↩", u"纯文本净化"}, {u"Ctrl+1-9", u"数字快粘"},
+    {u"Ctrl+P", u"固定"},      {u"Ctrl+S", u"入粘贴栈"}, {u"Ctrl+L", u"切换布局"},
+};
+
+// X11 has no way to keep a window out of screen capture: the switch stays off and
+// says so instead of claiming a protection.
+const QString kScreenCaptureHelp =
+    QStringLiteral("此桌面（X11）无法让窗口避开截屏、录屏与屏幕共享，面板始终可被截取；该设置仍会保存");
+
+}  // namespace
+
+FooterShortcutBar::FooterShortcutBar(AppStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(&store)
+    , m_toastRow(new QWidget(this))
+    , m_toastSymbol(new SymbolView(m_toastRow))
+    , m_toastText(new QLabel(m_toastRow))
+    , m_statusRow(new QWidget(this))
+    , m_captureSwitch(new PaintedButton(m_statusRow))
+    , m_count(new QLabel(m_statusRow))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 7, 14, 7);
+    row->setSpacing(14);
+    for (const auto& [keys, description] : kHints) {
+        auto* hint = new ShortcutHintView(QString::fromUtf16(keys), QString::fromUtf16(description), this);
+        m_hints << hint;
+        row->addWidget(hint, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+
+    auto* toast = new QHBoxLayout(m_toastRow);
+    toast->setContentsMargins(0, 0, 0, 0);
+    toast->setSpacing(4);
+    toast->addWidget(m_toastSymbol, 0, Qt::AlignVCenter);
+    toast->addWidget(m_toastText, 0, Qt::AlignVCenter);
+    m_toastText->setFont(VeskTheme::systemFont(11, QFont::DemiBold));
+    m_toastText->setTextFormat(Qt::PlainText);
+    row->addWidget(m_toastRow, 0, Qt::AlignVCenter);
+
+    auto* status = new QHBoxLayout(m_statusRow);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->setSpacing(10);
+    status->addWidget(m_captureSwitch, 0, Qt::AlignVCenter);
+    status->addWidget(m_count, 0, Qt::AlignVCenter);
+    m_count->setFont(VeskTheme::systemFont(11, QFont::Medium));
+    row->addWidget(m_statusRow, 0, Qt::AlignVCenter);
+
+    m_captureSwitch->setEnabled(false);
+    m_captureSwitch->setToolTip(kScreenCaptureHelp);
+
+    for (auto signal : {&AppStore::toastMessageChanged, &AppStore::itemsChanged, &AppStore::settingsChanged})
+        connect(&store, signal, this, &FooterShortcutBar::refresh);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &FooterShortcutBar::refresh);
+    refresh();
+}
+
+void FooterShortcutBar::refresh()
+{
+    if (!m_store)
+        return;
+    const ColorScheme scheme = Appearance::shared().colorScheme();
+    for (ShortcutHintView* hint : std::as_const(m_hints))
+        hint->applyAppearance(scheme);
+
+    const std::optional<QString>& toast = m_store->toastMessage();
+    m_toastRow->setVisible(toast.has_value());
+    m_statusRow->setVisible(!toast.has_value());
+    m_toastSymbol->setSymbol("sparkles"_sym, 10, VeskTheme::brandIndigo());
+    m_toastText->setText(toast.value_or(QString()));
+    VeskTheme::setTextColor(m_toastText, VeskTheme::brandIndigo());
+
+    ButtonFace capture;
+    capture.symbol = "camera.viewfinder"_sym;
+    capture.symbolPoints = 10;
+    capture.title = QStringLiteral("可截屏");
+    capture.titleFont = VeskTheme::systemFont(10.5, QFont::Medium);
+    capture.spacing = 3.5;
+    capture.padding = QMarginsF(7, 2.5, 7, 2.5);
+    capture.shape = ButtonFace::Shape::capsule;
+    capture.fill = VeskTheme::subtleFill(scheme);
+    capture.foreground = VeskTheme::secondaryLabel(scheme);
+    m_captureSwitch->setFace(capture);
+
+    m_count->setText(QStringLiteral("共 %1 项").arg(m_store->items().size()));
+    VeskTheme::setTextColor(m_count, VeskTheme::secondaryLabel(scheme));
+}
+
+}  // namespace tessarine

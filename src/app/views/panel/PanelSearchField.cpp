@@ -1,0 +1,113 @@
+#include "app/views/panel/PanelSearchField.h"
+
+#include "app/views/theme/PaintedButton.h"
+#include "app/views/theme/SymbolGlyphs.h"
+#include "app/views/theme/SymbolView.h"
+#include "app/views/theme/VeskChrome.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tessarine {
+
+namespace {
+
+const QString kSearchPlaceholder = QStringLiteral("搜索文本、代码、截图 OCR 文字、来源应用…");
+
+}  // namespace
+
+PanelSearchField::PanelSearchField(QWidget* parent)
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_clear(new PaintedButton(this))
+    , m_glyph(new SymbolView(this))
+{
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(kSearchPlaceholder);
+    m_edit->setFont(VeskTheme::systemFont(14));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_edit->installEventFilter(this);
+    setFocusProxy(m_edit);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(8);
+    row->addWidget(m_glyph, 0, Qt::AlignVCenter);
+    row->addWidget(m_edit, 1, Qt::AlignVCenter);
+    row->addWidget(m_clear, 0, Qt::AlignVCenter);
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        updateClearButton();
+        Q_EMIT edited(text);
+    });
+    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        m_edit->clear();
+        updateClearButton();
+        Q_EMIT cleared();
+    });
+    updateClearButton();
+}
+
+void PanelSearchField::setText(const QString& text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+    updateClearButton();
+}
+
+void PanelSearchField::updateClearButton()
+{
+    m_clear->setVisible(!m_edit->text().isEmpty());
+}
+
+void PanelSearchField::applyAppearance(ColorScheme scheme)
+{
+    m_scheme = scheme;
+    static_cast<SymbolView*>(m_glyph)->setSymbol(
+        "magnifyingglass"_sym, 14, m_focused ? VeskTheme::brandIndigo() : VeskTheme::secondaryLabel(scheme));
+    ButtonFace clear;
+    clear.symbol = "xmark.circle.fill"_sym;
+    clear.symbolPoints = 13;
+    clear.foreground = VeskTheme::secondaryLabel(scheme);
+    m_clear->setFace(clear);
+
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, VeskTheme::primaryLabel(scheme));
+    palette.setColor(QPalette::PlaceholderText, VeskTheme::tertiaryLabel(scheme));
+    palette.setColor(QPalette::Highlight, VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.45));
+    palette.setColor(QPalette::HighlightedText, VeskTheme::primaryLabel(scheme));
+    m_edit->setPalette(palette);
+    update();
+}
+
+bool PanelSearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        if (focused != m_focused) {
+            m_focused = focused;
+            applyAppearance(m_scheme);
+            Q_EMIT focusChanged(focused);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PanelSearchField::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    painter.fillPath(continuousRoundedRect(bounds, cornerRadius), VeskTheme::elevatedControlFill(m_scheme));
+    const bool dark = m_scheme == ColorScheme::dark;
+    const qreal width = m_focused ? 1.4 : 1.0;
+    const QColor border = m_focused ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.65 : 0.5)
+                                    : VeskTheme::hairlineColor(m_scheme);
+    painter.strokePath(continuousRoundedOutline(bounds, cornerRadius, width / 2), QPen(border, width));
+}
+
+}  // namespace tessarine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/views/theme/VeskTheme.h"
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace tessarine {
+
+class PaintedButton;
+
+/// The search row: magnifying glass, borderless text field and clear button on a
+/// rounded field whose border follows the keyboard focus.
+class PanelSearchField final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal cornerRadius = 11;
+
+    explicit PanelSearchField(QWidget* parent = nullptr);
+
+    QLineEdit* lineEdit() const { return m_edit; }
+    PaintedButton* clearButton() const { return m_clear; }
+    bool isFocused() const { return m_focused; }
+    /// Shows `text` unless it is already there (the text cursor stays put then).
+    void setText(const QString& text);
+    void applyAppearance(ColorScheme scheme);
+
+Q_SIGNALS:
+    /// The user edited the text; the whole text, untrimmed.
+    void edited(const QString& text);
+    void cleared();
+    void focusChanged(bool focused);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateClearButton();
+
+    QLineEdit* m_edit;
+    PaintedButton* m_clear;
+    QWidget* m_glyph;
+    bool m_focused = false;
+    ColorScheme m_scheme = ColorScheme::light;
+};
+
+}  // namespace tessarine
