@@ -52,8 +52,11 @@ QHash<QByteArray, quint8> keycodesByXkbName(Display* display)
             const XkbKeyAliasRec& alias = xkb->names->key_aliases[i];
             const auto real = byName.constFind(keyName(alias.real));
             const QByteArray aliasName = keyName(alias.alias);
-            if (real != byName.cend() && !byName.contains(aliasName))
-                byName.insert(aliasName, *real);
+            if (real == byName.cend() || byName.contains(aliasName))
+                continue;
+            // Copied first: inserting may grow the hash and free the slot `real` points into.
+            const quint8 keycode = *real;
+            byName.insert(aliasName, keycode);
         }
     }
     XkbFreeKeyboard(xkb, 0, True);
