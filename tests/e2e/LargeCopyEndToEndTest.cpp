@@ -6,6 +6,7 @@
 #include "platform/fake/FakeDesktopNotifier.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Platform.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -56,9 +57,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server";
+            SKIP_OR_FAIL_UNDER_CI("needs an X server");
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            GTEST_SKIP() << "xclip is not installed";
+            SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
         ASSERT_TRUE(m_home.isValid());
         GlobalHotKeyManager::shared().resetForTesting();
         m_platform = std::make_unique<Platform>(makeX11Platform());

@@ -8,7 +8,9 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/x11/X11Platform.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
+#include "support/WindowManagerSync.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -72,16 +74,16 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server";
+            SKIP_OR_FAIL_UNDER_CI("needs an X server");
         for (const char* tool : {"xdotool", "xclip"}) {
             if (!hasTool(tool))
-                GTEST_SKIP() << tool << " is not installed";
+                SKIP_OR_FAIL_UNDER_CI(tool << " is not installed");
         }
         ASSERT_TRUE(m_home.isValid());
         GlobalHotKeyManager::shared().resetForTesting();
         m_platform = std::make_unique<Platform>(makeX11Platform());
         if (!m_platform->keys->isTrusted(false))
-            GTEST_SKIP() << "the X server has no XTest";
+            SKIP_OR_FAIL_UNDER_CI("the X server has no XTest");
         m_store = std::make_unique<AppStore>(*m_platform, m_home.filePath(QStringLiteral("Tessarine")));
         AppSettings settings = m_store->settings();
         settings.hasCompletedDonation = true;
@@ -102,8 +104,12 @@ protected:
         m_platform.reset();
         GlobalHotKeyManager::shared().resetForTesting();
         if (m_textWindow.state() != QProcess::NotRunning) {
+            const QList<quint32> windows = window_manager_sync::managedWindowsOf(m_textWindow.processId());
             m_textWindow.kill();
             m_textWindow.waitForFinished(3000);
+            // The next test's windows get these windows' ids (see WindowManagerSync.h).
+            EXPECT_TRUE(window_manager_sync::waitUntilWindowManagerLetGo(windows))
+                << "the window manager still manages the ended text window";
         }
     }
 

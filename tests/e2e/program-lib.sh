@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the program's end-to-end stories (sourced). Runs inside with-xvfb.
 
 fail() {
@@ -5,6 +6,16 @@ fail() {
   # A report that stumbles (a window gone meanwhile) must not cut the rest short.
   [ -n "${DISPLAY:-}" ] && (set +e; x_state_report) >&2
   exit 1
+}
+
+# skip_or_fail WHY: the story cannot run its real subject here. It skips (exit 77) on a
+# developer's machine and fails under CI (CI=true), where everything it needs must be there.
+skip_or_fail() {
+  if [ "${CI:-}" = true ]; then
+    fail "cannot run under CI: $*"
+  fi
+  echo "SKIP: $*"
+  exit 77
 }
 
 # What the X server and the window manager hold, printed when a story fails: which window
@@ -64,6 +75,7 @@ start_program() {
   program_logs+=("$log")
   HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
     "$@" >"$log" 2>&1 &
+  # shellcheck disable=SC2034  # read by the stories
   program_pid=$!
 }
 
@@ -105,3 +117,36 @@ active_window_named() {
 }
 
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# The windows the window manager manages, as xprop writes their ids.
+managed_windows() {
+  xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*' || true
+}
+
+# Whether none of the windows ID... exists any more or is still managed.
+windows_let_go() {
+  local managed id
+  managed=$(managed_windows)
+  for id in "$@"; do
+    xwininfo -id "$id" >/dev/null 2>&1 && return 1
+    grep -qx "$id" <<<"$managed" && return 1
+  done
+  return 0
+}
+
+# stop_program PID: ends the program and waits until the window manager has let go of its
+# windows. The X server gives the next program the ended one's id base, so its windows take
+# the same ids; a window manager still unmanaging an old window would send its late requests
+# to the new window of that id (and openbox lost the focus for good that way).
+stop_program() {
+  local pid=$1 id windows=()
+  for id in $(managed_windows); do
+    if [ "$(xprop -id "$id" -notype _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$')" = "$pid" ]; then
+      windows+=("$id")
+    fi
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  wait_until 10 "the window manager to let go of the windows of process $pid" \
+    windows_let_go "${windows[@]}"
+}

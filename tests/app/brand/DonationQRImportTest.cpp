@@ -1,10 +1,15 @@
 #include "app/brand/BrandAssetLoader.h"
 #include "app/brand/DonationQRImport.h"
 #include "app/coordinator/AppStoreFixture.h"
+#include "support/SkipOrFail.h"
 
 #include <QFileDialog>
 #include <QImageReader>
 #include <QSignalSpy>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tessarine {
 namespace {
@@ -155,6 +160,33 @@ const WriteFailureCase kWriteFailures[] = {
     {"FileInPlaceOfTheFolder", Obstacle::fileInPlaceOfTheFolder},
 };
 
+// Root writes into read-only folders. While this lives, the calling thread has no
+// CAP_DAC_OVERRIDE in its effective set and obeys a folder's mode like any user; an ordinary
+// user has no such capability to begin with.
+class FolderModesObeyed {
+public:
+    FolderModesObeyed()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_reduced = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FolderModesObeyed()
+    {
+        if (m_reduced)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    FolderModesObeyed(const FolderModesObeyed&) = delete;
+    FolderModesObeyed& operator=(const FolderModesObeyed&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
+};
+
 class DonationQRImportWriteFailure : public DonationQRImportTest,
                                      public ::testing::WithParamInterface<WriteFailureCase> {
 protected:
@@ -168,6 +200,7 @@ protected:
 TEST_P(DonationQRImportWriteFailure, ShowsTheFailureToastInsteadOfTheSuccessToast)
 {
     const WriteFailureCase& c = GetParam();
+    const FolderModesObeyed modesObeyed;
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
     QByteArray before;
     switch (c.obstacle) {
@@ -180,7 +213,7 @@ TEST_P(DonationQRImportWriteFailure, ShowsTheFailureToastInsteadOfTheSuccessToas
         QFile probe(donationFolder() + QStringLiteral("/probe"));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
-            GTEST_SKIP() << "this user writes into read-only folders (root); the other obstacles cover it";
+            SKIP_OR_FAIL_UNDER_CI("this user writes into read-only folders; the other obstacles cover it");
         }
         break;
     }

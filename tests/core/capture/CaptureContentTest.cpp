@@ -1,5 +1,6 @@
 #include "core/capture/PasteboardExtractor.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -252,7 +253,7 @@ TEST(CaptureThumbnail, AppliesTheStoredOrientation)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPEG");
     if (!writer.supportsOption(QImageIOHandler::ImageTransformation))
-        GTEST_SKIP() << "the JPEG writer cannot store an orientation";
+        SKIP_OR_FAIL_UNDER_CI("the JPEG writer cannot store an orientation");
     writer.setTransformation(QImageIOHandler::TransformationRotate90);
     ASSERT_TRUE(writer.write(solidImage(800, 400)));
 

@@ -235,8 +235,9 @@ TEST_P(TesseractPixelCap, DecodesOnlyWithinItsOwnCap)
     static_assert(TesseractTextRecognizer::maxImagePixels == 24'000'000);
     const QImage image = TesseractTextRecognizer::decodeImage(GetParam().make());
     EXPECT_EQ(!image.isNull(), GetParam().decodes);
-    if (GetParam().decodes)
+    if (GetParam().decodes) {
         EXPECT_EQ(image.size(), GetParam().size);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TesseractPixelCap, ::testing::ValuesIn(kPixelCapCases),

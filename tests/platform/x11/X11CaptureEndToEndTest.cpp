@@ -7,6 +7,7 @@
 #include "platform/x11/X11Workspace.h"
 #include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
 
 #include <QBuffer>
@@ -45,9 +46,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "needs an X display";
+            SKIP_OR_FAIL_UNDER_CI("needs an X display");
         if (!hasXclip())
-            GTEST_SKIP() << "xclip is not installed";
+            SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
         m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
         m_monitor = std::make_unique<ClipboardMonitor>(*m_pasteboard, m_workspace, m_blobStore,
                                                        m_defaults, m_clock, u"com.tessarine.app"_s,

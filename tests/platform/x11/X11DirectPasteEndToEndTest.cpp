@@ -7,7 +7,9 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
+#include "support/WindowManagerSync.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -82,9 +84,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server (run under tests/e2e/with-xvfb)";
+            SKIP_OR_FAIL_UNDER_CI("needs an X server (run under tests/e2e/with-xvfb)");
         if (!hasTool("xclip") || !hasTool("xdotool"))
-            GTEST_SKIP() << "xclip and xdotool are needed";
+            SKIP_OR_FAIL_UNDER_CI("xclip and xdotool are needed");
         platform.pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
         platform.workspace = std::make_unique<X11Workspace>();
         platform.keys = std::make_unique<X11KeySynthesizer>();
@@ -92,10 +94,15 @@ protected:
 
     void TearDown() override
     {
+        QList<quint32> windows;
         for (auto& target : targets) {
+            windows << window_manager_sync::managedWindowsOf(target->process.processId());
             target->process.kill();
             target->process.waitForFinished(3000);
         }
+        // The next test's targets get these windows' ids (see WindowManagerSync.h).
+        EXPECT_TRUE(window_manager_sync::waitUntilWindowManagerLetGo(windows))
+            << "the window manager still manages the ended targets' windows";
     }
 
     struct PasteTarget {

@@ -3,6 +3,7 @@
 #include "OtherXClient.h"
 #include "core/models/KeyCodes.h"
 #include "core/system/GlobalHotKeyManager.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QGuiApplication>
@@ -30,9 +31,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server (run under tests/e2e/with-xvfb)";
+            SKIP_OR_FAIL_UNDER_CI("needs an X server (run under tests/e2e/with-xvfb)");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+            SKIP_OR_FAIL_UNDER_CI("xdotool is not installed");
         backend = std::make_unique<X11HotKeyBackend>();
         backend->setPressHandler([this](quint32 id) { pressed.append(id); });
     }

@@ -1,6 +1,7 @@
 #include "platform/x11/X11KeySynthesizer.h"
 
 #include "core/system/DirectPasteService.h"
+#include "support/SkipOrFail.h"
 
 #include <QGuiApplication>
 
@@ -12,7 +13,7 @@ namespace {
 TEST(X11KeySynthesizer, TrustedWhereTheServerOffersXTest)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X server (run under tests/e2e/with-xvfb)";
+        SKIP_OR_FAIL_UNDER_CI("needs an X server (run under tests/e2e/with-xvfb)");
     X11KeySynthesizer keys;
     EXPECT_TRUE(keys.isTrusted(false));
     EXPECT_TRUE(keys.isTrusted(true));

@@ -3,6 +3,7 @@
 #include "platform/x11/XcbAtom.h"
 #include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
 
 #include <QElapsedTimer>
@@ -24,9 +25,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "needs an X display (running on " << QGuiApplication::platformName().toStdString() << ")";
+            SKIP_OR_FAIL_UNDER_CI("needs an X display (running on " << QGuiApplication::platformName().toStdString() << ")");
         if (!hasXclip())
-            GTEST_SKIP() << "xclip is not installed";
+            SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
         m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
     }
 

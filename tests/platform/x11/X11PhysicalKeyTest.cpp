@@ -3,6 +3,7 @@
 #include "OtherXClient.h"
 #include "core/models/KeyCodes.h"
 #include "platform/x11/KeyCodeTable.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QGuiApplication>
@@ -54,10 +55,10 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server (run under tests/e2e/with-xvfb)";
+            SKIP_OR_FAIL_UNDER_CI("needs an X server (run under tests/e2e/with-xvfb)");
         for (const char* tool : {"setxkbmap", "xdotool"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+                SKIP_OR_FAIL_UNDER_CI(tool << " is not installed");
         }
         ASSERT_TRUE(setLayout(QStringLiteral("us")));
         m_switched = true;

@@ -4,7 +4,9 @@
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
 #include "ClipboardOwners.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
+#include "support/WindowManagerSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +16,10 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 using namespace tessarine;
@@ -28,7 +32,17 @@ namespace {
 class TestWindows {
 public:
     TestWindows() : m_connection(xcb_connect(nullptr, nullptr)) {}
-    ~TestWindows() { xcb_disconnect(m_connection); }
+    ~TestWindows()
+    {
+        // The next test's connection gets this one's id base, and so the ids of these
+        // windows: the window manager must be done with them before they are handed out.
+        for (quint32 window : std::as_const(m_open))
+            xcb_destroy_window(m_connection, window);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        if (!m_made.isEmpty() && !window_manager_sync::waitUntilWindowManagerLetGo(m_made))
+            ADD_FAILURE() << "the window manager still manages the windows of the last test";
+        xcb_disconnect(m_connection);
+    }
 
     bool isConnected() const { return !xcb_connection_has_error(m_connection); }
 
@@ -38,6 +52,7 @@ public:
         const xcb_window_t window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 200,
                           150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        made(window);
         const QByteArray classValue = instance + '\0' + wmClass + '\0';
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
                             XCB_ATOM_STRING, 8, uint32_t(classValue.size()), classValue.constData());
@@ -55,6 +70,7 @@ public:
     {
         xcb_destroy_window(m_connection, window);
         xcb_flush(m_connection);
+        m_open.removeOne(window);
     }
 
     /// Takes the compositing manager's selection of the first screen, as a compositor
@@ -65,6 +81,7 @@ public:
         const xcb_window_t window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        made(window);
         xcb_intern_atom_reply_t* selection = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, 13, "_NET_WM_CM_S0"), nullptr);
         xcb_set_selection_owner(m_connection, window, selection->atom, XCB_CURRENT_TIME);
@@ -74,7 +91,15 @@ public:
     }
 
 private:
+    void made(quint32 window)
+    {
+        m_made << window;
+        m_open << window;
+    }
+
     xcb_connection_t* m_connection;
+    QList<quint32> m_made;
+    QList<quint32> m_open;
 };
 
 class X11WorkspaceFixture : public ::testing::Test {
@@ -82,9 +107,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "needs an X display";
+            SKIP_OR_FAIL_UNDER_CI("needs an X display");
         if (!m_windows.isConnected())
-            GTEST_SKIP() << "cannot open a second X connection";
+            SKIP_OR_FAIL_UNDER_CI("cannot open a second X connection");
         m_previousDataHome = qgetenv("XDG_DATA_HOME");
         QDir(m_dataHome.path()).mkpath(u"applications"_s);
         writeDesktopFile(u"org.example.Scribble"_s,
@@ -117,7 +142,7 @@ protected:
 TEST_F(X11WorkspaceFixture, SeesACompositingManagerComeAndGo)
 {
     if (m_workspace->hasCompositingManager())
-        GTEST_SKIP() << "a compositing manager already runs on this display";
+        SKIP_OR_FAIL_UNDER_CI("a compositing manager already runs on this display");
     const quint32 compositor = m_windows.claimCompositingSelection();
     EXPECT_TRUE(m_workspace->hasCompositingManager());
     m_windows.close(compositor);
@@ -128,7 +153,7 @@ TEST_F(X11WorkspaceFixture, NamesTheFrontApplicationByItsDesktopFile)
 {
     const quint32 window = m_windows.open("scribble", "ScribbleWindow", 4321);
     if (!waitForActive(window))
-        GTEST_SKIP() << "the window manager did not activate a new window";
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
     const auto app = m_workspace->frontApplication();
     ASSERT_TRUE(app.has_value());
     EXPECT_EQ(app->bundleID, u"org.example.Scribble"_s);
@@ -158,7 +183,7 @@ TEST_F(X11WorkspaceFixture, AnApplicationChosenFromTheCatalogueIsTheFrontApplica
 
     const quint32 window = m_windows.open("notes", "NotesMain", 777);
     if (!waitForActive(window))
-        GTEST_SKIP() << "the window manager did not activate a new window";
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
     const auto front = m_workspace->frontApplication();
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->bundleID, chosen->bundleID);
@@ -168,7 +193,7 @@ TEST_F(X11WorkspaceFixture, FallsBackToTheWindowClassWithoutADesktopFile)
 {
     const quint32 window = m_windows.open("oddtool", "OddTool", 99);
     if (!waitForActive(window))
-        GTEST_SKIP() << "the window manager did not activate a new window";
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
     const auto app = m_workspace->frontApplication();
     ASSERT_TRUE(app.has_value());
     EXPECT_EQ(app->bundleID, u"OddTool"_s);
@@ -179,7 +204,7 @@ TEST_F(X11WorkspaceFixture, ActivatesARememberedWindow)
 {
     const quint32 first = m_windows.open("first", "FirstApp", 11);
     if (!waitForActive(first))
-        GTEST_SKIP() << "the window manager did not activate a new window";
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
     const auto remembered = m_workspace->frontApplication();
     ASSERT_TRUE(remembered.has_value());
     const quint32 second = m_windows.open("second", "SecondApp", 12);
@@ -193,7 +218,7 @@ TEST_F(X11WorkspaceFixture, ForgetsAClosedWindow)
 {
     const quint32 window = m_windows.open("gone", "GoneApp", 13);
     if (!waitForActive(window))
-        GTEST_SKIP() << "the window manager did not activate a new window";
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
     const auto app = m_workspace->frontApplication();
     ASSERT_TRUE(app.has_value());
     m_windows.close(window);
@@ -208,6 +233,55 @@ TEST_F(X11WorkspaceFixture, KnowsItsOwnProcess)
     EXPECT_TRUE(m_workspace->isCurrentProcess(self));
     self.processID = 0;
     EXPECT_FALSE(m_workspace->isCurrentProcess(self));
+}
+
+// The window manager of with-xvfb, paused until this ends.
+class PausedWindowManager {
+public:
+    explicit PausedWindowManager(pid_t pid) : m_pid(pid) { m_paused = ::kill(m_pid, SIGSTOP) == 0; }
+    ~PausedWindowManager() { resume(); }
+    PausedWindowManager(const PausedWindowManager&) = delete;
+    PausedWindowManager& operator=(const PausedWindowManager&) = delete;
+    bool isPaused() const { return m_paused; }
+    void resume()
+    {
+        if (std::exchange(m_paused, false))
+            ::kill(m_pid, SIGCONT);
+    }
+
+private:
+    pid_t m_pid;
+    bool m_paused = false;
+};
+
+TEST(WindowManagerSync, WaitsUntilTheWindowManagerHasLetGoOfADestroyedWindow)
+{
+    const pid_t wm = pid_t(qEnvironmentVariableIntValue("WITH_XVFB_WM_PID"));
+    if (QGuiApplication::platformName() != u"xcb"_s || wm <= 0)
+        SKIP_OR_FAIL_UNDER_CI("needs the X server and window manager of tests/e2e/with-xvfb");
+    std::optional<quint32> window;
+    {
+        TestWindows windows;
+        ASSERT_TRUE(windows.isConnected());
+        window = windows.open("held", "HeldApp", 21);
+        ASSERT_TRUE(waitUntil([&] { return window_manager_sync::managedWindows().contains(*window); }, 10000));
+
+        PausedWindowManager paused(wm);
+        ASSERT_TRUE(paused.isPaused());
+        windows.close(*window);
+        // The window is gone from the server, but the paused manager has not handled that.
+        EXPECT_FALSE(window_manager_sync::waitUntilWindowManagerLetGo({*window}, 300));
+        EXPECT_TRUE(window_manager_sync::managedWindows().contains(*window));
+        paused.resume();
+        EXPECT_TRUE(window_manager_sync::waitUntilWindowManagerLetGo({*window}));
+        EXPECT_FALSE(window_manager_sync::managedWindows().contains(*window));
+    }
+    // The next connection's first window takes the same id, and the manager takes it on afresh.
+    TestWindows next;
+    const quint32 reused = next.open("next", "NextApp", 22);
+    EXPECT_EQ(reused, *window);
+    const X11Workspace workspace;
+    EXPECT_TRUE(waitUntil([&] { return workspace.activeWindow() == reused; }, 5000));
 }
 
 TEST(DesktopEntries, MatchesByStartupClassThenIdThenLastIdPart)

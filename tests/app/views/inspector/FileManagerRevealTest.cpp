@@ -1,5 +1,6 @@
 #include "app/views/inspector/FileManagerReveal.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QDBusConnection>
@@ -66,7 +67,7 @@ TEST(FileManagerReveal, AsksTheFileManagerToShowTheFileSelected)
 {
     PrivateBus bus;
     if (bus.address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not available";
+        SKIP_OR_FAIL_UNDER_CI("dbus-daemon is not available");
     QDBusConnection serving = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm-serving"));
     QDBusConnection asking = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm-asking"));
     ASSERT_TRUE(serving.isConnected());
@@ -93,7 +94,7 @@ TEST(FileManagerReveal, WhenNoFileManagerAnswersOpensTheContainingFolder)
 {
     PrivateBus bus;
     if (bus.address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not available";
+        SKIP_OR_FAIL_UNDER_CI("dbus-daemon is not available");
     QDBusConnection asking = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm-alone"));
     ASSERT_TRUE(asking.isConnected());
     QStringList opened;

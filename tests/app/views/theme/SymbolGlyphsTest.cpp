@@ -1,6 +1,7 @@
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskTheme.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -108,7 +109,7 @@ TEST(SymbolGlyphs, EveryRowNamesTheGlyphTheIconFontListsUnderThatName)
 {
     QFile file(kCodePointsFile);
     if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the icon font's code-point list is not installed";
+        SKIP_OR_FAIL_UNDER_CI("the icon font's code-point list is not installed");
     QHash<QString, char32_t> listed;
     static const QRegularExpression row(QStringLiteral(R"re("([a-z0-9_]+)":\s*([0-9a-f]+))re"));
     for (auto it = row.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
