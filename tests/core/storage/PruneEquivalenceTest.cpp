@@ -199,10 +199,11 @@ TEST_P(PruneEquivalence, KeepsTheSameRowsAsThePlainStatements)
             for (const auto& row : actual)
                 survivors.emplace(row.id, row.lastUsedAt);
             for (const auto& row : before) {
-                if (!survivors.contains(row.id))
+                if (!survivors.contains(row.id)) {
                     EXPECT_LE(row.lastUsedAt, *outcome.deletedUpTo) << row.id.toStdString();
-                else if (row.candidate)
+                } else if (row.candidate) {
                     EXPECT_GE(row.lastUsedAt, *outcome.deletedUpTo) << row.id.toStdString();
+                }
             }
         }
         EXPECT_EQ(actualFirm, expectedFirm);
