@@ -30,6 +30,16 @@ qsizetype clustersInPrefix(QStringView text, qsizetype length)
 
 }  // namespace
 
+QString UnicodeText::withVisibleDirectionalControls(QStringView text)
+{
+    QString shown = text.toString();
+    for (QChar& c : shown) {
+        if (isDirectionalControl(c))
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 QStringView UnicodeText::trimmed(QStringView text)
 {
     qsizetype begin = 0;

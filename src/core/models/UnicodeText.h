@@ -34,6 +34,19 @@ public:
     /// so unlike Qt's case folding this never takes, say, U+017F for "s".
     static bool startsWithLowerCased(QStringView text, QStringView asciiLowerPrefix);
 
+    /// Whether `c` steers the order in which text is shown rather than being shown: the
+    /// embeddings, overrides and isolates with their ends (U+202A to U+202E, U+2066 to
+    /// U+2069) and the marks U+200E, U+200F and U+061C.
+    static bool isDirectionalControl(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E
+            || u == 0x200F || u == 0x061C;
+    }
+    /// The text for one line of a title, each directional control replaced by a visible
+    /// U+FFFD: an override could otherwise show "invoice<RLO>gnp.exe" as "invoiceexe.png".
+    static QString withVisibleDirectionalControls(QStringView text);
+
     /// Number of extended grapheme clusters, counted no further than cap + 1,
     /// so a caller testing an upper bound pays for cap characters, not for the text.
     static qsizetype graphemeCount(QStringView text, qsizetype cap);

@@ -2,6 +2,8 @@
 
 #include "support/PrintTo.h"
 
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 namespace tessarine {
@@ -87,6 +89,49 @@ TEST(UnicodeText, ComparesPrefixesByLowerCasing)
     EXPECT_TRUE(UnicodeText::startsWithLowerCased(u"RgBa(1"_s, u"rgba("));
     EXPECT_FALSE(UnicodeText::startsWithLowerCased(u"http\u017F://x"_s, u"https://"));
     EXPECT_FALSE(UnicodeText::startsWithLowerCased(u"rgb"_s, u"rgba("));
+}
+
+TEST(UnicodeText, ShowsEveryDirectionalControlAsAVisibleMark)
+{
+    const char16_t controls[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067,
+                                 0x2068, 0x2069, 0x200E, 0x200F, 0x061C};
+    for (char16_t control : controls) {
+        SCOPED_TRACE(int(control));
+        EXPECT_EQ(UnicodeText::withVisibleDirectionalControls(u"a"_s + QChar(control) + u"b"_s),
+                  u"a\uFFFDb"_s);
+    }
+    // Their neighbours in the code charts are shown as they are.
+    const QString neighbours = u"\u2029\u202F\u2065\u206A\u200D\u2010\u061B\u061D"_s;
+    EXPECT_EQ(UnicodeText::withVisibleDirectionalControls(neighbours), neighbours);
+}
+
+TEST(UnicodeText, KeepsRightToLeftTextAndCharactersBeyondTheBasicPlane)
+{
+    const QString text = u"שלום مرحبا 👩‍💻 𠀀 abc"_s;
+    EXPECT_EQ(UnicodeText::withVisibleDirectionalControls(text), text);
+    EXPECT_EQ(UnicodeText::withVisibleDirectionalControls(QString()), QString());
+}
+
+// Where each character of `text` lands on one laid-out line, left to right.
+qreal xOf(const QString& text, qsizetype index)
+{
+    QTextLayout layout(text);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.cursorToX(int(index));
+}
+
+TEST(UnicodeText, ATitleWithAnOverrideNoLongerShowsAnotherExtension)
+{
+    const QString spoof = u"invoice\u202Egnp.exe"_s;
+    const qsizetype dot = spoof.lastIndexOf(u'.');
+    const qsizetype lastE = spoof.size() - 1;
+    // Raw, the override shows the end reversed ("invoiceexe.png"): the dot is drawn right of "exe".
+    ASSERT_GT(xOf(spoof, dot), xOf(spoof, lastE));
+    const QString shown = UnicodeText::withVisibleDirectionalControls(spoof);
+    EXPECT_EQ(shown, u"invoice\uFFFDgnp.exe"_s);
+    EXPECT_LT(xOf(shown, dot), xOf(shown, lastE));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskChrome.h"
+#include "core/models/UnicodeText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -194,7 +195,7 @@ DeckCardContent DeckCardContent::forItem(const ClipboardItemRecord& item, int in
     content.showsOCRLabel = item.ocrText.has_value();
     switch (item.kind) {
     case ClipboardItemKind::image:
-        content.bodyText = item.summaryTitle();
+        content.bodyText = UnicodeText::withVisibleDirectionalControls(item.summaryTitle());
         break;
     case ClipboardItemKind::color: {
         content.bodyText = item.colorHex.value_or(item.textPreview);

@@ -8,6 +8,7 @@
 #include "app/views/history/RelativeTimeText.h"
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskChrome.h"
+#include "core/models/UnicodeText.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -22,6 +23,12 @@ namespace tessarine {
 namespace {
 
 using namespace ListLayoutStyle;
+
+// A directional control cannot turn the title around to pose as another.
+QString shownTitle(const ClipboardItemRecord& item)
+{
+    return UnicodeText::withVisibleDirectionalControls(item.summaryTitle());
+}
 
 constexpr qreal kRowPaddingX = 10;
 constexpr qreal kRowPaddingY = 8;
@@ -153,7 +160,7 @@ HistoryRowGeometry HistoryRowDelegate::geometry(const QRectF& row, const Clipboa
     const QFontMetricsF titleMetrics(selected ? f.titleSelected : f.title);
     const qreal markerBox = symbolBox(kMarkerSize);
     const qreal markerRoom = marker(item) == RowMarker::none ? 0 : markerBox + kTitleSpacing;
-    const qreal titleWidth = std::min(std::ceil(titleMetrics.horizontalAdvance(item.summaryTitle())),
+    const qreal titleWidth = std::min(std::ceil(titleMetrics.horizontalAdvance(shownTitle(item))),
                                       std::max(0.0, columnWidth - markerRoom));
     g.title = QRectF(columnLeft, blockTop, titleWidth, m_titleHeight);
     if (markerRoom > 0)
@@ -282,7 +289,7 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
     // Title and its marker.
     painter.setFont(selected ? f.titleSelected : f.title);
     painter.setPen(VeskTheme::primaryLabel(scheme));
-    const QString title = painter.fontMetrics().elidedText(item.summaryTitle(), Qt::ElideRight, int(g.title.width()));
+    const QString title = painter.fontMetrics().elidedText(shownTitle(item), Qt::ElideRight, int(g.title.width()));
     painter.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     switch (marker(item)) {
     case RowMarker::credential:

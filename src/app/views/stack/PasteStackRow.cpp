@@ -5,6 +5,7 @@
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskChrome.h"
 #include "app/views/theme/VeskTheme.h"
+#include "core/models/UnicodeText.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ PasteStackRow::PasteStackRow(QWidget* parent)
 void PasteStackRow::present(const ClipboardItemRecord& item, int position, bool isNext)
 {
     m_itemID = item.id;
-    m_title = item.summaryTitle();
+    m_title = UnicodeText::withVisibleDirectionalControls(item.summaryTitle());
     m_position = position;
     m_isNext = isNext;
     update();

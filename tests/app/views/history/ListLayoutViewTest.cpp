@@ -67,6 +67,26 @@ TEST_F(ListLayoutViewTest, OnlyTheFirstNineItemsCarryAShortcutBadge)
                                    "Ctrl+9", "-", "-"}));
 }
 
+TEST_F(ListLayoutViewTest, ADirectionalControlInATitleIsDrawnAsAVisibleMark)
+{
+    // The override would show "invoiceexe.png"; the row draws exactly what the visible mark gives.
+    const ClipboardItemRecord spoof = addText(QStringLiteral("invoice\u202Egnp.exe"));
+    const ClipboardItemRecord marked = addText(QStringLiteral("invoice\uFFFDgnp.exe"));
+    // Neither of the two is selected, so both are drawn in the same font.
+    store().setSelectedItemID(addText(QStringLiteral("selected")).id);
+    const QImage shot = painted();
+    auto drawnTitle = [&](const ClipboardItemRecord& item) {
+        const int row = model().rowOf(item.id);
+        const HistoryRowGeometry g =
+            view().rowDelegate().geometry(list().rowRectInViewport(row), item, model().itemPosition(row));
+        const QRect title = g.title.toAlignedRect();
+        return shot.copy(QRect(list().viewport()->mapTo(&view(), title.topLeft()), title.size()));
+    };
+    const QImage drawn = drawnTitle(spoof);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn, drawnTitle(marked));
+}
+
 TEST_F(ListLayoutViewTest, TheCredentialMarkerExplainsItselfOnHover)
 {
     ClipboardItemRecord secret;

@@ -151,6 +151,12 @@ const RemovalCase kRemovalCases[] = {
 INSTANTIATE_TEST_SUITE_P(All, StackOverlayRemoval, ::testing::ValuesIn(kRemovalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StackOverlayTest, ADirectionalControlInATitleShowsAsAVisibleMark)
+{
+    store().pasteStack().enqueue(addText(QStringLiteral("invoice\u202Egnp.exe")));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("invoice\uFFFDgnp.exe")});
+}
+
 TEST_F(StackOverlayTest, RemovingTheOnlyRowShowsTheEmptyState)
 {
     store().pasteStack().enqueue(addText(QStringLiteral("only")));
