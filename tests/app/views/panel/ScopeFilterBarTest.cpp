@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 namespace tessarine {
 namespace {
 
@@ -265,6 +267,49 @@ TEST_F(FilterBar, ManyPinboardsScrollWhileTheKindChipsStayPut)
     EXPECT_EQ(m_bar->kindScrollArea()->x(), kindX);
     EXPECT_GT(m_bar->scopeScrollArea()->widget()->width(), m_bar->scopeScrollArea()->viewport()->width());
     EXPECT_EQ(m_bar->scopeScrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(FilterBar, FiveThousandPinboardsWrittenIntoTheFileEachGetAPillThatScrollsIntoSight)
+{
+    // The rows come from outside the program (another tool, a restored copy); it starts on them.
+    m_bar.reset();
+    m_store.reset();
+    {
+        SQLite::Database db(m_dataDir.filePath(QStringLiteral("tessarine.sqlite")).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, "INSERT INTO pinboards (id, name, colorHex, sortOrder, createdAt) "
+                                     "VALUES (?, ?, '#64D2FF', ?, datetime('now'))");
+        for (int i = 1; i <= 5000; ++i) {
+            insert.bind(1, QStringLiteral("written-%1").arg(i).toStdString());
+            insert.bind(2, QStringLiteral("钉板 %1").arg(i).toStdString());
+            insert.bind(3, 2 + i);
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    m_store = std::make_unique<AppStore>(m_fake.platform(), m_dataDir.path());
+    m_store->monitor().stop();
+    m_bar = std::make_unique<ScopeFilterBar>(store());
+    m_bar->resize(900, 40);
+    m_bar->show();
+    QApplication::processEvents();
+
+    ASSERT_EQ(store().pinboards().size(), 4 + 5000);
+    ASSERT_EQ(m_bar->scopePills().size(), 2 + 4 + 5000);
+    QScrollArea* strip = m_bar->scopeScrollArea();
+    for (int i : {1, 2500, 5000}) {
+        SCOPED_TRACE(i);
+        PaintedButton* shown = pill(QStringLiteral("钉板 %1").arg(i));
+        ASSERT_NE(shown, nullptr);
+        strip->ensureWidgetVisible(shown, 0, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_GT(shown->width(), 20);
+        const QRect place(shown->mapTo(strip->viewport(), QPoint()), shown->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(place)) << place.x() << "," << place.width();
+    }
 }
 
 // ---- New-pinboard popover
