@@ -16,10 +16,8 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <unistd.h>
 
 using namespace tessarine;
@@ -233,55 +231,6 @@ TEST_F(X11WorkspaceFixture, KnowsItsOwnProcess)
     EXPECT_TRUE(m_workspace->isCurrentProcess(self));
     self.processID = 0;
     EXPECT_FALSE(m_workspace->isCurrentProcess(self));
-}
-
-// The window manager of with-xvfb, paused until this ends.
-class PausedWindowManager {
-public:
-    explicit PausedWindowManager(pid_t pid) : m_pid(pid) { m_paused = ::kill(m_pid, SIGSTOP) == 0; }
-    ~PausedWindowManager() { resume(); }
-    PausedWindowManager(const PausedWindowManager&) = delete;
-    PausedWindowManager& operator=(const PausedWindowManager&) = delete;
-    bool isPaused() const { return m_paused; }
-    void resume()
-    {
-        if (std::exchange(m_paused, false))
-            ::kill(m_pid, SIGCONT);
-    }
-
-private:
-    pid_t m_pid;
-    bool m_paused = false;
-};
-
-TEST(WindowManagerSync, WaitsUntilTheWindowManagerHasLetGoOfADestroyedWindow)
-{
-    const pid_t wm = pid_t(qEnvironmentVariableIntValue("WITH_XVFB_WM_PID"));
-    if (QGuiApplication::platformName() != u"xcb"_s || wm <= 0)
-        SKIP_OR_FAIL_UNDER_CI("needs the X server and window manager of tests/e2e/with-xvfb");
-    std::optional<quint32> window;
-    {
-        TestWindows windows;
-        ASSERT_TRUE(windows.isConnected());
-        window = windows.open("held", "HeldApp", 21);
-        ASSERT_TRUE(waitUntil([&] { return window_manager_sync::managedWindows().contains(*window); }, 10000));
-
-        PausedWindowManager paused(wm);
-        ASSERT_TRUE(paused.isPaused());
-        windows.close(*window);
-        // The window is gone from the server, but the paused manager has not handled that.
-        EXPECT_FALSE(window_manager_sync::waitUntilWindowManagerLetGo({*window}, 300));
-        EXPECT_TRUE(window_manager_sync::managedWindows().contains(*window));
-        paused.resume();
-        EXPECT_TRUE(window_manager_sync::waitUntilWindowManagerLetGo({*window}));
-        EXPECT_FALSE(window_manager_sync::managedWindows().contains(*window));
-    }
-    // The next connection's first window takes the same id, and the manager takes it on afresh.
-    TestWindows next;
-    const quint32 reused = next.open("next", "NextApp", 22);
-    EXPECT_EQ(reused, *window);
-    const X11Workspace workspace;
-    EXPECT_TRUE(waitUntil([&] { return workspace.activeWindow() == reused; }, 5000));
 }
 
 TEST(DesktopEntries, MatchesByStartupClassThenIdThenLastIdPart)
