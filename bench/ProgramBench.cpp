@@ -5,6 +5,7 @@
 // 200 MB text copied with xclip into an empty history.
 #include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
+#include "core/capture/ClipboardMonitor.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
@@ -138,6 +139,19 @@ std::optional<double> mainThreadCpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+/// Time the main thread of process `pid` has run on a CPU, in milliseconds, as the scheduler
+/// counts it (finer than the clock ticks of its stat file).
+std::optional<double> mainThreadRunMs(qint64 pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = schedstat.readAll().split(' ');
+    if (fields.isEmpty())
+        return std::nullopt;
+    return fields.first().toDouble() / 1e6;
+}
+
 /// A "Name:   123 kB" line of /proc/PID/status in MiB.
 std::optional<double> statusMegabytes(qint64 pid, const QByteArray& name)
 {
@@ -203,7 +217,8 @@ public:
         // TESSARINE_BENCH_WRAPPER runs the program under a tool (say "heaptrack -o /tmp/t");
         // the figures read from /proc are then the tool's.
         QStringList command = qEnvironmentVariable("TESSARINE_BENCH_WRAPPER").split(u' ', Qt::SkipEmptyParts);
-        command.append(QStringLiteral(TESSARINE_PROGRAM_PATH));
+        // TESSARINE_BENCH_PROGRAM measures another build of the program (an earlier one, say).
+        command.append(qEnvironmentVariable("TESSARINE_BENCH_PROGRAM", QStringLiteral(TESSARINE_PROGRAM_PATH)));
         m_process.setProgram(command.takeFirst());
         m_process.setArguments(command);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -383,12 +398,16 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
-    /// Takes the clipboard with `contents`, target name to bytes.
-    void copy(const std::map<std::string, QByteArray>& contents)
+    /// Takes the clipboard with `contents`, target name to bytes; the targets in `delaysMs`
+    /// are answered that many milliseconds late, as an application converting anew.
+    void copy(const std::map<std::string, QByteArray>& contents, const std::map<std::string, int>& delaysMs = {})
     {
         m_contents.clear();
+        m_delaysMs.clear();
         for (const auto& [target, bytes] : contents)
             m_contents[XInternAtom(m_display, target.c_str(), False)] = bytes;
+        for (const auto& [target, delay] : delaysMs)
+            m_delaysMs[XInternAtom(m_display, target.c_str(), False)] = delay;
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
         XFlush(m_display);
     }
@@ -438,6 +457,8 @@ private:
                             reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
             reply.property = property;
         } else if (const auto it = m_contents.find(request.target); it != m_contents.end()) {
+            if (const auto delay = m_delaysMs.find(request.target); delay != m_delaysMs.end())
+                QThread::msleep(delay->second);
             XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(it->second.constData()),
                             int(it->second.size()));
@@ -452,6 +473,7 @@ private:
     Atom m_clipboard = 0;
     Atom m_targets = 0;
     std::map<Atom, QByteArray> m_contents;
+    std::map<Atom, int> m_delaysMs;
 };
 
 /// Reads the program's history file as it is written, over a read-only connection.
@@ -654,8 +676,10 @@ void BM_CopyToHistory(benchmark::State& state)
     HistoryProbe probe(home.databasePath());
     owner.serveFor(500);
     std::vector<double> times;
+    std::vector<double> mainThreadMs;
     int copy = 0;
     for (auto _ : state) {
+        const std::optional<double> runBefore = mainThreadRunMs(program.pid());
         const QByteArray text = QStringLiteral("Copied line %1 %2")
                                     .arg(copy++)
                                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -680,8 +704,15 @@ void BM_CopyToHistory(benchmark::State& state)
         times.push_back(seconds * 1000);
         // A user copies again a while later, not at once.
         owner.serveFor(200);
+        // Everything the copy cost the main thread, the work after storing it included.
+        if (const std::optional<double> runAfter = mainThreadRunMs(program.pid()); runBefore && runAfter)
+            mainThreadMs.push_back(*runAfter - *runBefore);
     }
     countMedian(state, times);
+    if (!mainThreadMs.empty()) {
+        std::sort(mainThreadMs.begin(), mainThreadMs.end());
+        state.counters["main_thread_cpu_ms"] = mainThreadMs[mainThreadMs.size() / 2];
+    }
 }
 BENCHMARK(BM_CopyToHistory)
     ->Arg(kHistorySize)
@@ -932,6 +963,169 @@ void BM_LargeTextCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LargeTextCopy)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A browser's "Copy Image" of a 1024 × 683 photo: the page's targets, answered at once, and
+/// fifteen conversions of the picture, each made anew in `imageDelayMs` when asked for.
+std::pair<std::map<std::string, QByteArray>, std::map<std::string, int>> browserImageCopy(int imageDelayMs)
+{
+    QImage picture(1024, 683, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 1024, 683);
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(240, 200, 80));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    const auto encode = [&picture](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encode("PNG");
+    const QByteArray bmp = encode("BMP");
+    const QByteArray jpeg = encode("JPEG");
+    std::map<std::string, QByteArray> contents{
+        {"text/html", "<img src=\"https://example.org/photo.jpg\" alt=\"Photo\">"},
+        {"text/_moz_htmlinfo", QByteArray(reinterpret_cast<const char*>(u"0,0"), 6)},
+    };
+    std::map<std::string, int> delays;
+    for (const char* target : {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp", "image/x-icon", "image/x-ico",
+                               "image/x-win-bitmap", "image/vnd.microsoft.icon", "application/ico", "image/ico",
+                               "image/icon", "text/ico", "image/jpeg", "image/tiff", "image/jpg"}) {
+        const std::string name(target);
+        contents[name] = name == "image/png" ? png : name == "image/jpeg" || name == "image/jpg" ? jpeg : bmp;
+        delays[name] = imageDelayMs;
+    }
+    return {contents, delays};
+}
+
+/// The hot key pressed while the program reads a copy that takes long to hand over: a
+/// browser's image copy whose 15 image targets take 0.5 s each (0), or a 200 MB text (1).
+/// Time until the panel shows, the longest wait of the event loop meanwhile, and the time
+/// from the copy's debounce until it is stored (of the copies stored at all).
+void BM_HotKeyDuringSlowRead(benchmark::State& state)
+{
+    constexpr int kImageDelayMs = 500;
+    const bool bigText = state.range(0) != 0;
+    Display display;
+    if (!display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    BenchHome home(0);
+    const QString textPath = QDir(home.home()).filePath(QStringLiteral("large.txt"));
+    if (bigText) {
+        QFile file(textPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(largeText(200'000'000, false)) != 200'000'000) {
+            state.SkipWithError("the text could not be written");
+            return;
+        }
+    }
+    RunningProgram program(home);
+    program.start();
+    if (!program.waitUntilReady(20000)) {
+        state.SkipWithError("the program did not become ready");
+        return;
+    }
+    std::optional<::Window> panel;
+    for (int i = 0; i < 200 && !panel; ++i) {
+        panel = display.findPanel(program.pid());
+        if (!panel)
+            QThread::msleep(10);
+    }
+    if (!panel) {
+        state.SkipWithError("the panel was not found");
+        return;
+    }
+    display.pressPanelHotKey();
+    display.waitForMapState(*panel, false, 5000);
+    SQLite::Database db(home.databasePath().toStdString(), SQLite::OPEN_READONLY);
+    db.exec("PRAGMA busy_timeout = 1000");
+    const auto storedCount = [&db] {
+        try {
+            SQLite::Statement count(db, "SELECT COUNT(*) FROM clipboard_items");
+            return count.executeStep() ? count.getColumn(0).getInt() : 0;
+        } catch (const SQLite::Exception&) {
+            return 0;
+        }
+    };
+
+    std::vector<double> hotKeyMs;
+    std::vector<double> recordedMs;
+    double longestWaitMs = 0;
+    for (auto _ : state) {
+        const int before = storedCount();
+        MainThreadProbe probe(SingleInstance::serverNameForCurrentUser(home.dataFolder()));
+        std::atomic<bool> serving{true};
+        QProcess xclip;
+        std::thread owner;
+        const auto start = std::chrono::steady_clock::now();
+        if (bigText) {
+            xclip.setStandardOutputFile(QProcess::nullDevice());
+            xclip.setStandardErrorFile(QProcess::nullDevice());
+            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                  QStringLiteral("clipboard"), textPath});
+        } else {
+            // An owner of its own on a thread of its own: it answers while this thread measures.
+            std::atomic<bool> copied{false};
+            owner = std::thread([&] {
+                SelectionOwner selectionOwner;
+                const auto [contents, delays] = browserImageCopy(kImageDelayMs);
+                selectionOwner.copy(contents, delays);
+                copied = true;
+                while (serving)
+                    selectionOwner.serve(20);
+            });
+            while (!copied)
+                QThread::msleep(1);
+        }
+        // Past the debounce, with the read under way.
+        QThread::msleep(ClipboardMonitor::debounceIntervalMs + (bigText ? 600 : 200));
+        const auto pressed = std::chrono::steady_clock::now();
+        display.pressPanelHotKey();
+        const std::optional<double> shown = display.waitForMapState(*panel, true, 20000);
+        if (!shown) {
+            state.SkipWithError("the hot key did not show the panel");
+            serving = false;
+            if (owner.joinable())
+                owner.join();
+            break;
+        }
+        hotKeyMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count());
+        // A copy the program drops never comes: the wait ends, and the copy counts as not stored.
+        bool stored = false;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(bigText ? 180 : 20)) {
+            if (storedCount() > before) {
+                stored = true;
+                break;
+            }
+            QThread::msleep(5);
+        }
+        if (stored)
+            recordedMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+                                 - ClipboardMonitor::debounceIntervalMs);
+        probe.stop();
+        longestWaitMs = std::max(longestWaitMs, probe.longestMs());
+        serving = false;
+        if (owner.joinable())
+            owner.join();
+        xclip.kill();
+        xclip.waitForFinished(5000);
+        display.pressPanelHotKey();
+        display.waitForMapState(*panel, false, 5000);
+        state.SetIterationTime(hotKeyMs.back() / 1000);
+    }
+    countMedian(state, hotKeyMs);
+    state.counters["stored"] = double(recordedMs.size());
+    if (!recordedMs.empty()) {
+        std::sort(recordedMs.begin(), recordedMs.end());
+        state.counters["stored_after_debounce_ms"] = recordedMs[recordedMs.size() / 2];
+    }
+    state.counters["longest_wait_ms"] = longestWaitMs;
+}
+BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarine

@@ -1,10 +1,12 @@
 // A large text copied by another program on a real X server: it is stored whole, and the
-// program's event loop keeps turning while the capture is built. A copy whose owner never
-// hands it over is dropped after the read budget, and the user is told.
+// program's event loop keeps turning while the capture is built. A transfer that keeps
+// arriving is read to its end however long it takes; a copy whose owner never hands it over
+// is dropped once the owner has been silent too long, and the user is told.
 #include "app/coordinator/AppStore.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakeDesktopNotifier.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "platform/x11/X11Platform.h"
 #include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
@@ -155,6 +157,39 @@ TEST_F(LargeCopyOnX11, ALargeTextIsStoredWholeWhileTheEventLoopKeepsTurning)
     EXPECT_FALSE(m_store->historyWriteFailure().has_value());
 }
 
+// 200 MiB, within the 512 MiB cap: the owner hands it over in pieces for longer than any
+// fixed read time would allow on a busy machine, and it is stored.
+TEST_F(LargeCopyOnX11, A200MiBTextIsStored)
+{
+    constexpr qsizetype size = 200 << 20;
+    const QByteArray line = "Pack my box with five dozen liquor jugs; 0123456789 敏捷的棕色狐狸。\n";
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
+    text.append(size - text.size(), '.');
+    const QString path = m_home.filePath(QStringLiteral("large.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    QList<CaptureDropReason> dropped;
+    QObject::connect(m_store.get(), &AppStore::captureDropped, [&](CaptureDropReason reason) { dropped.append(reason); });
+    ASSERT_TRUE(copyFileElsewhere(path));
+    ASSERT_TRUE(waitFor([&] { return !m_store->items().isEmpty() || !dropped.isEmpty(); }, 400000));
+    ASSERT_TRUE(dropped.isEmpty()) << "the copy was dropped";
+    const ClipboardItemRecord item = m_store->items().first();
+    EXPECT_EQ(item.kind, ClipboardItemKind::text);
+    EXPECT_GE(item.byteCount, size);
+    const std::optional<StoredPasteboardPayload> payload = m_store->database().loadPayload(item);
+    ASSERT_TRUE(payload.has_value());
+    ASSERT_EQ(payload->items.size(), 1);
+    EXPECT_TRUE(payload->items.first().representations.value(PasteboardType::utf8PlainText) == text)
+        << "the copied bytes are stored whole";
+    EXPECT_FALSE(m_store->historyWriteFailure().has_value());
+}
+
 TEST_F(LargeCopyOnX11, ACopyWhoseOwnerNeverAnswersIsDroppedAndTheUserIsTold)
 {
     QList<CaptureDropReason> dropped;
@@ -164,7 +199,7 @@ TEST_F(LargeCopyOnX11, ACopyWhoseOwnerNeverAnswersIsDroppedAndTheUserIsTold)
     ASSERT_TRUE(waitFor([&] { return m_owner.canReadLine(); }, 10000));
     ASSERT_EQ(m_owner.readLine().trimmed(), "ready");
 
-    ASSERT_TRUE(waitFor([&] { return !dropped.isEmpty(); }, X11Pasteboard::readBudgetMs + 15000));
+    ASSERT_TRUE(waitFor([&] { return !dropped.isEmpty(); }, X11SelectionReader::stepTimeoutMs + 15000));
     EXPECT_EQ(dropped, QList{CaptureDropReason::tooSlow});
     ASSERT_EQ(m_notifier->sent().size(), 1);
     EXPECT_EQ(m_notifier->sent().first().summary, QStringLiteral("Tessarine 未记录刚才复制的内容"));

@@ -12,6 +12,7 @@
 #include "core/storage/StorageError.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ void ClipboardMonitor::stop()
     delete m_debounceTimer;
     m_debounceTimer = nullptr;
     ++m_generation;
+    ++m_passTicket;
 }
 
 bool ClipboardMonitor::isRunning() const
@@ -195,9 +197,21 @@ void ClipboardMonitor::capturePass()
     if (status == PasteboardPermissionStatus::denied)
         return;
 
-    const AppSettings settings = settingsProvider ? settingsProvider() : AppSettings{};
-    const std::optional<RunningApplication> frontApp = m_workspace.frontApplication();
+    AppSettings settings = settingsProvider ? settingsProvider() : AppSettings{};
+    std::optional<RunningApplication> frontApp = m_workspace.frontApplication();
+    const quint64 pass = ++m_passTicket;
+    // The rest waits for the contents without holding up the event loop; a newer pass or a
+    // stop meanwhile leaves this one unfinished.
+    m_pasteboard.loadContents([self = QPointer(this), pass, settings = std::move(settings),
+                               frontApp = std::move(frontApp)] {
+        if (self && pass == self->m_passTicket)
+            self->finishCapturePass(settings, frontApp);
+    });
+}
 
+void ClipboardMonitor::finishCapturePass(const AppSettings& settings,
+                                         const std::optional<RunningApplication>& frontApp)
+{
     QList<QStringList> itemTypes;
     const int itemCount = m_pasteboard.itemCount();
     for (int i = 0; i < itemCount; ++i)

@@ -27,11 +27,12 @@ enum class PasteboardPermissionStatus { granted, askEveryTime, denied };
 
 /// Watches the clipboard's change count, waits until a burst of changes settles, applies
 /// the pause, permission, own-echo, exclusion and marker rules and hands each accepted
-/// capture to its owner. Main thread only, except for the building of large captures:
-/// the clipboard is read on the main thread, then decoding, classification, checksum,
-/// encoding and the blob file of a capture of backgroundCaptureBytes or more run on a
-/// capture thread of its own. Captures reach their owner in the order they were copied,
-/// also when a small one follows a large one still being built.
+/// capture to its owner. Main thread only, except for the reading of the clipboard, which
+/// waits wherever the pasteboard waits (Pasteboard::loadContents), and the building of large
+/// captures: decoding, classification, checksum, encoding and the blob file of a capture of
+/// backgroundCaptureBytes or more run on a capture thread of its own. Captures reach their
+/// owner in the order they were copied, also when a small one follows a large one still
+/// being built.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
 
@@ -90,7 +91,9 @@ public:
 
     /// One poll tick. The poll timer calls it; tests may too.
     void pollStep();
-    /// One capture pass. The debounce timer calls it; tests may too.
+    /// One capture pass. The debounce timer calls it; tests may too. The pass finishes once
+    /// the pasteboard has the contents ready, at once where it need not wait; a newer pass
+    /// or stop() before then leaves it unfinished.
     void capturePass();
     /// Whether a capture pass is waiting for the burst to settle.
     bool isCapturePending() const;
@@ -112,6 +115,8 @@ private:
         QDateTime now;
     };
 
+    /// The part of a capture pass that reads the contents, once they are ready.
+    void finishCapturePass(const AppSettings& settings, const std::optional<RunningApplication>& frontApp);
     /// Builds the package; none when there is nothing to keep or it is a secret to skip.
     /// Any thread.
     static std::optional<ExtractedClipboardPackage> buildCapture(const CaptureJob& job);
@@ -138,6 +143,8 @@ private:
     int m_capturesInFlight = 0;
     /// Advanced by stop(): captures in flight from before it are dropped on delivery.
     quint64 m_generation = 0;
+    /// Advanced by every capture pass and by stop(): only the latest pass finishes.
+    quint64 m_passTicket = 0;
     /// One thread, so captures are built in the order they were read.
     QThreadPool m_capturePool;
 };

@@ -118,6 +118,20 @@ PasteboardExtractor::ReadResult unreadable(const Pasteboard& pasteboard)
     return {};
 }
 
+// Whether any stored representation is more than a marker about the copy.
+bool carriesContent(const QList<StoredPasteboardItem>& items)
+{
+    for (const StoredPasteboardItem& item : items) {
+        for (auto it = item.representations.cbegin(); it != item.representations.cend(); ++it) {
+            const QString& type = it.key();
+            if (type != PasteboardFilter::sourceType() && type != PasteboardFilter::remoteClipboardType()
+                && !PasteboardFilter::concealedUTIs().contains(type) && !PasteboardFilter::transientUTIs().contains(type))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PasteboardExtractor::ReadResult PasteboardExtractor::read(
@@ -168,7 +182,9 @@ PasteboardExtractor::ReadResult PasteboardExtractor::read(
     // A stalled or vanished owner leaves some types unread: keep nothing half-read.
     if (pasteboard.contentsUnreadable())
         return unreadable(pasteboard);
-    if (reading.storedItems.isEmpty())
+    // Markers alone (a password manager clearing its copy offers an empty text and its
+    // hint) are no content: nothing to keep.
+    if (!carriesContent(reading.storedItems))
         return {};
     if (!reading.fallbackTextBytes)
         reading.fallbackText = pasteboard.string(PasteboardType::utf8PlainText);

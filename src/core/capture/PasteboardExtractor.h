@@ -30,7 +30,7 @@ struct ImageThumbnail {
 enum class CaptureDropReason {
     /// Over the capture cap, or more than the memory left could hold.
     tooLarge,
-    /// The owner did not hand the contents over within the read budget.
+    /// The owner stopped answering before it had handed the contents over.
     tooSlow,
 };
 

@@ -65,6 +65,13 @@ public:
     /// moved; an empty function stops the calls. Only where announcesChanges().
     virtual void setChangeHandler(std::function<void()> handler) { (void)handler; }
 
+    /// Gets the current contents ready to be read, then calls `ready` on the main thread;
+    /// while it runs, the calls below answer without waiting, from the contents as they
+    /// were read. Where reading waits for another program, the waiting happens off the main
+    /// thread and `ready` comes later (never, when a newer call replaced this one);
+    /// elsewhere `ready` runs at once.
+    virtual void loadContents(std::function<void()> ready) { ready(); }
+
     /// Number of items currently on the clipboard; 0 when it is empty.
     virtual int itemCount() const = 0;
 

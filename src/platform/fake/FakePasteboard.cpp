@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace tessarine {
 
 int FakePasteboard::changeCount() const
@@ -102,6 +104,29 @@ bool FakePasteboard::announcesChanges() const
 void FakePasteboard::setChangeHandler(std::function<void()> handler)
 {
     m_changeHandler = std::move(handler);
+}
+
+void FakePasteboard::loadContents(std::function<void()> ready)
+{
+    if (!m_defersLoads) {
+        ready();
+        return;
+    }
+    m_waitingLoad = std::move(ready);
+}
+
+void FakePasteboard::setDefersLoads(bool defers)
+{
+    m_defersLoads = defers;
+}
+
+bool FakePasteboard::finishLoad()
+{
+    if (!m_waitingLoad)
+        return false;
+    const std::function<void()> ready = std::exchange(m_waitingLoad, {});
+    ready();
+    return true;
 }
 
 void FakePasteboard::setAnnouncesChanges(bool announces)

@@ -12,6 +12,7 @@ public:
     int changeCount() const override;
     bool announcesChanges() const override;
     void setChangeHandler(std::function<void()> handler) override;
+    void loadContents(std::function<void()> ready) override;
     int itemCount() const override;
     QStringList types(int index) const override;
     std::optional<QByteArray> data(int index, const QString& type) const override;
@@ -34,6 +35,11 @@ public:
     /// Announces each change to the handler, as a system with change events does.
     /// Off by default: the contents are then polled.
     void setAnnouncesChanges(bool announces);
+    /// Makes loadContents() wait until finishLoad(), as where another program hands the
+    /// contents over later; a newer load replaces one waiting. Off by default.
+    void setDefersLoads(bool defers);
+    /// Runs the waiting load's `ready`; false when none waits.
+    bool finishLoad();
     /// What is on the clipboard now.
     const QList<PasteboardRepresentations>& items() const;
     /// Number of data() calls so far, to see whether the contents were read at all.
@@ -49,6 +55,8 @@ private:
     mutable int m_dataReads = 0;
     bool m_announcesChanges = false;
     std::function<void()> m_changeHandler;
+    bool m_defersLoads = false;
+    std::function<void()> m_waitingLoad;
 
     void advance();
 };

@@ -1,10 +1,15 @@
 #include "platform/x11/X11ClipboardMapping.h"
 
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
+#include <QPainter>
 #include <QSet>
 #include <QUrl>
-
-#include <array>
+#include <QVariant>
 
 namespace tessarine::X11ClipboardMapping {
 
@@ -48,10 +53,22 @@ bool isLegacyTextTarget(const QString& target)
     return target == QStringLiteral("TEXT") || target == QStringLiteral("COMPOUND_TEXT");
 }
 
+const QString& uriListTarget()
+{
+    static const QString target = QStringLiteral("text/uri-list");
+    return target;
+}
+
 const QString& gnomeCopiedFiles()
 {
     static const QString target = QStringLiteral("x-special/gnome-copied-files");
     return target;
+}
+
+// File managers of GNOME's family write one of these, its first line copy or cut.
+bool isCopiedFilesTarget(const QString& target)
+{
+    return target == gnomeCopiedFiles() || target == QStringLiteral("x-special/mate-copied-files");
 }
 
 const MappingEntry* entryForTarget(const QString& target)
@@ -72,21 +89,111 @@ const MappingEntry* entryForType(const QString& type)
     return nullptr;
 }
 
-QList<QByteArray> fileURIs(const QByteArray& uriList)
+// The image types the core keeps as images.
+bool isCoreImageType(const QString& type)
 {
-    QList<QByteArray> uris;
-    for (QByteArray line : uriList.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        uris.append(line);
-    }
-    for (const QByteArray& uri : uris) {
-        if (!QUrl::fromEncoded(uri, QUrl::StrictMode).isLocalFile())
-            return {};
-    }
-    return uris;
+    return type == PasteboardType::png || type == PasteboardType::tiff || type == PasteboardType::jpeg
+           || type == PasteboardType::gif || type == PasteboardType::webp || type == PasteboardType::heic;
 }
+
+// The type an image target is kept under: its own where the core knows it, else PNG
+// (convertReadBytes converts it).
+const QString& imageTypeForTarget(const QString& target)
+{
+    const MappingEntry* entry = entryForTarget(target);
+    return entry && isCoreImageType(entry->type) ? entry->type : PasteboardType::png;
+}
+
+// The types served on paste by converting the item's one image, where Qt writes them.
+const QList<std::pair<QString, QByteArray>>& convertibleImageTargets()
+{
+    static const QList<std::pair<QString, QByteArray>> targets = [] {
+        const QList<std::pair<QString, QByteArray>> all{
+            {QStringLiteral("image/png"), "png"},
+            {QStringLiteral("image/bmp"), "bmp"},
+            {QStringLiteral("image/jpeg"), "jpeg"},
+            {QStringLiteral("image/tiff"), "tiff"},
+        };
+        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+        QList<std::pair<QString, QByteArray>> supported;
+        for (const auto& target : all) {
+            if (writable.contains(target.second))
+                supported.append(target);
+        }
+        return supported;
+    }();
+    return targets;
+}
+
+// Offers the item's one image in the other common types too, converted only when a
+// client asks for one, and then kept.
+class ImageMimeData final : public QMimeData {
+public:
+    ImageMimeData(QByteArray source, QStringList conversions)
+        : m_source(std::move(source))
+        , m_conversions(std::move(conversions))
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList all = QMimeData::formats();
+        for (const QString& target : m_conversions) {
+            if (!all.contains(target))
+                all.append(target);
+        }
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (QMimeData::formats().contains(mimeType) || !m_conversions.contains(mimeType))
+            return QMimeData::retrieveData(mimeType, type);
+        if (auto it = m_converted.constFind(mimeType); it != m_converted.constEnd())
+            return *it;
+        QByteArray bytes;
+        for (const auto& [target, format] : convertibleImageTargets()) {
+            if (target == mimeType)
+                bytes = encode(format);
+        }
+        m_converted.insert(mimeType, bytes);
+        return bytes;
+    }
+
+private:
+    QByteArray encode(const QByteArray& format) const
+    {
+        QBuffer in;
+        in.setData(m_source);
+        in.open(QIODevice::ReadOnly);
+        QImageReader reader(&in);
+        reader.setAutoTransform(true);
+        QImage image = reader.read();
+        if (image.isNull())
+            return {};
+        // JPEG has no transparency: the picture goes on white, as image viewers show it.
+        if (format == "jpeg" && image.hasAlphaChannel()) {
+            QImage opaque(image.size(), QImage::Format_RGB32);
+            opaque.fill(Qt::white);
+            QPainter painter(&opaque);
+            painter.drawImage(0, 0, image);
+            painter.end();
+            image = opaque;
+        }
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QImageWriter writer(&out, format);
+        if (!writer.write(image))
+            return {};
+        return bytes;
+    }
+
+    QByteArray m_source;
+    QStringList m_conversions;
+    mutable QHash<QString, QByteArray> m_converted;
+};
 
 }  // namespace
 
@@ -100,21 +207,83 @@ bool isBookkeepingTarget(const QString& target)
     return bookkeeping.contains(target);
 }
 
+bool isImageTarget(const QString& target)
+{
+    // The icon types some toolkits offer beside image/x-icon.
+    if (target == QStringLiteral("application/ico") || target == QStringLiteral("text/ico"))
+        return true;
+    return target.startsWith(QStringLiteral("image/"), Qt::CaseInsensitive)
+           && !target.contains(QStringLiteral("svg"), Qt::CaseInsensitive);
+}
+
+QString chooseImageTarget(const QStringList& targets)
+{
+    // The owner's picture is most likely kept in one of these, and they lose nothing of it.
+    static const QStringList lossless{
+        QStringLiteral("image/png"),   QStringLiteral("image/tiff"),     QStringLiteral("image/bmp"),
+        QStringLiteral("image/x-bmp"), QStringLiteral("image/x-MS-bmp"), QStringLiteral("image/x-ms-bmp"),
+    };
+    for (const QString& preferred : lossless) {
+        if (targets.contains(preferred))
+            return preferred;
+    }
+    for (const QString& target : targets) {
+        if (isImageTarget(target))
+            return target;
+    }
+    return {};
+}
+
+QList<QByteArray> fileAddresses(const QByteArray& bytes, bool copiedFiles)
+{
+    QList<QByteArray> addresses;
+    bool first = true;
+    for (QByteArray line : bytes.split('\n')) {
+        // A NUL ends the list where a C string was written out with its terminator.
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+            line.truncate(nul);
+        line = line.trimmed();
+        if (copiedFiles && first) {
+            first = false;
+            if (line != "copy" && line != "cut")
+                return {};
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        addresses.append(line);
+    }
+    for (const QByteArray& address : std::as_const(addresses)) {
+        if (!QUrl::fromEncoded(address, QUrl::StrictMode).isLocalFile())
+            return {};
+    }
+    return addresses;
+}
+
 QList<PlannedItem> planItems(const QStringList& allTargets,
-                             const std::function<std::optional<QByteArray>()>& uriList)
+                             const std::function<std::optional<QByteArray>(const QString& target)>& read)
 {
     PlannedItem first;
     QList<PlannedItem> more;
     QSet<QString> seenTypes;
     const QStringList targets = allTargets.mid(0, maxTargets);
     const QSet<QString> offered(targets.cbegin(), targets.cend());
-    const bool hasUriList = offered.contains(QStringLiteral("text/uri-list"));
+    const bool hasUriList = offered.contains(uriListTarget());
+    const QString imageTarget = chooseImageTarget(targets);
 
     for (const QString& target : targets) {
         if (isBookkeepingTarget(target) || target.isEmpty())
             continue;
-        if (hasUriList && target == gnomeCopiedFiles())
+        if (hasUriList && isCopiedFilesTarget(target))
             continue;
+        // The other image targets are conversions of the same picture.
+        if (isImageTarget(target)) {
+            if (target != imageTarget)
+                continue;
+            seenTypes.insert(imageTypeForTarget(target));
+            first.append({imageTypeForTarget(target), target, std::nullopt});
+            continue;
+        }
         const MappingEntry* entry = entryForTarget(target);
         const QString type = entry ? entry->type : target;
         if (seenTypes.contains(type))
@@ -134,18 +303,22 @@ QList<PlannedItem> planItems(const QStringList& allTargets,
             first.append({type, best, std::nullopt});
             continue;
         }
-        if (entry && entry->type == PasteboardType::fileURL) {
+        if (target == uriListTarget() || isCopiedFilesTarget(target)) {
+            if (seenTypes.contains(PasteboardType::fileURL))
+                continue;
+            const std::optional<QByteArray> list = read(target);
+            const QList<QByteArray> files =
+                list ? fileAddresses(*list, isCopiedFilesTarget(target)) : QList<QByteArray>();
             seenTypes.insert(type);
-            const std::optional<QByteArray> list = uriList();
-            const QList<QByteArray> uris = list ? fileURIs(*list) : QList<QByteArray>();
-            if (uris.isEmpty()) {
+            if (files.isEmpty()) {
                 // Web links and the like pass under the target's own name.
                 first.append({target, target, list});
                 continue;
             }
-            first.append({type, target, uris.first()});
-            for (qsizetype i = 1; i < uris.size(); ++i)
-                more.append(PlannedItem{{type, target, uris[i]}});
+            seenTypes.insert(PasteboardType::fileURL);
+            first.append({PasteboardType::fileURL, target, files.first()});
+            for (qsizetype i = 1; i < files.size(); ++i)
+                more.append(PlannedItem{{PasteboardType::fileURL, target, files[i]}});
             continue;
         }
         seenTypes.insert(type);
@@ -163,14 +336,36 @@ QByteArray convertReadBytes(const QString& target, const QByteArray& bytes)
 {
     if (target == QStringLiteral("STRING"))
         return QString::fromLatin1(bytes).toUtf8();
+    if (isImageTarget(target) && !entryForTarget(target)) {
+        // Kept as PNG: the core keeps no image of this type.
+        const QImage image = QImage::fromData(bytes);
+        QByteArray png;
+        QBuffer out(&png);
+        if (image.isNull() || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG"))
+            return {};
+        return png;
+    }
     return bytes;
 }
 
 QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items)
 {
-    auto* mime = new QMimeData;
     if (items.isEmpty())
-        return mime;
+        return new QMimeData;
+
+    // An item's first image is the picture the other image types are converted from.
+    QMimeData* mime = nullptr;
+    for (const auto& [type, bytes] : items.first()) {
+        if (!isCoreImageType(type) || bytes.isEmpty())
+            continue;
+        QStringList conversions;
+        for (const auto& target : convertibleImageTargets())
+            conversions.append(target.first);
+        mime = new ImageMimeData(bytes, conversions);
+        break;
+    }
+    if (!mime)
+        mime = new QMimeData;
 
     QList<QByteArray> uris;
     for (const PasteboardRepresentations& item : items) {

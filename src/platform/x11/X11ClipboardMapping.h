@@ -32,19 +32,34 @@ inline constexpr qsizetype maxTargets = 256;
 /// Whether `target` is X11 selection bookkeeping, never a type.
 bool isBookkeepingTarget(const QString& target);
 
-/// The items the core sees for an owner offering `targets` (in the owner's order; only the
-/// first maxTargets count).
-/// `uriList` gives the text/uri-list bytes when offered (none when unreadable); a list
-/// of file URIs becomes one item per file.
-QList<PlannedItem> planItems(const QStringList& targets,
-                             const std::function<std::optional<QByteArray>()>& uriList);
+/// Whether `target` is one of the conversions of a picture an owner offers (image/png,
+/// image/bmp, the icon types...); vector drawings are not among them.
+bool isImageTarget(const QString& target);
 
-/// Turns bytes read for `target` into the bytes the core expects for its type
-/// (Latin-1 STRING becomes UTF-8).
+/// The one image target read of those offered: image/png when offered, else the best
+/// lossless one, else the first; empty when none is offered.
+QString chooseImageTarget(const QStringList& targets);
+
+/// The local files of a file manager's copy: a text/uri-list (CRLF or LF, a NUL or a line
+/// break after the last, # comments), or with `copiedFiles` the x-special/*-copied-files
+/// form whose first line says copy or cut. Empty unless every address is a local file.
+QList<QByteArray> fileAddresses(const QByteArray& bytes, bool copiedFiles);
+
+/// The items the core sees for an owner offering `targets` (in the owner's order; only the
+/// first maxTargets count). `read` gives the bytes of the file-list target when one is
+/// offered (none when unreadable); a list of local files becomes one item per file. Of the
+/// image targets, only the chosen one is planned.
+QList<PlannedItem> planItems(const QStringList& targets,
+                             const std::function<std::optional<QByteArray>(const QString& target)>& read);
+
+/// Turns bytes read for `target` into the bytes the core expects for its type (Latin-1
+/// STRING becomes UTF-8, an image of a type the core does not keep becomes PNG; empty when
+/// it cannot be decoded). Any thread.
 QByteArray convertReadBytes(const QString& target, const QByteArray& bytes);
 
 /// What to offer for `items`; several file-URL items become one uri-list (also offered
-/// as x-special/gnome-copied-files), otherwise the first item's types. Caller owns it.
+/// as x-special/gnome-copied-files), otherwise the first item's types. An image is also
+/// offered as PNG, BMP, JPEG and TIFF, converted when a client asks. Caller owns it.
 QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items);
 
 }  // namespace tessarine::X11ClipboardMapping

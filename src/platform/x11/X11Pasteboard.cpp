@@ -1,6 +1,7 @@
 #include "platform/x11/X11Pasteboard.h"
 
 #include "core/models/ClipboardModels.h"
+#include "platform/x11/X11ClipboardLoader.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "platform/x11/XcbAtom.h"
 
@@ -15,13 +16,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace tessarine {
 
 namespace {
-
-// Larger transfers could never be kept (the capture cap), so they are not read on.
-constexpr qint64 maxTransferBytes = maxCaptureBytes;
 
 // How long a write waits for the toolkit to see the server's time, once refused.
 constexpr int catchUpWaitMs = 500;
@@ -85,39 +84,81 @@ void X11Pasteboard::setChangeHandler(std::function<void()> handler)
     m_changeHandler = std::move(handler);
 }
 
+void X11Pasteboard::loadContents(std::function<void()> ready)
+{
+    if (m_clipboard.ownsClipboard()) {
+        m_loadReady = {};
+        ++m_loadTicket;
+        ready();
+        return;
+    }
+    if (!m_loader) {
+        m_loader = std::make_unique<X11ClipboardLoader>([this](quint64 ticket, X11ClipboardContents contents) {
+            // Handed to the main thread; dropped with m_context should this object go first.
+            QMetaObject::invokeMethod(
+                &m_context,
+                [this, ticket, contents = std::move(contents)]() mutable {
+                    contentsLoaded(ticket, std::move(contents));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    m_loadReady = std::move(ready);
+    m_loadChangeCount = m_changeCount;
+    m_loader->load(++m_loadTicket);
+}
+
+void X11Pasteboard::contentsLoaded(quint64 ticket, X11ClipboardContents contents)
+{
+    if (ticket != m_loadTicket || !m_loadReady)
+        return;
+    const std::function<void()> ready = std::exchange(m_loadReady, {});
+    m_snapshot = snapshotOf(m_loadChangeCount, std::move(contents));
+    m_servingLoaded = true;
+    ready();
+    m_servingLoaded = false;
+    // What the capture keeps it holds itself; nothing large stays here at rest.
+    m_snapshot = Snapshot{};
+}
+
+X11Pasteboard::Snapshot X11Pasteboard::snapshotOf(int changeCount, X11ClipboardContents contents)
+{
+    Snapshot snapshot;
+    snapshot.changeCount = changeCount;
+    snapshot.failed = contents.failed;
+    snapshot.failure = contents.failure;
+    if (!contents.failed) {
+        snapshot.items = std::move(contents.items);
+        snapshot.fetched = std::move(contents.fetched);
+    }
+    return snapshot;
+}
+
+X11Pasteboard::Snapshot X11Pasteboard::localSnapshot() const
+{
+    Snapshot snapshot;
+    snapshot.changeCount = m_changeCount;
+    snapshot.local = true;
+    const QMimeData* mime = m_clipboard.mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return snapshot;
+    snapshot.items = X11ClipboardMapping::planItems(mime->formats(), [mime](const QString& target) {
+        return mime->hasFormat(target) ? std::optional<QByteArray>(mime->data(target)) : std::nullopt;
+    });
+    return snapshot;
+}
+
 const X11Pasteboard::Snapshot& X11Pasteboard::snapshot() const
 {
-    if (m_snapshot.changeCount == m_changeCount)
+    if (m_servingLoaded || m_snapshot.changeCount == m_changeCount)
         return m_snapshot;
-
-    m_snapshot = Snapshot{};
-    m_snapshot.changeCount = m_changeCount;
-    m_snapshot.budget = QDeadlineTimer(readBudgetMs);
-
-    QStringList targets;
     if (m_clipboard.ownsClipboard()) {
-        // Our own selection: answered from memory, since this thread would have to serve it.
-        m_snapshot.local = true;
-        if (const QMimeData* mime = m_clipboard.mimeData(QClipboard::Clipboard))
-            targets = mime->formats();
-    } else {
-        if (!m_reader)
-            m_reader = std::make_unique<X11SelectionReader>();
-        if (!m_reader->isValid()) {
-            m_snapshot.failed = true;
-            return m_snapshot;
-        }
-        if (!m_reader->hasOwner())
-            return m_snapshot;
-        const std::optional<QStringList> offered = m_reader->targets(m_snapshot.budget);
-        if (!offered) {
-            noteReadFailure();
-            return m_snapshot;
-        }
-        targets = *offered;
+        m_snapshot = localSnapshot();
+        return m_snapshot;
     }
-    m_snapshot.items = X11ClipboardMapping::planItems(
-        targets, [this]() { return fetch(QStringLiteral("text/uri-list")); });
+    if (!m_reader)
+        m_reader = std::make_unique<X11SelectionReader>();
+    m_snapshot = snapshotOf(m_changeCount, X11ClipboardLoader::read(*m_reader));
     return m_snapshot;
 }
 
@@ -129,18 +170,9 @@ std::optional<QByteArray> X11Pasteboard::fetch(const QString& target) const
     if (m_snapshot.local) {
         if (const QMimeData* mime = m_clipboard.mimeData(QClipboard::Clipboard)) {
             if (mime->hasFormat(target))
-                bytes = mime->data(target);
+                bytes = X11ClipboardMapping::convertReadBytes(target, mime->data(target));
         }
-    } else if (!m_snapshot.failed && m_reader) {
-        X11SelectionReader::Result result =
-            m_reader->convert(target, m_snapshot.budget, maxTransferBytes);
-        if (result.status == X11SelectionReader::Status::ok)
-            bytes = std::move(result.bytes);
-        else if (result.status != X11SelectionReader::Status::noData)
-            noteReadFailure();
     }
-    if (bytes)
-        bytes = X11ClipboardMapping::convertReadBytes(target, *bytes);
     m_snapshot.fetched.insert(target, bytes);
     return bytes;
 }
@@ -199,18 +231,6 @@ bool X11Pasteboard::contentsUnreadable() const
 PasteboardReadFailure X11Pasteboard::unreadableReason() const
 {
     return snapshot().failure;
-}
-
-void X11Pasteboard::noteReadFailure() const
-{
-    if (m_snapshot.failed)
-        return;
-    m_snapshot.failed = true;
-    switch (m_reader->lastFailure()) {
-    case X11SelectionReader::Status::timedOut: m_snapshot.failure = PasteboardReadFailure::timedOut; break;
-    case X11SelectionReader::Status::tooLarge: m_snapshot.failure = PasteboardReadFailure::tooLarge; break;
-    default: m_snapshot.failure = PasteboardReadFailure::other; break;
-    }
 }
 
 PasteboardAccessBehavior X11Pasteboard::accessBehavior() const

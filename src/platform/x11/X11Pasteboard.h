@@ -3,7 +3,6 @@
 #include "core/platform/Pasteboard.h"
 #include "platform/x11/X11ClipboardMapping.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 
@@ -14,16 +13,16 @@ class QWindow;
 
 namespace tessarine {
 
+class X11ClipboardLoader;
+struct X11ClipboardContents;
 class X11SelectionReader;
 
-/// The X11 CLIPBOARD selection. Writes go through QClipboard; reads of another client's
-/// selection go through a connection of our own with a time budget per change, so a
-/// stalled owner costs at most readBudgetMs and leaves the contents marked unreadable.
+/// The X11 CLIPBOARD selection. Writes go through QClipboard; another client's selection is
+/// read over a connection of our own on a thread of its own (loadContents), so the main
+/// thread never waits for an owner. An owner silent for X11SelectionReader::stepTimeoutMs
+/// leaves the contents marked unreadable; one that goes on sending is read to the end.
 class X11Pasteboard final : public Pasteboard {
 public:
-    /// Time one change's contents may take to read, all targets together.
-    static constexpr int readBudgetMs = 3000;
-
     explicit X11Pasteboard(QClipboard& clipboard);
     ~X11Pasteboard() override;
 
@@ -32,6 +31,9 @@ public:
     /// QClipboard::changed.
     bool announcesChanges() const override;
     void setChangeHandler(std::function<void()> handler) override;
+    /// Reads another client's contents on the loader's thread; the calls below then answer
+    /// from what it read while `ready` runs. A newer call replaces one not yet ready.
+    void loadContents(std::function<void()> ready) override;
     int itemCount() const override;
     QStringList types(int index) const override;
     std::optional<QByteArray> data(int index, const QString& type) const override;
@@ -49,14 +51,17 @@ private:
         bool local = false;
         bool failed = false;
         PasteboardReadFailure failure = PasteboardReadFailure::other;
-        QDeadlineTimer budget;
         QList<X11ClipboardMapping::PlannedItem> items;
         QHash<QString, std::optional<QByteArray>> fetched;
     };
 
+    /// The contents being handed to a load's `ready`, else those of the current change,
+    /// read on this thread when not read yet (only callers that loaded nothing wait here).
     const Snapshot& snapshot() const;
-    /// Marks the snapshot unreadable for the reader's last failure.
-    void noteReadFailure() const;
+    /// Our own selection, answered from memory: this thread would have to serve it.
+    Snapshot localSnapshot() const;
+    static Snapshot snapshotOf(int changeCount, X11ClipboardContents contents);
+    void contentsLoaded(quint64 ticket, X11ClipboardContents contents);
     std::optional<QByteArray> fetch(const QString& target) const;
     /// Whether one of this program's windows owns the clipboard, as the server says.
     bool ownsSelection() const;
@@ -70,6 +75,12 @@ private:
     mutable std::unique_ptr<X11SelectionReader> m_reader;
     mutable Snapshot m_snapshot;
     std::unique_ptr<QWindow> m_timeWindow;
+    std::function<void()> m_loadReady;
+    quint64 m_loadTicket = 0;
+    int m_loadChangeCount = 0;
+    bool m_servingLoaded = false;
+    /// Declared last: its thread ends before what it reports to goes.
+    std::unique_ptr<X11ClipboardLoader> m_loader;
 };
 
 }  // namespace tessarine

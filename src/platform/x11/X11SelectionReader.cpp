@@ -9,6 +9,8 @@
 #include <xcb/xproto.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +37,32 @@ X11SelectionReader::X11SelectionReader()
         return;
     m_clipboard = atom(QStringLiteral("CLIPBOARD"));
     m_incr = atom(QStringLiteral("INCR"));
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 X11SelectionReader::~X11SelectionReader()
 {
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
     closeXcbPropertyWindow({m_connection, 0, m_window});
+}
+
+void X11SelectionReader::cancel()
+{
+    m_cancelled = true;
+    if (m_wakeFd >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void X11SelectionReader::resume()
+{
+    m_cancelled = false;
+    if (m_wakeFd >= 0) {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+    }
 }
 
 bool X11SelectionReader::isValid() const
@@ -47,13 +70,13 @@ bool X11SelectionReader::isValid() const
     return m_connection && !xcb_connection_has_error(m_connection);
 }
 
-bool X11SelectionReader::hasOwner()
+quint32 X11SelectionReader::owner()
 {
     if (!isValid())
-        return false;
+        return XCB_NONE;
     XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
-    return reply && reply->owner != XCB_NONE;
+    return reply ? reply->owner : quint32(XCB_NONE);
 }
 
 quint32 X11SelectionReader::atom(const QString& name)
@@ -95,14 +118,14 @@ quint32 X11SelectionReader::nextProperty()
     return atom(QStringLiteral("TESSARINE_SELECTION_%1").arg(m_propertyIndex));
 }
 
-std::optional<QStringList> X11SelectionReader::targets(const QDeadlineTimer& deadline)
+std::optional<QStringList> X11SelectionReader::targets()
 {
     // Answers to requests abandoned for an earlier clipboard content are of no use now.
     if (isValid()) {
         while (XcbReply<xcb_generic_event_t> stale{xcb_poll_for_event(m_connection)}) {
         }
     }
-    const Result result = convert(QStringLiteral("TARGETS"), deadline, 1 << 20);
+    const Result result = convert(QStringLiteral("TARGETS"), 1 << 20);
     if (result.status == Status::noData)
         return QStringList();
     if (result.status != Status::ok) {
@@ -145,11 +168,9 @@ std::optional<QStringList> X11SelectionReader::targets(const QDeadlineTimer& dea
     return names;
 }
 
-X11SelectionReader::Result X11SelectionReader::convert(const QString& target,
-                                                       const QDeadlineTimer& deadline,
-                                                       qint64 maxBytes)
+X11SelectionReader::Result X11SelectionReader::convert(const QString& target, qint64 maxBytes)
 {
-    if (!isValid())
+    if (!isValid() || isCancelled())
         return {};
     const quint32 targetAtom = atom(target);
     const quint32 property = nextProperty();
@@ -160,21 +181,18 @@ X11SelectionReader::Result X11SelectionReader::convert(const QString& target,
     xcb_convert_selection(m_connection, m_window, m_clipboard, targetAtom, property,
                           XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    Result result = waitAndRead(property, deadline, maxBytes);
-    if (result.status == Status::failed && deadline.hasExpired())
-        result.status = Status::timedOut;
+    Result result = waitAndRead(property, maxBytes);
     if (result.status != Status::ok && result.status != Status::noData)
         m_lastFailure = result.status;
     return result;
 }
 
-X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
-                                                           const QDeadlineTimer& deadline,
-                                                           qint64 maxBytes)
+X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property, qint64 maxBytes)
 {
     quint32 notifiedProperty = XCB_NONE;
-    if (!waitForEvent(deadline, XCB_SELECTION_NOTIFY, property, &notifiedProperty))
-        return {};
+    bool timedOut = false;
+    if (!waitForEvent(XCB_SELECTION_NOTIFY, property, &notifiedProperty, &timedOut))
+        return {timedOut ? Status::timedOut : Status::failed, {}};
     if (notifiedProperty == XCB_NONE)
         return {Status::noData, {}};
 
@@ -196,9 +214,11 @@ X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
         std::memcpy(&sizeHint, bytes.constData(), sizeof sizeHint);
         whole.reserve(qsizetype(std::min<qint64>(sizeHint, maxBytes)));
     }
+    // No total time limit: a transfer that goes on arriving is read to its end (or the size
+    // limit); only an owner that stops sending is given up on.
     for (;;) {
-        if (!waitForEvent(deadline, XCB_PROPERTY_NOTIFY, property, nullptr))
-            return {};
+        if (!waitForEvent(XCB_PROPERTY_NOTIFY, property, nullptr, &timedOut))
+            return {timedOut ? Status::timedOut : Status::failed, {}};
         // Straight into the whole: a chunk is never held twice.
         const qsizetype before = whole.size();
         if (!readProperty(property, &type, maxBytes, &tooLarge, whole))
@@ -209,20 +229,26 @@ X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property,
     return {Status::ok, std::move(whole)};
 }
 
-bool X11SelectionReader::waitForEvent(const QDeadlineTimer& deadline, quint8 responseType,
-                                      quint32 property, quint32* notified)
+bool X11SelectionReader::waitForEvent(quint8 responseType, quint32 property, quint32* notified,
+                                      bool* timedOut)
 {
+    *timedOut = false;
+    const QDeadlineTimer deadline(stepTimeoutMs);
     const int fd = xcb_get_file_descriptor(m_connection);
     for (;;) {
+        if (isCancelled())
+            return false;
         XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection));
         if (!event) {
             if (xcb_connection_has_error(m_connection))
                 return false;
             const qint64 remaining = deadline.remainingTime();
-            if (remaining == 0)
+            if (remaining == 0) {
+                *timedOut = true;
                 return false;
-            pollfd pfd{fd, POLLIN, 0};
-            ::poll(&pfd, 1, remaining < 0 ? -1 : int(std::min<qint64>(remaining, 1000)));
+            }
+            pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+            ::poll(fds, m_wakeFd >= 0 ? 2 : 1, int(std::min<qint64>(remaining, 1000)));
             continue;
         }
         const quint8 type = event->response_type & 0x7f;

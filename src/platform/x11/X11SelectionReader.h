@@ -6,24 +6,29 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 struct xcb_connection_t;
 
 namespace tessarine {
 
-/// Reads the CLIPBOARD selection of another client over a connection of its own, with
-/// deadlines: a slow or silent owner can cost at most the time the caller allows.
-/// Main thread; never used for a selection this program owns (nobody would answer).
+/// Reads the CLIPBOARD selection of another client over a connection of its own. An owner
+/// may take as long as it likes while it goes on answering; one silent for stepTimeoutMs
+/// (no answer, or no next piece of a transfer) is given up on. One thread at a time, except
+/// cancel(); never used for a selection this program owns on that thread (nobody would answer).
 class X11SelectionReader final {
 public:
+    /// How long an owner may stay silent: for its answer, or for the next piece of a transfer.
+    static constexpr int stepTimeoutMs = 3000;
+
     enum class Status {
         ok,
         /// The owner refused this target or there is no owner.
         noData,
         /// A broken transfer, or no connection.
         failed,
-        /// No answer, or not the whole transfer, before the deadline.
+        /// No answer, or no next piece of a transfer, within stepTimeoutMs.
         timedOut,
         /// A transfer over the size limit.
         tooLarge,
@@ -42,24 +47,30 @@ public:
 
     bool isValid() const;
 
-    /// Whether any client owns CLIPBOARD now.
-    bool hasOwner();
+    /// The window owning CLIPBOARD now; 0 when there is none.
+    quint32 owner();
 
     /// The owner's TARGETS as atom names, in its order; none on failure or timeout.
-    std::optional<QStringList> targets(const QDeadlineTimer& deadline);
+    std::optional<QStringList> targets();
     /// Why the last targets() or convert() failed: failed, timedOut or tooLarge.
     Status lastFailure() const { return m_lastFailure; }
 
     /// The owner's data for `target`. A transfer over `maxBytes` fails.
-    Result convert(const QString& target, const QDeadlineTimer& deadline, qint64 maxBytes);
+    Result convert(const QString& target, qint64 maxBytes);
+
+    /// Ends the wait in progress and every later one as failed, until resume(). Any thread.
+    void cancel();
+    void resume();
+    bool isCancelled() const { return m_cancelled.load(); }
 
 private:
     quint32 atom(const QString& name);
     QString atomName(quint32 atom);
     quint32 nextProperty();
-    Result waitAndRead(quint32 property, const QDeadlineTimer& deadline, qint64 maxBytes);
-    bool waitForEvent(const QDeadlineTimer& deadline, quint8 responseType, quint32 property,
-                      quint32* incrSize);
+    Result waitAndRead(quint32 property, qint64 maxBytes);
+    /// False when the owner stayed silent for stepTimeoutMs (then `timedOut` is set), the
+    /// connection broke or the wait was cancelled.
+    bool waitForEvent(quint8 responseType, quint32 property, quint32* notified, bool* timedOut);
     /// Appends the property's value to `out`; false when it could not be read or (then
     /// `tooLarge` is set) `out` would hold more than `maxBytes`.
     bool readProperty(quint32 property, quint32* type, qint64 maxBytes, bool* tooLarge,
@@ -72,6 +83,9 @@ private:
     quint32 m_currentTarget = 0;
     int m_propertyIndex = 0;
     Status m_lastFailure = Status::failed;
+    /// Wakes a wait when cancel() is called.
+    int m_wakeFd = -1;
+    std::atomic<bool> m_cancelled{false};
     QHash<QString, quint32> m_atoms;
     QHash<quint32, QString> m_names;
 };

@@ -331,6 +331,75 @@ TEST_F(Monitor, RecordsNothingForAnEmptyClipboard)
     EXPECT_EQ(m_statuses.size(), 1);
 }
 
+// A change that carries nothing but markers is no item; the pass still ran and the next
+// copy is recorded.
+struct MarkersAloneCase {
+    const char* name;
+    PasteboardRepresentations item;
+};
+
+class MonitorMarkersAlone : public Monitor, public ::testing::WithParamInterface<MarkersAloneCase> {};
+
+TEST_P(MonitorMarkersAlone, AreNoItem)
+{
+    copyAndSettle({GetParam().item});
+    EXPECT_TRUE(m_captured.isEmpty());
+    EXPECT_EQ(m_statuses.size(), 1);
+    copyAndSettle({textItem("next")});
+    EXPECT_EQ(capturedPreviews(), QStringList{u"next"_s});
+}
+
+const MarkersAloneCase kMarkersAlone[] = {
+    {"PasswordManagerClearing", {{PasteboardType::utf8PlainText, ""}, {PasteboardType::concealed, "secret"}}},
+    {"ConcealedAlone", {{PasteboardType::concealed, "secret"}}},
+    {"AnotherApplicationsSourceAlone", {{PasteboardType::source, "org.example.other"}, {PasteboardType::utf8PlainText, ""}}},
+    {"RemoteMarkerAlone", {{u"com.apple.is-remote-clipboard"_s, "1"}}},
+    {"OnePasswordMarkerAndEmptyText", {{u"com.agilebits.onepassword"_s, "1"}, {PasteboardType::utf8PlainText, ""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MonitorMarkersAlone, ::testing::ValuesIn(kMarkersAlone),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- contents that come later ----------------------------------------------------------------
+
+TEST_F(Monitor, APassFinishesOnceTheContentsAreReady)
+{
+    m_fake.pasteboard().setDefersLoads(true);
+    copyAndSettle({textItem("handed over later")});
+    EXPECT_EQ(m_statuses.size(), 1);
+    EXPECT_TRUE(m_captured.isEmpty());
+    ASSERT_TRUE(m_fake.pasteboard().finishLoad());
+    EXPECT_EQ(capturedPreviews(), QStringList{u"handed over later"_s});
+}
+
+TEST_F(Monitor, ANewerPassReplacesOneStillWaitingForItsContents)
+{
+    m_fake.pasteboard().setDefersLoads(true);
+    copyAndSettle({textItem("first")});
+    copyAndSettle({textItem("second")});
+    ASSERT_TRUE(m_fake.pasteboard().finishLoad());
+    EXPECT_FALSE(m_fake.pasteboard().finishLoad());
+    EXPECT_EQ(capturedPreviews(), QStringList{u"second"_s});
+}
+
+TEST_F(Monitor, StopDropsAPassWaitingForItsContents)
+{
+    m_fake.pasteboard().setDefersLoads(true);
+    copyAndSettle({textItem("stopped meanwhile")});
+    m_monitor->stop();
+    ASSERT_TRUE(m_fake.pasteboard().finishLoad());
+    EXPECT_TRUE(m_captured.isEmpty());
+}
+
+TEST_F(Monitor, AMonitorGoneWhileItsContentsAreReadDoesNothing)
+{
+    m_fake.pasteboard().setDefersLoads(true);
+    copyAndSettle({textItem("monitor gone")});
+    m_monitor.reset();
+    ASSERT_TRUE(m_fake.pasteboard().finishLoad());
+    EXPECT_TRUE(m_captured.isEmpty());
+}
+
 TEST_F(Monitor, DropsContentsAStalledOwnerLeftUnread)
 {
     m_fake.pasteboard().simulateCopy({textItem("half")});

@@ -1,10 +1,16 @@
 // Test helper: owns the CLIPBOARD selection the way other applications do.
 //   tessarine_clipboard_owner offer TARGET=FILE...  offers each file's bytes under its target
+//   tessarine_clipboard_owner exact TARGET[@MS]=[FILE]...
+//                                                   offers exactly these targets (and TARGETS,
+//                                                   TIMESTAMP, MULTIPLE), each answered after MS
+//                                                   milliseconds (refused without a FILE); prints
+//                                                   "asked TARGET" per request answered
 //   tessarine_clipboard_owner silent                owns the selection and never answers
 //   tessarine_clipboard_owner many COUNT             offers UTF8_STRING and COUNT more targets
 // Prints "ready" once it owns the selection; exits when stdin closes or ownership is lost.
 #include "platform/x11/XcbAtom.h"
 
+#include <QByteArray>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,10 +22,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -185,16 +195,122 @@ int many(int count)
     }
 }
 
+// An application's copy as it really offers it: its exact targets, bytes and answer times.
+int exact(int argc, char** argv)
+{
+    struct Offered {
+        QByteArray bytes;
+        int delayMs = 0;
+    };
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    // Closed on every way out, so a leak checker sees nothing of it.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, xcb_disconnect);
+    if (xcb_connection_has_error(connection))
+        return 2;
+    const xcb_atom_t clipboard = internAtom(connection, "CLIPBOARD");
+    const xcb_atom_t targetsAtom = internAtom(connection, "TARGETS");
+    const xcb_atom_t timestampAtom = internAtom(connection, "TIMESTAMP");
+    const xcb_atom_t multipleAtom = internAtom(connection, "MULTIPLE");
+    std::vector<xcb_atom_t> offeredAtoms{timestampAtom, targetsAtom, multipleAtom};
+    std::map<xcb_atom_t, Offered> offered;
+    std::map<xcb_atom_t, std::string> names;
+    for (int i = 2; i < argc; ++i) {
+        const std::string spec = argv[i];
+        // Targets may hold "=" themselves (text/plain;charset=utf-8); paths here do not.
+        const size_t equals = spec.rfind('=');
+        if (equals == std::string::npos || equals == 0)
+            return 2;
+        std::string target = spec.substr(0, equals);
+        int delayMs = 0;
+        if (const size_t at = target.rfind('@'); at != std::string::npos) {
+            delayMs = std::atoi(target.c_str() + at + 1);
+            target.resize(at);
+        }
+        const xcb_atom_t atom = internAtom(connection, target.c_str());
+        offeredAtoms.push_back(atom);
+        names[atom] = target;
+        // Listed but refused when asked for, as applications do with some targets.
+        if (equals + 1 == spec.size())
+            continue;
+        QFile file(QString::fromStdString(spec.substr(equals + 1)));
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        offered[atom] = {file.readAll(), delayMs};
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    if (!owner || owner->owner != window)
+        return 3;
+    std::free(owner);
+    std::puts("ready");
+    std::fflush(stdout);
+
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_SELECTION_CLEAR) {
+                std::free(event);
+                return 0;
+            }
+            if (type == XCB_SELECTION_REQUEST) {
+                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = request->time;
+                notify.requestor = request->requestor;
+                notify.selection = request->selection;
+                notify.target = request->target;
+                notify.property = request->property;
+                if (request->target == targetsAtom) {
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                        XCB_ATOM_ATOM, 32, uint32_t(offeredAtoms.size()), offeredAtoms.data());
+                } else if (const auto it = offered.find(request->target); it != offered.end()) {
+                    std::printf("asked %s\n", names[request->target].c_str());
+                    std::fflush(stdout);
+                    // Converting takes the application this long, and it answers nothing meanwhile.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(it->second.delayMs));
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                        request->target, 8, uint32_t(it->second.bytes.size()),
+                                        it->second.bytes.constData());
+                } else {
+                    notify.property = XCB_NONE;
+                }
+                xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&notify));
+                xcb_flush(connection);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection))
+            return 0;
+        ::poll(fds, 2, -1);
+        if (fds[1].revents) {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                return 0;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "exact") == 0)
+        return exact(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "many") == 0)
         return many(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "silent") == 0)
         return silent();
     if (argc >= 2 && std::strcmp(argv[1], "offer") == 0)
         return offer(argc, argv);
-    std::fputs("usage: tessarine_clipboard_owner offer TARGET=FILE... | silent | many COUNT\n", stderr);
+    std::fputs("usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS]=FILE... | silent | many COUNT\n",
+               stderr);
     return 2;
 }

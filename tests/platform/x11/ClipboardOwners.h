@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Other X clients owning the clipboard, for tests against the real selection.
 namespace clipboard_owners {
@@ -44,8 +45,20 @@ public:
 
     QProcess& process() { return m_process; }
 
+    /// The targets an exact owner was asked for so far, in order.
+    QStringList asked()
+    {
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("asked "))
+                m_asked.append(QString::fromUtf8(line.mid(6)));
+        }
+        return m_asked;
+    }
+
 private:
     QProcess m_process;
+    QStringList m_asked;
 };
 
 inline bool hasXclip()
@@ -88,6 +101,44 @@ inline std::unique_ptr<Owner> helperCopy(const QList<std::pair<QString, QByteArr
             file.close();
             arguments << target + QLatin1Char('=') + path;
         }
+    }
+    auto owner = std::make_unique<Owner>();
+    owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), arguments);
+    if (!owner->process().waitForStarted(3000))
+        return nullptr;
+    if (!waitUntil([&] { return owner->process().canReadLine(); }, 5000))
+        return nullptr;
+    if (owner->process().readLine().trimmed() != "ready")
+        return nullptr;
+    return owner;
+}
+
+/// One target of an exact owner: its bytes (none: listed but refused when asked for), and
+/// how long the owner takes to answer for it.
+struct OfferedTarget {
+    QString target;
+    std::optional<QByteArray> bytes;
+    int delayMs = 0;
+};
+
+/// The helper offering exactly `targets` (besides TARGETS, TIMESTAMP and MULTIPLE), as a
+/// real application's copy: its target names, bytes and answer times. Returns once it owns
+/// the selection.
+inline std::unique_ptr<Owner> exactCopy(const QList<OfferedTarget>& targets, QTemporaryDir& folder)
+{
+    QStringList arguments{QStringLiteral("exact")};
+    int index = 0;
+    for (const OfferedTarget& offered : targets) {
+        QString path;
+        if (offered.bytes) {
+            path = folder.filePath(QStringLiteral("exact%1").arg(index++));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return nullptr;
+            file.write(*offered.bytes);
+        }
+        const QString delay = offered.delayMs > 0 ? QStringLiteral("@%1").arg(offered.delayMs) : QString();
+        arguments << offered.target + delay + QLatin1Char('=') + path;
     }
     auto owner = std::make_unique<Owner>();
     owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), arguments);

@@ -9,12 +9,14 @@
 #include "support/PrintTo.h"
 #include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
+#include "RealApplicationCopies.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,121 @@ TEST_F(CaptureFromX11, DropsTheCopyOfAnOwnerThatNeverAnswers)
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(m_captured.size(), 1);
     EXPECT_EQ(package->record.textPreview, u"after the silent one"_s);
+}
+
+// A password manager that clears its copy takes the clipboard with an empty text and its
+// hint: no item, and the next copy is recorded as usual.
+TEST_F(CaptureFromX11, RecordsNothingWhenAPasswordManagerClearsItsCopy)
+{
+    ASSERT_TRUE(m_settings.autoCollectCredentials);
+    ASSERT_FALSE(m_settings.skipDetectedSecrets);
+    m_monitor->start();
+    auto clearing = exactCopy(real_copies::keePassXCClearing(), m_folder);
+    ASSERT_TRUE(clearing);
+    ASSERT_TRUE(waitForPasses(1));
+    // The pass read the copy through: the empty text and the hint.
+    ASSERT_TRUE(waitUntil([&] { return clearing->asked().contains(u"x-kde-passwordManagerHint"_s); }, 8000));
+    auto plain = xclipCopy(u"UTF8_STRING"_s, "after the clearing");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(m_captured.size(), 1);
+    EXPECT_EQ(package->record.textPreview, u"after the clearing"_s);
+}
+
+class CaptureFileManagerCopy : public CaptureFromX11,
+                               public ::testing::WithParamInterface<real_copies::FileManagerCopy> {};
+
+TEST_P(CaptureFileManagerCopy, KeepsEveryFile)
+{
+    QStringList paths;
+    QStringList uris;
+    for (const QString& name : {u"a one.txt"_s, u"café.pdf"_s, u"b.txt"_s}) {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content");
+        paths.append(path);
+        uris.append(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+    }
+    m_monitor->start();
+    auto owner = exactCopy(GetParam().offer(uris, paths), m_folder);
+    ASSERT_TRUE(owner);
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::file);
+    EXPECT_EQ(package->record.filePaths(), paths);
+    EXPECT_EQ(package->record.textPreview, paths.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CaptureFileManagerCopy, ::testing::ValuesIn(real_copies::fileManagerCopies()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A browser's "Copy Image": fifteen conversions of one picture, each made anew when asked for.
+// One is read and kept with the page's other targets; the item pastes as PNG and as BMP.
+TEST_F(CaptureFromX11, ReadsOneImageOfABrowsersCopyAndPastesItInOtherTypes)
+{
+    constexpr int imageDelayMs = 500;
+    const QImage picture = real_copies::photo(1024, 683);
+    const QByteArray png = real_copies::encoded(picture, "png");
+    m_monitor->start();
+    auto owner = exactCopy(real_copies::browserImageCopy(picture, imageDelayMs), m_folder);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(waitUntil([&] { return m_monitor->isCapturePending() || m_passes > 0; }, 8000));
+    // The pass only asks: the answers come while the event loop turns.
+    if (m_monitor->isCapturePending())
+        m_monitor->capturePendingNow();
+    EXPECT_TRUE(m_captured.isEmpty()) << "the pass waited for an owner that takes 0.5 s per image";
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+
+    QStringList askedImages;
+    for (const QString& target : owner->asked()) {
+        if (real_copies::browserImageTargets().contains(target))
+            askedImages.append(target);
+    }
+    EXPECT_EQ(askedImages, QStringList{u"image/png"_s});
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
+    EXPECT_EQ(package->record.imageWidth, 1024);
+    EXPECT_EQ(package->record.imageHeight, 683);
+    EXPECT_EQ(package->rawImageDataForOCR, png);
+
+    // Stored: the one image and the page's targets, nothing more.
+    const std::optional<QByteArray> encoded =
+        package->externalBlobData ? package->externalBlobData : package->record.inlinePayload;
+    ASSERT_TRUE(encoded.has_value());
+    const StoredPasteboardPayload payload = decodePayloadPropertyList(*encoded);
+    ASSERT_EQ(payload.items.size(), 1);
+    qint64 expectedBytes = png.size();
+    QStringList expectedTypes{PasteboardType::png};
+    for (const auto& page : real_copies::browserPageTargets()) {
+        expectedBytes += page.bytes->size();
+        expectedTypes.append(page.target == u"text/html"_s ? PasteboardType::html : page.target);
+    }
+    QStringList storedTypes = payload.items[0].representations.keys();
+    storedTypes.sort();
+    expectedTypes.sort();
+    EXPECT_EQ(storedTypes, expectedTypes);
+    qint64 storedBytes = 0;
+    for (const QByteArray& bytes : payload.items[0].representations)
+        storedBytes += bytes.size();
+    EXPECT_EQ(storedBytes, expectedBytes);
+    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::png), png);
+
+    // Pasted back: a client asking for PNG or BMP gets the picture.
+    owner.reset();
+    PasteboardRepresentations item;
+    for (auto it = payload.items[0].representations.cbegin(); it != payload.items[0].representations.cend(); ++it)
+        item.append({it.key(), it.value()});
+    ASSERT_TRUE(m_pasteboard->writeItems({item}));
+    for (const char* format : {"png", "bmp"}) {
+        SCOPED_TRACE(format);
+        QProcess reader;
+        reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/"_s + QLatin1String(format)});
+        ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 8000));
+        QImage pasted;
+        ASSERT_TRUE(pasted.loadFromData(reader.readAllStandardOutput(), format));
+        EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), picture);
+    }
 }
 
 // --- Driven by the server's selection events, with no poll -------------------------------------

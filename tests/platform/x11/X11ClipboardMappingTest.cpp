@@ -1,7 +1,10 @@
 #include "platform/x11/X11ClipboardMapping.h"
 #include "support/PrintTo.h"
+#include "RealApplicationCopies.h"
 
+#include <QImage>
 #include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +22,29 @@ QStringList typesOf(const PlannedItem& item)
     return types;
 }
 
-std::function<std::optional<QByteArray>()> noUriList()
+std::function<std::optional<QByteArray>(const QString&)> noUriList()
 {
-    return [] { return std::nullopt; };
+    return [](const QString&) { return std::nullopt; };
+}
+
+// Reads what an owner offering `offered` answers.
+std::function<std::optional<QByteArray>(const QString&)> readFrom(const QList<real_copies::OfferedTarget>& offered)
+{
+    return [offered](const QString& target) -> std::optional<QByteArray> {
+        for (const auto& candidate : offered) {
+            if (candidate.target == target)
+                return candidate.bytes;
+        }
+        return std::nullopt;
+    };
+}
+
+QStringList targetsOf(const QList<real_copies::OfferedTarget>& offered)
+{
+    QStringList targets{u"TIMESTAMP"_s, u"TARGETS"_s, u"MULTIPLE"_s};
+    for (const auto& target : offered)
+        targets.append(target.target);
+    return targets;
 }
 
 struct PlanCase {
@@ -54,10 +77,15 @@ const PlanCase kPlanCases[] = {
     {"RichTextKeepsTheOwnersOrder",
      {u"text/html"_s, u"text/plain;charset=utf-8"_s, u"text/rtf"_s},
      {PasteboardType::html, PasteboardType::utf8PlainText, PasteboardType::rtf}},
-    {"Images",
-     {u"image/png"_s, u"image/jpeg"_s, u"image/tiff"_s, u"image/gif"_s, u"image/webp"_s},
-     {PasteboardType::png, PasteboardType::jpeg, PasteboardType::tiff, PasteboardType::gif,
-      PasteboardType::webp}},
+    {"ImagesAreOnePicture",
+     {u"image/jpeg"_s, u"image/tiff"_s, u"image/png"_s, u"image/gif"_s, u"image/webp"_s},
+     {PasteboardType::png}},
+    {"BestLosslessImageWithoutPng", {u"image/jpeg"_s, u"image/bmp"_s, u"image/tiff"_s}, {PasteboardType::tiff}},
+    {"FirstImageWhenNoneIsLossless", {u"image/webp"_s, u"image/jpeg"_s}, {PasteboardType::webp}},
+    {"ImageOfATypeTheCoreDoesNotKeepIsKeptAsPng", {u"image/jpeg"_s, u"image/x-MS-bmp"_s}, {PasteboardType::png}},
+    {"VectorDrawingIsNoConversion",
+     {u"image/svg+xml"_s, u"image/png"_s, u"text/plain;charset=utf-8"_s},
+     {u"image/svg+xml"_s, PasteboardType::png, PasteboardType::utf8PlainText}},
     {"PasswordManagerHints",
      {u"UTF8_STRING"_s, u"x-kde-passwordManagerHint"_s, u"text/x-kde-passwordManagerHint"_s},
      {PasteboardType::utf8PlainText, PasteboardType::concealed}},
@@ -90,7 +118,7 @@ TEST(ClipboardMapping, SplitsFileUrisIntoItemsAndDropsTheGnomeDuplicate)
 {
     const auto items = planItems(
         {u"x-special/gnome-copied-files"_s, u"text/uri-list"_s, u"UTF8_STRING"_s},
-        [] { return std::optional<QByteArray>("# comment\r\nfile:///a\r\nfile:///b%20c\r\n"); });
+        [](const QString&) { return std::optional<QByteArray>("# comment\r\nfile:///a\r\nfile:///b%20c\r\n"); });
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(typesOf(items[0]), (QStringList{PasteboardType::fileURL, PasteboardType::utf8PlainText}));
     EXPECT_EQ(items[0][0].bytes, QByteArray("file:///a"));
@@ -101,7 +129,7 @@ TEST(ClipboardMapping, SplitsFileUrisIntoItemsAndDropsTheGnomeDuplicate)
 TEST(ClipboardMapping, KeepsAUriListOfWebLinksUnderItsOwnName)
 {
     const auto items = planItems({u"text/uri-list"_s},
-                                 [] { return std::optional<QByteArray>("https://example.com/\r\n"); });
+                                 [](const QString&) { return std::optional<QByteArray>("https://example.com/\r\n"); });
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(typesOf(items[0]), QStringList{u"text/uri-list"_s});
 }
@@ -132,6 +160,109 @@ TEST(ClipboardMapping, ConsidersOnlyTheFirstTargetsOfAnOwnerOfferingTensOfThousa
     EXPECT_EQ(items[0][1].type, PasteboardType::utf8PlainText);
     for (const auto& representation : items[0])
         EXPECT_NE(representation.type, PasteboardType::png);
+}
+
+// Every file of a file manager's copy is kept, from the exact bytes it writes.
+class FileManagerCopies : public ::testing::TestWithParam<real_copies::FileManagerCopy> {};
+
+TEST_P(FileManagerCopies, KeepEveryFile)
+{
+    const QStringList paths{u"/home/u/Documents/a one.txt"_s, u"/home/u/Documents/café.txt"_s, u"/home/u/b.pdf"_s};
+    QStringList uris;
+    for (const QString& path : paths)
+        uris.append(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+    const auto offered = GetParam().offer(uris, paths);
+    const auto items = planItems(targetsOf(offered), readFrom(offered));
+    ASSERT_EQ(items.size(), paths.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(items[i].isEmpty());
+        EXPECT_EQ(items[i][0].type, PasteboardType::fileURL);
+        EXPECT_EQ(items[i][0].bytes, uris[i].toLatin1());
+        EXPECT_EQ(QUrl::fromEncoded(*items[i][0].bytes, QUrl::StrictMode).toLocalFile(), paths[i]);
+    }
+    // The file list is the copy: no second list under another name.
+    for (const auto& representation : items[0])
+        EXPECT_FALSE(representation.type.startsWith(u"x-special/"_s)) << representation.type.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileManagerCopies, ::testing::ValuesIn(real_copies::fileManagerCopies()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AddressListCase {
+    const char* name;
+    QByteArray bytes;
+    bool copiedFiles;
+    QList<QByteArray> addresses;
+};
+
+class AddressLists : public ::testing::TestWithParam<AddressListCase> {};
+
+TEST_P(AddressLists, AreReadAsWritten)
+{
+    EXPECT_EQ(fileAddresses(GetParam().bytes, GetParam().copiedFiles), GetParam().addresses);
+}
+
+const AddressListCase kAddressLists[] = {
+    {"CrlfAndNul", QByteArray("file:///a\r\nfile:///b\0", 21), false, {"file:///a", "file:///b"}},
+    {"LfAndNewline", "file:///a\nfile:///b\n", false, {"file:///a", "file:///b"}},
+    {"CommentsAndBlankLines", "# copied\r\n\r\nfile:///a\r\n", false, {"file:///a"}},
+    {"CutFiles", "cut\nfile:///a\nfile:///b", true, {"file:///a", "file:///b"}},
+    {"CopiedFilesWithoutItsFirstLine", "file:///a\nfile:///b", true, {}},
+    {"WebAddressesAreNoFiles", "file:///a\r\nhttps://example.com/\r\n", false, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, AddressLists, ::testing::ValuesIn(kAddressLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardMapping, ReadsOneImageOfABrowsersFifteenAndKeepsItsOtherTargets)
+{
+    const auto offered = real_copies::browserImageCopy(QImage(4, 3, QImage::Format_RGB32), 0);
+    QStringList asked;
+    const auto items = planItems(targetsOf(offered), [&](const QString& target) {
+        asked.append(target);
+        return std::optional<QByteArray>();
+    });
+    EXPECT_TRUE(asked.isEmpty()) << "only a file list is read while planning";
+    ASSERT_EQ(items.size(), 1);
+    QStringList imageTargets;
+    for (const auto& representation : items[0]) {
+        if (isImageTarget(representation.target))
+            imageTargets.append(representation.target);
+    }
+    EXPECT_EQ(imageTargets, QStringList{u"image/png"_s});
+    EXPECT_EQ(typesOf(items[0]), (QStringList{u"text/_moz_htmlcontext"_s, u"text/_moz_htmlinfo"_s,
+                                              PasteboardType::html, u"text/x-moz-url-priv"_s, PasteboardType::png}));
+}
+
+TEST(ClipboardMapping, KeepsAnImageOfATypeTheCoreDoesNotKeepAsPng)
+{
+    const QImage picture = real_copies::photo(40, 30);
+    const QByteArray png = convertReadBytes(u"image/x-MS-bmp"_s, real_copies::encoded(picture, "bmp"));
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
+    EXPECT_EQ(decoded.size(), picture.size());
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_TRUE(convertReadBytes(u"image/x-icon"_s, "not an image").isEmpty());
+    const QByteArray jpeg = real_copies::encoded(picture, "jpeg");
+    EXPECT_EQ(convertReadBytes(u"image/jpeg"_s, jpeg), jpeg) << "a type the core keeps stays as copied";
+}
+
+TEST(ClipboardMapping, OffersAnImageInTheOtherCommonTypes)
+{
+    const QImage picture = real_copies::photo(40, 30);
+    const QByteArray png = real_copies::encoded(picture, "png");
+    std::unique_ptr<QMimeData> mime(mimeDataForItems({{{PasteboardType::png, png}, {PasteboardType::html, "<img>"}}}));
+    EXPECT_EQ(mime->data(u"image/png"_s), png) << "the stored picture goes out as it was copied";
+    for (const char* format : {"bmp", "jpeg", "tiff"}) {
+        SCOPED_TRACE(format);
+        const QString target = u"image/"_s + QLatin1String(format);
+        ASSERT_TRUE(mime->formats().contains(target));
+        QImage converted;
+        ASSERT_TRUE(converted.loadFromData(mime->data(target), format));
+        EXPECT_EQ(converted.size(), picture.size());
+    }
+    EXPECT_EQ(mime->data(u"text/html"_s), QByteArray("<img>"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "platform/x11/XcbAtom.h"
 #include "support/GeneratedImages.h"
 #include "support/PrintTo.h"
@@ -212,7 +213,7 @@ TEST_F(X11Clipboard, SeesAnEmptyClipboardWhenTheOwnerQuits)
     EXPECT_FALSE(m_pasteboard->contentsUnreadable());
 }
 
-TEST_F(X11Clipboard, GivesUpOnASilentOwnerWithinTheReadBudget)
+TEST_F(X11Clipboard, GivesUpOnAnOwnerThatStaysSilent)
 {
     const int before = m_pasteboard->changeCount();
     auto owner = helperCopy({}, m_folder);
@@ -225,10 +226,10 @@ TEST_F(X11Clipboard, GivesUpOnASilentOwnerWithinTheReadBudget)
     // The user is told the copy took too long, unlike an owner that vanished.
     EXPECT_EQ(m_pasteboard->unreadableReason(), PasteboardReadFailure::timedOut);
     EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), std::nullopt);
-    EXPECT_LT(elapsed.elapsed(), X11Pasteboard::readBudgetMs + 1000);
+    EXPECT_LT(elapsed.elapsed(), X11SelectionReader::stepTimeoutMs + 1000);
 }
 
-TEST_F(X11Clipboard, OwnerOfferingSixtyThousandTargetsIsReadWithinTheReadBudget)
+TEST_F(X11Clipboard, OwnerOfferingSixtyThousandTargetsIsReadPromptly)
 {
     const int before = m_pasteboard->changeCount();
     auto owner = hostileCopy(60'000);
@@ -241,7 +242,7 @@ TEST_F(X11Clipboard, OwnerOfferingSixtyThousandTargetsIsReadWithinTheReadBudget)
     EXPECT_LE(types.size(), X11ClipboardMapping::maxTargets);
     EXPECT_EQ(types.first(), PasteboardType::utf8PlainText);
     EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), u"many targets"_s);
-    EXPECT_LT(elapsed.elapsed(), X11Pasteboard::readBudgetMs + 1000);
+    EXPECT_LT(elapsed.elapsed(), X11SelectionReader::stepTimeoutMs + 1000);
 }
 
 }  // namespace
