@@ -841,6 +841,8 @@ public:
     }
     /// The longest round trip, in milliseconds.
     double longestMs() const { return m_longestMs; }
+    /// The longest round trip that ended since the last call, in milliseconds.
+    double takeLongestMs() { return m_longestSinceTakeMs.exchange(0); }
     int probes() const { return m_probes; }
 
 private:
@@ -858,6 +860,7 @@ private:
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 m_longestMs = std::max(m_longestMs.load(), ms);
+                m_longestSinceTakeMs = std::max(m_longestSinceTakeMs.load(), ms);
                 ++m_probes;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -867,6 +870,7 @@ private:
     QString m_serverName;
     std::atomic<bool> m_stop{false};
     std::atomic<double> m_longestMs{0};
+    std::atomic<double> m_longestSinceTakeMs{0};
     std::atomic<int> m_probes{0};
     std::thread m_thread;
 };
@@ -964,14 +968,15 @@ void BM_LargeTextCopy(benchmark::State& state)
 }
 BENCHMARK(BM_LargeTextCopy)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-/// A browser's "Copy Image" of a 1024 × 683 photo: the page's targets, answered at once, and
+/// A browser's "Copy Image" of a 1024 × 683 photo (one per `seed`): the page's targets, answered at once, and
 /// fifteen conversions of the picture, each made anew in `imageDelayMs` when asked for.
-std::pair<std::map<std::string, QByteArray>, std::map<std::string, int>> browserImageCopy(int imageDelayMs)
+std::pair<std::map<std::string, QByteArray>, std::map<std::string, int>> browserImageCopy(int imageDelayMs, int seed)
 {
     QImage picture(1024, 683, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 1024, 683);
-    gradient.setColorAt(0, QColor(30, 90, 160));
+    // Each copy a picture of its own, so none is taken for the one before.
+    gradient.setColorAt(0, QColor(30, 90, (160 + seed * 7) % 256));
     gradient.setColorAt(1, QColor(240, 200, 80));
     painter.fillRect(picture.rect(), gradient);
     painter.end();
@@ -1053,8 +1058,13 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
 
     std::vector<double> hotKeyMs;
     std::vector<double> recordedMs;
-    double longestWaitMs = 0;
+    // The event loop's longest wait while the copy is read, while the panel opens, and after.
+    double readWaitMs = 0;
+    double panelWaitMs = 0;
+    double laterWaitMs = 0;
+    int copyIndex = 0;
     for (auto _ : state) {
+        ++copyIndex;
         const int before = storedCount();
         MainThreadProbe probe(SingleInstance::serverNameForCurrentUser(home.dataFolder()));
         std::atomic<bool> serving{true};
@@ -1071,7 +1081,7 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
             std::atomic<bool> copied{false};
             owner = std::thread([&] {
                 SelectionOwner selectionOwner;
-                const auto [contents, delays] = browserImageCopy(kImageDelayMs);
+                const auto [contents, delays] = browserImageCopy(kImageDelayMs, copyIndex);
                 selectionOwner.copy(contents, delays);
                 copied = true;
                 while (serving)
@@ -1082,9 +1092,11 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
         }
         // Past the debounce, with the read under way.
         QThread::msleep(ClipboardMonitor::debounceIntervalMs + (bigText ? 600 : 200));
+        readWaitMs = std::max(readWaitMs, probe.takeLongestMs());
         const auto pressed = std::chrono::steady_clock::now();
         display.pressPanelHotKey();
         const std::optional<double> shown = display.waitForMapState(*panel, true, 20000);
+        panelWaitMs = std::max(panelWaitMs, probe.takeLongestMs());
         if (!shown) {
             state.SkipWithError("the hot key did not show the panel");
             serving = false;
@@ -1106,7 +1118,7 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
             recordedMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
                                  - ClipboardMonitor::debounceIntervalMs);
         probe.stop();
-        longestWaitMs = std::max(longestWaitMs, probe.longestMs());
+        laterWaitMs = std::max(laterWaitMs, probe.takeLongestMs());
         serving = false;
         if (owner.joinable())
             owner.join();
@@ -1122,7 +1134,9 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
         std::sort(recordedMs.begin(), recordedMs.end());
         state.counters["stored_after_debounce_ms"] = recordedMs[recordedMs.size() / 2];
     }
-    state.counters["longest_wait_ms"] = longestWaitMs;
+    state.counters["wait_reading_ms"] = readWaitMs;
+    state.counters["wait_panel_ms"] = panelWaitMs;
+    state.counters["wait_after_ms"] = laterWaitMs;
 }
 BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

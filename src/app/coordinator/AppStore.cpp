@@ -616,9 +616,9 @@ void AppStore::captureTargetAppIfExternal()
 
 void AppStore::captureDueCopy()
 {
-    // A copy made just before the hot key may still wait for its burst to settle. Stored now,
-    // it heads the list the panel opens on, instead of arriving under keys already pressed;
-    // and a paste, which replaces the clipboard that holds it, cannot lose it.
+    // A copy made just before the hot key may still wait for its burst to settle. Read now, it
+    // is stored as soon as its owner has handed it over (a text within milliseconds) instead of
+    // a debounce later, so a paste, which replaces the clipboard that holds it, does not lose it.
     m_monitor->capturePendingNow();
 }
 
