@@ -3,7 +3,12 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/history/DesktopFileIcons.h"
 #include "app/views/inspector/FileManagerReveal.h"
-#include "app/views/inspector/DetailWidgets.h"
+#include "app/views/inspector/Hairline.h"
+#include "app/views/inspector/InspectorCard.h"
+#include "app/views/inspector/SelectableText.h"
+#include "app/views/inspector/ShadowedColumn.h"
+#include "app/views/inspector/SymbolLabel.h"
+#include "app/views/inspector/ThumbnailPreview.h"
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"
@@ -67,44 +72,6 @@ QPushButton* smallButton(const QString& text, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
-
-/// The stored thumbnail, scaled to fit (never up) within the width and 280 high.
-class ThumbnailPreview final : public QWidget {
-public:
-    ThumbnailPreview(QImage image, QWidget* parent) : QWidget(parent), m_image(std::move(image))
-    {
-        setObjectName(QStringLiteral("inspectorThumbnail"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return fitted(width).height(); }
-    QSize sizeHint() const override { return fitted(m_image.width()); }
-    const QImage& image() const { return m_image; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { setFixedHeight(fitted(width()).height()); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize size = fitted(width());
-        const QRectF target((width() - size.width()) / 2.0, 0, size.width(), size.height());
-        painter.setClipPath(continuousRoundedRect(target, 8));
-        painter.drawImage(target, m_image);
-    }
-
-private:
-    QSize fitted(int width) const
-    {
-        if (m_image.isNull() || width <= 0)
-            return QSize(0, 0);
-        QSizeF size = m_image.size();
-        size.scale(QSizeF(std::min<qreal>(width, size.width() * 4), 280), Qt::KeepAspectRatio);
-        return QSize(int(std::round(size.width())), int(std::round(size.height())));
-    }
-    QImage m_image;
-};
 
 QWidget* imageBody(const ClipboardItemRecord& item, Context& context, QWidget* parent)
 {

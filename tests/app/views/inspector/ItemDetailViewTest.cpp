@@ -2,7 +2,10 @@
 #include "app/views/inspector/ItemDetailView.h"
 #include "app/views/inspector/FileManagerReveal.h"
 #include "app/views/inspector/DetailBodies.h"
-#include "app/views/inspector/DetailWidgets.h"
+#include "app/views/inspector/AppIconBadge.h"
+#include "app/views/inspector/KindChip.h"
+#include "app/views/inspector/SelectableText.h"
+#include "app/views/inspector/SymbolLabel.h"
 #include "app/views/ListLayoutFixture.h"
 
 #include <QDesktopServices>

@@ -1,0 +1,27 @@
+#include "app/views/inspector/ShadowedColumn.h"
+
+#include "app/views/inspector/InspectorCard.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/ListLayoutStyle.h"
+#include "app/views/theme/VeskChrome.h"
+
+#include <QPainter>
+
+namespace tessarine {
+
+void ShadowedColumn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme current = Appearance::shared().colorScheme();
+    for (InspectorCard* card : findChildren<InspectorCard*>()) {
+        const QColor colour = card->shadowColour(current);
+        if (colour.alpha() == 0 || !card->isVisible())
+            continue;
+        const QRectF box(card->mapTo(this, QPoint(0, 0)), card->size());
+        ListLayoutStyle::paintShadow(painter, continuousRoundedRect(box, card->look().radius), colour,
+                                     card->look().shadowBlur, QPointF(0, card->look().shadowY));
+    }
+}
+
+}  // namespace tessarine
