@@ -22,12 +22,12 @@ using bench::FullHistory;
 // filter bar and above the footer.
 const QSize kDeckSize(1884, 220);
 
-std::unique_ptr<BottomDeckLayoutView> shownDeck(AppStore& store)
+std::unique_ptr<bench::HostedLayout<BottomDeckLayoutView>> shownDeck(AppStore& store)
 {
-    auto deck = std::make_unique<BottomDeckLayoutView>(store);
-    deck->resize(kDeckSize);
-    deck->setAttribute(Qt::WA_DontShowOnScreen);
-    deck->show();
+    auto deck = std::make_unique<bench::HostedLayout<BottomDeckLayoutView>>(store);
+    deck->layout.resize(kDeckSize);
+    deck->layout.setAttribute(Qt::WA_DontShowOnScreen);
+    deck->layout.show();
     return deck;
 }
 
@@ -45,10 +45,10 @@ void BM_DeckLayout_FirstPaint(benchmark::State& state)
     QImage target(kDeckSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         auto deck = shownDeck(store);
-        deck->render(&target);
+        deck->layout.render(&target);
         benchmark::DoNotOptimize(target.constBits());
         state.PauseTiming();
-        waitForThumbnails(*deck);
+        waitForThumbnails(deck->layout);
         deck.reset();
         state.ResumeTiming();
     }
@@ -64,9 +64,9 @@ void BM_DeckLayout_FirstPaintWithThumbnails(benchmark::State& state)
     QImage target(kDeckSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         auto deck = shownDeck(store);
-        deck->render(&target);
-        waitForThumbnails(*deck);
-        deck->render(&target);
+        deck->layout.render(&target);
+        waitForThumbnails(deck->layout);
+        deck->layout.render(&target);
         benchmark::DoNotOptimize(target.constBits());
         state.PauseTiming();
         deck.reset();
@@ -81,10 +81,10 @@ void BM_DeckLayout_ScrollFirstToLast(benchmark::State& state)
 {
     AppStore& store = *FullHistory::shared().store;
     auto deck = shownDeck(store);
-    waitForThumbnails(*deck);
-    QWidget* viewport = deck->viewport();
+    waitForThumbnails(deck->layout);
+    QWidget* viewport = deck->layout.viewport();
     QImage target(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-    QScrollBar* bar = deck->horizontalScrollBar();
+    QScrollBar* bar = deck->layout.horizontalScrollBar();
     const int step = (BottomDeckLayoutView::cardWidth + BottomDeckLayoutView::cardSpacing) / 3;
     double slowestMs = 0;
     double slowestCpuMs = 0;
@@ -114,15 +114,15 @@ void BM_DeckLayout_ResidentMemory(benchmark::State& state)
 {
     AppStore& store = *FullHistory::shared().store;
     auto deck = shownDeck(store);
-    deck->thumbnails().prefetch(store.items());
-    waitForThumbnails(*deck);
+    deck->layout.thumbnails().prefetch(store.items());
+    waitForThumbnails(deck->layout);
     QImage target(kDeckSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        deck->render(&target);
+        deck->layout.render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["rss_MB"] = bench::residentMB();
-    state.counters["thumbnail_cache_MB"] = double(deck->thumbnails().heldBytes()) / (1024.0 * 1024.0);
+    state.counters["thumbnail_cache_MB"] = double(deck->layout.thumbnails().heldBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DeckLayout_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

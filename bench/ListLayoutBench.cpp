@@ -21,10 +21,10 @@ using bench::FullHistory;
 using bench::residentMB;
 using bench::threadCpuMs;
 
-std::unique_ptr<SplitInspectorLayoutView> shownView(AppStore& store)
+std::unique_ptr<bench::HostedLayout<SplitInspectorLayoutView>> shownView(AppStore& store)
 {
-    auto view = std::make_unique<SplitInspectorLayoutView>(store);
-    view->resize(900, 540);
+    auto view = std::make_unique<bench::HostedLayout<SplitInspectorLayoutView>>(store);
+    view->layout.resize(900, 540);
     return view;
 }
 
@@ -34,9 +34,9 @@ void BM_ListLayout_FirstPaint(benchmark::State& state)
     QImage target(900, 540, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         auto view = shownView(store);
-        view->setAttribute(Qt::WA_DontShowOnScreen);
-        view->show();
-        view->render(&target);
+        view->layout.setAttribute(Qt::WA_DontShowOnScreen);
+        view->layout.show();
+        view->layout.render(&target);
         benchmark::DoNotOptimize(target.constBits());
         state.PauseTiming();
         view.reset();
@@ -51,7 +51,7 @@ void BM_ListLayout_ThumbnailsDecoded(benchmark::State& state)
     AppStore& store = *FullHistory::shared().store;
     for (auto _ : state) {
         auto view = shownView(store);
-        while (!view->thumbnails().isIdle())
+        while (!view->layout.thumbnails().isIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         state.PauseTiming();
         view.reset();
@@ -69,11 +69,11 @@ void BM_ListLayout_ScrollTopToBottom(benchmark::State& state)
 {
     AppStore& store = *FullHistory::shared().store;
     auto view = shownView(store);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->show();
-    while (!view->thumbnails().isIdle())
+    view->layout.setAttribute(Qt::WA_DontShowOnScreen);
+    view->layout.show();
+    while (!view->layout.thumbnails().isIdle())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    HistoryListView& list = view->leftItemList();
+    HistoryListView& list = view->layout.leftItemList();
     QWidget* viewport = list.viewport();
     QImage target(viewport->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = list.verticalScrollBar();
@@ -112,17 +112,17 @@ void BM_ListLayout_ResidentMemory(benchmark::State& state)
 {
     AppStore& store = *FullHistory::shared().store;
     auto view = shownView(store);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->show();
-    while (!view->thumbnails().isIdle())
+    view->layout.setAttribute(Qt::WA_DontShowOnScreen);
+    view->layout.show();
+    while (!view->layout.thumbnails().isIdle())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     QImage target(900, 540, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        view->render(&target);
+        view->layout.render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["rss_MB"] = residentMB();
-    state.counters["thumbnail_cache_MB"] = double(view->thumbnails().heldBytes()) / (1024.0 * 1024.0);
+    state.counters["thumbnail_cache_MB"] = double(view->layout.thumbnails().heldBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ListLayout_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

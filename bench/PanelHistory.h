@@ -5,6 +5,9 @@
 #include "BenchRunner.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/ItemThumbnailCache.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QBuffer>
@@ -20,6 +23,19 @@
 #include <memory>
 
 namespace tessarine::bench {
+
+/// A layout as the panel gives it one: over a history model and a thumbnail cache
+/// built first and dropped last.
+template <typename Layout>
+struct HostedLayout {
+    explicit HostedLayout(AppStore& store)
+        : model(store), thumbnails(int(HistoryRowDelegate::tileSide)), layout(store, model, thumbnails)
+    {
+    }
+    HistoryListModel model;
+    ItemThumbnailCache thumbnails;
+    Layout layout;
+};
 
 constexpr int kItems = 300;
 constexpr int kImages = 50;

@@ -3,6 +3,8 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
+#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/panel/SplitInspectorLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/FloatingClipboardPanelController.h"
@@ -90,7 +92,9 @@ protected:
         settings.enableImageOCR = false;
         m_store->setSettings(settings);
         m_panel = std::make_unique<FloatingClipboardPanelController>(*m_store);
-        m_view = new SplitInspectorLayoutView(*m_store);
+        m_model = std::make_unique<HistoryListModel>(*m_store);
+        m_thumbnails = std::make_unique<ItemThumbnailCache>(int(HistoryRowDelegate::tileSide));
+        m_view = new SplitInspectorLayoutView(*m_store, *m_model, *m_thumbnails);
         m_panel->panel().setContent(m_view);
         m_store->setPanelController(m_panel.get());
     }
@@ -100,6 +104,8 @@ protected:
         if (m_store)
             m_store->setPanelController(nullptr);
         m_panel.reset();
+        m_thumbnails.reset();
+        m_model.reset();
         m_store.reset();
         m_platform.reset();
         GlobalHotKeyManager::shared().resetForTesting();
@@ -159,6 +165,8 @@ protected:
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<FloatingClipboardPanelController> m_panel;
+    std::unique_ptr<HistoryListModel> m_model;
+    std::unique_ptr<ItemThumbnailCache> m_thumbnails;
     SplitInspectorLayoutView* m_view = nullptr;
 };
 

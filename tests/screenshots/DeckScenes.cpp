@@ -6,6 +6,9 @@
 #include "app/views/theme/Appearance.h"
 #include "app/views/history/BottomDeckLayoutView.h"
 #include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/history/HistoryListModel.h"
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/stack/PasteStackOverlayView.h"
 #include "app/views/stack/PasteStackRow.h"
@@ -94,7 +97,13 @@ void settleDeck(Stage& stage)
 
 QWidget* buildDeck(Stage& stage)
 {
-    return new BackdropHost(new BottomDeckLayoutView(stage.store()));
+    // The deck's history model and thumbnails belong to the host, as the panel holds them.
+    auto* model = new HistoryListModel(stage.store());
+    auto* thumbnails = new ItemThumbnailCache(int(HistoryRowDelegate::tileSide));
+    auto* host = new BackdropHost(new BottomDeckLayoutView(stage.store(), *model, *thumbnails));
+    model->setParent(host);
+    thumbnails->setParent(host);
+    return host;
 }
 
 void queueFour(Stage& stage, PasteStackDirection direction)

@@ -39,6 +39,8 @@ protected:
     void TearDown() override
     {
         m_view.reset();
+        m_model.reset();
+        m_thumbnails.reset();
         Appearance::shared().setOverride(std::nullopt);
         AppStoreTest::TearDown();
     }
@@ -105,10 +107,24 @@ protected:
         return add(record);
     }
 
+    /// The history's rows and thumbnails, shared by the layouts as the panel shares them.
+    HistoryListModel& model()
+    {
+        if (!m_model)
+            m_model = std::make_unique<HistoryListModel>(store());
+        return *m_model;
+    }
+    ItemThumbnailCache& thumbnails()
+    {
+        if (!m_thumbnails)
+            m_thumbnails = std::make_unique<ItemThumbnailCache>(int(HistoryRowDelegate::tileSide));
+        return *m_thumbnails;
+    }
+
     SplitInspectorLayoutView& view()
     {
         if (!m_view) {
-            m_view = std::make_unique<SplitInspectorLayoutView>(store());
+            m_view = std::make_unique<SplitInspectorLayoutView>(store(), model(), thumbnails());
             m_view->resize(900, 540);
             m_view->show();
             waitFor([this] { return m_view->isVisible(); });
@@ -118,7 +134,6 @@ protected:
     }
 
     HistoryListView& list() { return view().leftItemList(); }
-    HistoryListModel& model() { return view().listModel(); }
 
     /// Centre of the row of `itemID`, in viewport coordinates.
     QPoint rowCentre(const QString& itemID)
@@ -133,6 +148,8 @@ protected:
         return view().grab().toImage();
     }
 
+    std::unique_ptr<HistoryListModel> m_model;
+    std::unique_ptr<ItemThumbnailCache> m_thumbnails;
     std::unique_ptr<SplitInspectorLayoutView> m_view;
 };
 
@@ -148,7 +165,7 @@ protected:
     BottomDeckLayoutView& deck()
     {
         if (!m_deck) {
-            m_deck = std::make_unique<BottomDeckLayoutView>(store());
+            m_deck = std::make_unique<BottomDeckLayoutView>(store(), model(), thumbnails());
             m_deck->resize(1200, 300);
             m_deck->show();
             waitFor([this] { return m_deck->isVisible(); });

@@ -4,7 +4,7 @@
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/panel/PanelHeaderBar.h"
 #include "app/views/history/HistoryListModel.h"
-#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/HistoryListView.h"
 #include "app/views/panel/SplitInspectorLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -78,7 +79,7 @@ protected:
             return rows;
         for (int row = 0; row < layout->listModel().rowCount(); ++row) {
             if (const ClipboardItemRecord* item = layout->listModel().itemAt(row))
-                rows << (layout->rowDelegate().isSelected(*item) ? QStringLiteral("*") : QString()) + item->textPreview;
+                rows << (layout->leftItemList().isRowSelected(row) ? QStringLiteral("*") : QString()) + item->textPreview;
         }
         return rows;
     }
@@ -254,6 +255,28 @@ TEST_F(ClipboardPanel, ListsTheItemsWithTheNewestSelected)
     openPanel();
     ASSERT_NE(listLayout(), nullptr);
     EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*three"), QStringLiteral("two"), QStringLiteral("one")}));
+}
+
+TEST_F(ClipboardPanel, TheFirstOpenShowsTheTopOfTheList)
+{
+    for (int i = 0; i < 30; ++i)
+        copyText(QStringLiteral("entry %1").arg(i));
+    openPanel();
+    SplitInspectorLayoutView* layout = listLayout();
+    ASSERT_NE(layout, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(m_panel->panel().geometry(), PanelPlacement::clipboardPanelFrame(available, PanelLayoutMode::splitInspector));
+    HistoryListView& list = layout->leftItemList();
+    ASSERT_TRUE(waitFor([&] { return !list.isScrollAnimating(); }, 1000));
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 0) << "the list is longer than the panel";
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+    // The donation row and the selected newest item below it are shown whole.
+    ASSERT_TRUE(layout->listModel().hasDonationRow());
+    const QRect viewport = list.viewport()->rect();
+    EXPECT_TRUE(viewport.contains(list.rowRectInViewport(0)));
+    const int selected = layout->listModel().rowOf(*store().selectedItemID());
+    EXPECT_EQ(selected, 1);
+    EXPECT_TRUE(viewport.contains(list.rowRectInViewport(selected)));
 }
 
 TEST_F(ClipboardPanel, ArrowsMoveTheSelection)

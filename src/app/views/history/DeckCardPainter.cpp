@@ -3,7 +3,6 @@
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskChrome.h"
-#include "core/models/UnicodeText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -33,13 +32,6 @@ constexpr int kBodyMaxLines = 7;
 QFont cardFont(qreal points, QFont::Weight weight, bool monospaced = false)
 {
     return ListLayoutStyle::font(points, weight, monospaced);
-}
-
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    const auto lerp = [t](qreal x, qreal y) { return x + (y - x) * t; };
-    return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
-                            float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
 }
 
 /// Three box blurs of all four channels approximate a Gaussian of `sigma`.
@@ -92,125 +84,110 @@ void blurImage(QImage& image, qreal sigma)
     }
 }
 
-/// Draws `text` wrapped into `box`, at most `maxLines` lines, the last visible line
-/// ending in an ellipsis when text remains.
-void drawWrappedText(QPainter& painter, const QRectF& box, const QString& original, const QFont& font,
-                     qreal extraSpacing, int maxLines)
+/// How many lines of `font` (with `extraSpacing` between them) fit into `height`; at least one.
+int fittingLines(qreal height, const QFont& font, qreal extraSpacing)
 {
-    if (box.width() <= 0 || box.height() <= 0 || original.isEmpty())
-        return;
+    const qreal lineHeight = QFontMetricsF(font).height() + extraSpacing;
+    return std::max(1, int((height + extraSpacing) / lineHeight));
+}
+
+/// `text` wrapped to `width`, at most `maxLines` lines; when text remains after the
+/// last one, that line ends in an ellipsis.
+QStringList wrappedLines(const QString& original, const QFont& font, qreal width, int maxLines)
+{
+    if (width <= 0 || maxLines <= 0 || original.isEmpty())
+        return {};
     // Line breaks of the text start new lines (the layout only breaks at separators).
     QString text = original;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    const QFontMetricsF metrics(font);
-    const qreal lineHeight = metrics.height() + extraSpacing;
-    const int fitting = std::max(1, int((box.height() + extraSpacing) / lineHeight));
-    const int allowed = std::min(maxLines, fitting);
 
     QTextLayout layout(text, font);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     layout.beginLayout();
-    struct Line {
-        int start;
-        int length;
-    };
-    QList<Line> lines;
+    QStringList lines;
     bool more = false;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        if (lines.size() == allowed) {
-            more = true;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines) {
+            // An empty last line (the text ended in a break) is nothing more to show.
+            more = line.textLength() > 0;
             break;
         }
-        line.setLineWidth(box.width());
-        lines.append({line.textStart(), line.textLength()});
+        QString piece = text.mid(line.textStart(), line.textLength());
+        while (piece.endsWith(QChar::LineSeparator) || piece.endsWith(QLatin1Char('\r')))
+            piece.chop(1);
+        lines.append(piece);
     }
     layout.endLayout();
 
+    // A break at the very end starts no line of its own.
+    while (!more && !lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (more && !lines.isEmpty()) {
+        // The last line keeps its own text and says that more follows.
+        QString last = lines.takeLast();
+        while (last.endsWith(QLatin1Char(' ')))
+            last.chop(1);
+        lines.append(QFontMetricsF(font).elidedText(last + QChar(0x2026), Qt::ElideRight, width));
+    }
+    return lines;
+}
+
+void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, const QFont& font, qreal extraSpacing)
+{
+    const QFontMetricsF metrics(font);
     painter.setFont(font);
     qreal y = box.top();
-    for (int i = 0; i < lines.size(); ++i) {
-        QString piece = text.mid(lines.at(i).start, lines.at(i).length);
-        const bool last = i == lines.size() - 1;
-        if (last && more) {
-            piece = text.mid(lines.at(i).start);
-            piece.replace(QChar::LineSeparator, QLatin1Char(' '));
-            piece = metrics.elidedText(piece, Qt::ElideRight, box.width());
-        } else {
-            while (piece.endsWith(QChar::LineSeparator) || piece.endsWith(QLatin1Char('\r')))
-                piece.chop(1);
-        }
-        painter.drawText(QPointF(box.left(), y + metrics.ascent()), piece);
-        y += lineHeight;
+    for (const QString& line : lines) {
+        painter.drawText(QPointF(box.left(), y + metrics.ascent()), line);
+        y += metrics.height() + extraSpacing;
     }
 }
 
-std::optional<QString> markerFor(const ClipboardItemRecord& item)
+/// The font of a card's body text for an item of `kind`.
+QFont bodyFont(ClipboardItemKind kind)
 {
-    if (item.pinboardID == PinboardRecord::credentialsPinboardID || item.isSensitive)
-        return "key.fill"_sym;
-    if (item.pinboardID || item.isPinned)
-        return "pin.fill"_sym;
-    return std::nullopt;
+    switch (kind) {
+    case ClipboardItemKind::code:
+        return cardFont(11, QFont::Normal, true);
+    case ClipboardItemKind::image:
+        return cardFont(12, QFont::Normal);
+    default:
+        return cardFont(12.2, QFont::Normal);
+    }
+}
+
+/// The body: everything between the header and the footer, padded.
+QRectF bodyRect(const QRectF& card)
+{
+    const qreal textStack = QFontMetricsF(cardFont(11.5, QFont::Bold)).height() + 0.5
+                            + QFontMetricsF(cardFont(9.5, QFont::Normal)).height();
+    const qreal top = card.top() + std::max(kIconTile, textStack) + 2 * kHeaderPadV;
+    const qreal footerContent = std::max({QFontMetricsF(cardFont(10, QFont::Medium)).height(),
+                                          QFontMetricsF(cardFont(10, QFont::Normal)).height(),
+                                          QFontMetricsF(cardFont(9.5, QFont::DemiBold)).height()});
+    const qreal bottom = card.bottom() - kFooterPadBottom - footerContent;
+    return QRectF(card.left(), top, card.width(), bottom - top).adjusted(kBodyPad, kBodyPad, -kBodyPad, -kBodyPad);
+}
+
+/// Whether the card's body shows `content.bodyText` as wrapped lines.
+bool bodyIsText(const DeckCardContent& content)
+{
+    if (content.kind == ClipboardItemKind::color)
+        return false;
+    return content.kind != ClipboardItemKind::image || content.thumbnailState == ItemThumbnailCache::State::failed;
 }
 
 }  // namespace
 
-DeckCardLook DeckCardLook::forWeights(qreal selected, qreal hovered, ColorScheme scheme)
-{
-    const QColor indigo = VeskTheme::brandIndigo();
-    // Neither, then towards hovered, then towards selected (which wins over hovered).
-    DeckCardLook look;
-    look.border = mix(VeskTheme::hairlineColor(scheme), VeskTheme::withOpacity(indigo, 0.38), hovered);
-    look.borderWidth = 1;
-    look.scale = 1.0 + 0.006 * hovered;
-    look.border = mix(look.border, indigo, selected);
-    look.borderWidth = look.borderWidth + (2.2 - look.borderWidth) * selected;
-    look.scale = look.scale + (1.018 - look.scale) * selected;
-    look.selectedShadowWeight = selected;
-    return look;
-}
-
-DeckCardContent DeckCardContent::forItem(const ClipboardItemRecord& item, int index, const QString& relativeTime,
-                                         ColorScheme scheme)
-{
-    DeckCardContent content;
-    content.kind = item.kind;
-    content.kindName = displayName(item.kind);
-    content.relativeTime = relativeTime;
-    content.markerSymbol = markerFor(item);
-    if (index >= 0 && index < 9)
-        content.shortcutBadge = ListLayoutStyle::shortcutModifier + QString::number(index + 1);
-    if (item.sourceAppName && !item.sourceAppName->isEmpty())
-        content.sourceAppName = item.sourceAppName;
-    content.sizeText = item.kind == ClipboardItemKind::image
-        ? item.formattedByteSize()
-        : QString::number(item.characterCount) + QStringLiteral(" 字符");
-    content.showsOCRLabel = item.ocrText.has_value();
-    switch (item.kind) {
-    case ClipboardItemKind::image:
-        content.bodyText = UnicodeText::withVisibleDirectionalControls(item.summaryTitle());
-        break;
-    case ClipboardItemKind::color: {
-        content.bodyText = item.colorHex.value_or(item.textPreview);
-        content.swatchColor = ListLayoutStyle::itemColor(item, scheme);
-        break;
-    }
-    default:
-        content.bodyText = item.textPreview;
-        break;
-    }
-    return content;
-}
-
-DeckCardPainter::DeckCardPainter()
-    : m_shadows(8)
+DeckCardPainter::DeckCardPainter(int shadowCapacity)
+    : m_shadows(shadowCapacity)
 {
 }
 
@@ -222,23 +199,25 @@ void DeckCardPainter::paintShadow(QPainter& painter, const QRectF& card, const Q
     const int pad = int(std::ceil(blur * 1.5)) + 2;
     const QSize shape = card.size().toSize();
     const QString key = QStringLiteral("%1x%2/%3/%4").arg(shape.width()).arg(shape.height()).arg(blur).arg(color.rgb());
-    QImage* image = m_shadows.object(key);
-    if (image == nullptr) {
-        auto made = std::make_unique<QImage>(shape + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
-        made->fill(Qt::transparent);
+    QImage image;
+    if (const QImage* cached = m_shadows.object(key)) {
+        image = *cached;
+    } else {
+        image = QImage(shape + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         {
-            QPainter p(made.get());
+            QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             p.fillPath(continuousRoundedRect(QRectF(pad, pad, shape.width(), shape.height()), cornerRadius),
                        QColor(color.red(), color.green(), color.blue()));
         }
-        blurImage(*made, blur / 2.0);
-        image = made.get();
-        m_shadows.insert(key, made.release());
+        blurImage(image, blur / 2.0);
+        // The cache deletes what it cannot hold, so the shared copy made here is what gets painted.
+        m_shadows.insert(key, new QImage(image));
     }
     painter.save();
     painter.setOpacity(painter.opacity() * color.alphaF() * weight);
-    painter.drawImage(card.topLeft() + QPointF(-pad, -pad + dy), *image);
+    painter.drawImage(card.topLeft() + QPointF(-pad, -pad + dy), image);
     painter.restore();
 }
 
@@ -286,6 +265,18 @@ void DeckCardPainter::paint(QPainter& painter, const QRectF& card, const DeckCar
 {
     paint(painter, card, renderFace(card.size().toSize(), painter.device()->devicePixelRatioF(), content, scheme), look,
           scheme);
+}
+
+QStringList DeckCardPainter::bodyLines(const QSizeF& cardSize, const DeckCardContent& content)
+{
+    if (!bodyIsText(content))
+        return {};
+    const QRectF body = bodyRect(QRectF(QPointF(0, 0), cardSize));
+    if (body.height() <= 0)
+        return {};
+    const QFont font = bodyFont(content.kind);
+    const int lines = std::min(kBodyMaxLines, fittingLines(body.height(), font, kBodyLineSpacing));
+    return wrappedLines(content.bodyText, font, body.width(), lines);
 }
 
 void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const DeckCardContent& content,
@@ -394,9 +385,7 @@ void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const Dec
     painter.setPen(secondary);
     painter.drawText(QPointF(x, baseline), content.sizeText);
 
-    // Body: everything between header and footer, padded.
-    const QRectF body = QRectF(card.left(), header.bottom(), card.width(), footer.top() - header.bottom())
-                            .adjusted(kBodyPad, kBodyPad, -kBodyPad, -kBodyPad);
+    const QRectF body = bodyRect(card);
     const QColor bodyColor = VeskTheme::withOpacity(VeskTheme::primaryLabel(scheme), 0.9);
     if (body.height() > 0) {
         switch (content.kind) {
@@ -410,8 +399,7 @@ void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const Dec
                 painter.restore();
             } else if (content.thumbnailState == ItemThumbnailCache::State::failed) {
                 painter.setPen(bodyColor);
-                drawWrappedText(painter, body, content.bodyText, cardFont(12, QFont::Normal), kBodyLineSpacing,
-                                kBodyMaxLines);
+                drawLines(painter, body, bodyLines(card.size(), content), bodyFont(content.kind), kBodyLineSpacing);
             }
             break;
         case ClipboardItemKind::color: {
@@ -432,13 +420,11 @@ void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const Dec
         }
         case ClipboardItemKind::code:
             painter.setPen(bodyColor);
-            drawWrappedText(painter, body, content.bodyText, cardFont(11, QFont::Normal, true), kBodyLineSpacing,
-                            kBodyMaxLines);
+            drawLines(painter, body, bodyLines(card.size(), content), bodyFont(content.kind), kBodyLineSpacing);
             break;
         default:
             painter.setPen(bodyColor);
-            drawWrappedText(painter, body, content.bodyText, cardFont(12.2, QFont::Normal), kBodyLineSpacing,
-                            kBodyMaxLines);
+            drawLines(painter, body, bodyLines(card.size(), content), bodyFont(content.kind), kBodyLineSpacing);
             break;
         }
     }

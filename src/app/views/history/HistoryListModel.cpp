@@ -39,6 +39,15 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         return row.isDonation ? QVariant() : QVariant::fromValue(row.item);
     case ItemPositionRole:
         return itemPosition(index.row());
+    case Qt::DecorationRole: {
+        if (row.isDonation || !m_store)
+            return QVariant();
+        const QString key = row.item.sourceBundleID.value_or(QString());
+        auto found = m_icons.constFind(key);
+        if (found == m_icons.constEnd())
+            found = m_icons.insert(key, m_store->appIcon(row.item.sourceBundleID));
+        return found.value();
+    }
     default:
         return QVariant();
     }
@@ -82,6 +91,12 @@ int HistoryListModel::rowOf(const QString& itemID) const
     return -1;
 }
 
+int HistoryListModel::firstItemRow() const
+{
+    const int row = hasDonationRow() ? 1 : 0;
+    return row < m_rows.size() ? row : -1;
+}
+
 QList<HistoryListModel::Row> HistoryListModel::targetRows() const
 {
     QList<Row> rows;
@@ -104,6 +119,7 @@ QList<HistoryListModel::Row> HistoryListModel::targetRows() const
 
 void HistoryListModel::sync()
 {
+    m_icons.clear();
     const QList<Row> target = targetRows();
     QHash<QString, int> targetRowOf;
     targetRowOf.reserve(target.size());

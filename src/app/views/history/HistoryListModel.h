@@ -3,6 +3,8 @@
 #include "core/models/ClipboardModels.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 
@@ -10,10 +12,11 @@ namespace tessarine {
 
 class AppStore;
 
-/// The list layout's rows: the donation row first while the coordinator shows the
-/// donation card, then every listed item in the coordinator's order. Rows are keyed
-/// by item id, so a reload moves, inserts and removes rows instead of resetting them
-/// and an item keeps its row (and every persistent index on it) across reloads.
+/// The history's rows, shared by both layouts: the donation row first while the
+/// coordinator shows the donation card, then every listed item in the coordinator's
+/// order. Rows are keyed by item id, so a reload moves, inserts and removes rows
+/// instead of resetting them and an item keeps its row (and every persistent index on
+/// it) across reloads. Qt::DecorationRole is the source application's icon.
 class HistoryListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
     int itemPosition(int row) const;
     /// The row with this item id (or the donation identifier); -1 when none.
     int rowOf(const QString& itemID) const;
+    /// The row of the first item; -1 when no item is listed.
+    int firstItemRow() const;
     bool hasDonationRow() const { return !m_rows.isEmpty() && m_rows.first().isDonation; }
 
     /// Brings the rows in line with the coordinator. Runs by itself on every change
@@ -53,6 +58,9 @@ private:
 
     QPointer<AppStore> m_store;
     QList<Row> m_rows;
+    /// Icons by application id for as long as the list stays the same; the coordinator
+    /// looks an unknown application up again on every call.
+    mutable QHash<QString, QIcon> m_icons;
 };
 
 }  // namespace tessarine

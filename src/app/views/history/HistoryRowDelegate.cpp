@@ -1,11 +1,9 @@
 #include "app/views/history/HistoryRowDelegate.h"
 
-#include "app/coordinator/AppStore.h"
-#include "app/views/theme/Appearance.h"
 #include "app/views/history/HistoryListModel.h"
-#include "app/views/history/ItemThumbnailCache.h"
-#include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/history/RelativeTimeText.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskChrome.h"
 #include "core/models/UnicodeText.h"
@@ -13,10 +11,12 @@
 #include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QToolTip>
 
 #include <cmath>
+#include <memory>
 
 namespace tessarine {
 
@@ -63,9 +63,9 @@ const RowFonts& fonts()
 
 }  // namespace
 
-HistoryRowDelegate::HistoryRowDelegate(AppStore& store, HistoryListModel& model, ItemThumbnailCache& thumbnails,
+HistoryRowDelegate::HistoryRowDelegate(ItemThumbnailCache& thumbnails, std::function<QDateTime()> now,
                                        QObject* parent)
-    : QStyledItemDelegate(parent), m_store(&store), m_model(model), m_thumbnails(thumbnails)
+    : QStyledItemDelegate(parent), m_thumbnails(thumbnails), m_now(std::move(now))
 {
     const RowFonts& f = fonts();
     m_titleHeight = int(std::ceil(std::max(QFontMetricsF(f.title).height(), QFontMetricsF(f.titleSelected).height())));
@@ -75,40 +75,28 @@ HistoryRowDelegate::HistoryRowDelegate(AppStore& store, HistoryListModel& model,
     const qreal content = std::max(tileSide, qreal(m_titleHeight + kLineSpacing + m_metaHeight));
     m_itemRowHeight = int(std::ceil(content + 2 * kRowPaddingY));
     m_donationRowHeight = m_itemRowHeight;
-    m_rowCache.setMaxCost(rowCacheKilobytes);
-    connect(&store, &AppStore::itemsChanged, this, [this] {
-        m_icons.clear();
-        m_rowCache.clear();
-    });
+    m_faces.setMaxCost(faceCacheKilobytes);
 }
 
-QIcon HistoryRowDelegate::appIcon(const std::optional<QString>& bundleID) const
-{
-    if (!m_store)
-        return QIcon();
-    const QString key = bundleID.value_or(QString());
-    auto found = m_icons.constFind(key);
-    if (found == m_icons.constEnd())
-        found = m_icons.insert(key, m_store->appIcon(bundleID));
-    return found.value();
-}
+HistoryRowDelegate::~HistoryRowDelegate() = default;
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int row = index.row();
-    int height = m_model.isDonationRow(row) ? m_donationRowHeight : m_itemRowHeight;
+    int height = index.data(HistoryListModel::IsDonationRole).toBool() ? m_donationRowHeight : m_itemRowHeight;
     // The list's padding and the spacing between rows belong to the cells, so that
     // they scroll with the rows.
     if (row == 0)
         height += int(listPaddingY);
-    height += row == m_model.rowCount() - 1 ? int(listPaddingY) : int(rowSpacing);
+    height += row == index.model()->rowCount() - 1 ? int(listPaddingY) : int(rowSpacing);
     return QSize(option.rect.width() > 0 ? option.rect.width() : 348, height);
 }
 
-QRectF HistoryRowDelegate::rowRect(const QRect& cellRect, int row) const
+QRectF HistoryRowDelegate::rowRect(const QRect& cellRect, const QModelIndex& index) const
 {
-    const qreal top = cellRect.top() + (row == 0 ? listPaddingY : 0);
-    const qreal height = m_model.isDonationRow(row) ? m_donationRowHeight : m_itemRowHeight;
+    const qreal top = cellRect.top() + (index.row() == 0 ? listPaddingY : 0);
+    const qreal height =
+        index.data(HistoryListModel::IsDonationRole).toBool() ? m_donationRowHeight : m_itemRowHeight;
     return QRectF(cellRect.left() + listPaddingX, top, cellRect.width() - 2 * listPaddingX, height);
 }
 
@@ -116,7 +104,7 @@ void HistoryRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptio
                                               const QModelIndex& index) const
 {
     // The donation row's widget sits on the row, not on the gaps around it.
-    editor->setGeometry(rowRect(option.rect, index.row()).toAlignedRect());
+    editor->setGeometry(rowRect(option.rect, index).toAlignedRect());
 }
 
 RowMarker HistoryRowDelegate::marker(const ClipboardItemRecord& item)
@@ -135,7 +123,8 @@ QString HistoryRowDelegate::shortcutBadgeText(int position)
     return shortcutModifier + QString::number(position + 1);
 }
 
-HistoryRowGeometry HistoryRowDelegate::geometry(const QRectF& row, const ClipboardItemRecord& item, int position) const
+HistoryRowGeometry HistoryRowDelegate::geometry(const QRectF& row, const ClipboardItemRecord& item, int position,
+                                                bool selected) const
 {
     const RowFonts& f = fonts();
     HistoryRowGeometry g;
@@ -156,7 +145,6 @@ HistoryRowGeometry HistoryRowDelegate::geometry(const QRectF& row, const Clipboa
     const qreal blockTop = centreY - (m_titleHeight + kLineSpacing + m_metaHeight) / 2.0;
 
     // Title line.
-    const bool selected = isSelected(item);
     const QFontMetricsF titleMetrics(selected ? f.titleSelected : f.title);
     const qreal markerBox = symbolBox(kMarkerSize);
     const qreal markerRoom = marker(item) == RowMarker::none ? 0 : markerBox + kTitleSpacing;
@@ -188,93 +176,52 @@ HistoryRowGeometry HistoryRowDelegate::geometry(const QRectF& row, const Clipboa
     return g;
 }
 
-bool HistoryRowDelegate::isSelected(const ClipboardItemRecord& item) const
-{
-    if (!m_store)
-        return false;
-    const QList<ClipboardItemRecord>& items = m_store->items();
-    if (items.isEmpty())
-        return false;
-    // The coordinator's selected item: the one with the selected id, else the first.
-    const std::optional<QString>& selected = m_store->selectedItemID();
-    if (selected) {
-        if (item.id == *selected)
-            return true;
-        if (m_model.rowOf(*selected) >= 0 && *selected != AppStore::donationSentinelID)
-            return false;
-    }
-    return item.id == items.first().id;
-}
-
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int row = index.row();
-    const QRectF rect = rowRect(option.rect, row);
+    const QRectF rect = rowRect(option.rect, index);
     const ColorScheme scheme = Appearance::shared().colorScheme();
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
-    if (m_model.isDonationRow(row)) {
+    if (index.data(HistoryListModel::IsDonationRole).toBool()) {
         // The donation row's own widget covers this; until there is one, a quiet row
         // keeps its place and shows whether it is selected.
-        const bool selected = m_store && m_store->selectedItemID() == AppStore::donationSentinelID;
         const QColor pink(255, 45, 85);
         const QPainterPath shape = continuousRoundedRect(rect, 9);
         painter->fillPath(shape, VeskTheme::withOpacity(pink, selected ? 0.2 : 0.07));
         strokeInside(*painter, rect, 9, VeskTheme::withOpacity(pink, selected ? 0.55 : 0.22));
-    } else if (const ClipboardItemRecord* item = m_model.itemAt(row)) {
-        // Scrolling repaints the same rows over and over: each look of a row is drawn
-        // once into a pixmap and then only copied.
-        const int position = m_model.itemPosition(row);
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QString key = rowCacheKey(*item, position, rect, scheme, ratio);
-        if (const QPixmap* cached = m_rowCache.object(key)) {
-            painter->drawPixmap(rect.topLeft(), *cached);
-        } else {
-            QPixmap pixmap((rect.size() * ratio).toSize());
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter rowPainter(&pixmap);
-            rowPainter.setRenderHint(QPainter::Antialiasing);
-            rowPainter.setRenderHint(QPainter::TextAntialiasing);
-            rowPainter.translate(-rect.topLeft());
-            paintItemRow(rowPainter, rect, *item, position, scheme);
-            rowPainter.end();
-            painter->drawPixmap(rect.topLeft(), pixmap);
-            const qint64 kilobytes = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
-            m_rowCache.insert(key, new QPixmap(pixmap), kilobytes);
-        }
+    } else if (const QVariant item = index.data(HistoryListModel::ItemRole); item.isValid()) {
+        paintItemRow(*painter, rect, item.value<ClipboardItemRecord>(),
+                     index.data(HistoryListModel::ItemPositionRole).toInt(),
+                     index.data(Qt::DecorationRole).value<QIcon>(), selected, hovered, scheme);
     }
     painter->restore();
 }
 
-QString HistoryRowDelegate::rowCacheKey(const ClipboardItemRecord& item, int position, const QRectF& rect,
-                                        ColorScheme scheme, qreal ratio) const
+ItemThumbnailCache::State HistoryRowDelegate::thumbnailState(const ClipboardItemRecord& item) const
 {
-    // Everything the row's look depends on besides the record (a new record clears the cache).
-    const QChar thumbnail = item.kind != ClipboardItemKind::image
-                                ? QLatin1Char('-')
-                                : QChar(QLatin1Char('0').unicode() + int(m_thumbnails.state(item.id)));
-    return item.id + QLatin1Char('|') + QString::number(position) + QLatin1Char('|')
-           + (isSelected(item) ? QLatin1Char('s') : QLatin1Char('-'))
-           + (m_hoveredItemID == item.id ? QLatin1Char('h') : QLatin1Char('-')) + thumbnail
-           + (scheme == ColorScheme::dark ? QLatin1Char('d') : QLatin1Char('l')) + QLatin1Char('|')
-           + QString::number(rect.width()) + QLatin1Char('x') + QString::number(rect.height()) + QLatin1Char('@')
-           + QString::number(ratio) + QLatin1Char('|')
-           + RelativeTimeText::format(item.lastUsedAt, m_now ? m_now() : QDateTime::currentDateTimeUtc());
+    if (item.kind != ClipboardItemKind::image || !item.thumbnailPNG || item.thumbnailPNG->isEmpty())
+        return ItemThumbnailCache::State::none;
+    if (m_thumbnails.state(item.id) == ItemThumbnailCache::State::none) {
+        // Not decoded yet (or dropped for memory): decoding starts elsewhere, the row
+        // shows it when ready.
+        m_thumbnails.request(item);
+    }
+    return m_thumbnails.state(item.id);
 }
 
 void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, const ClipboardItemRecord& item,
-                                      int position, ColorScheme scheme) const
+                                      int position, const QIcon& icon, bool selected, bool hovered,
+                                      ColorScheme scheme) const
 {
     const RowFonts& f = fonts();
-    const HistoryRowGeometry g = geometry(rowRect, item, position);
-    const bool selected = isSelected(item);
-    const bool hovered = m_hoveredItemID == item.id;
+    const HistoryRowGeometry g = geometry(rowRect, item, position, selected);
     const bool dark = scheme == ColorScheme::dark;
-    const QColor accent = VeskTheme::accentColor(item.kind, scheme);
     const QPainterPath shape = continuousRoundedRect(rowRect, kRowRadius);
 
+    // Under the face: the selected or the hovered fill.
     if (selected) {
         QLinearGradient fill(rowRect.topLeft(), rowRect.topRight());
         fill.setColorAt(0, VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.26 : 0.14));
@@ -284,9 +231,35 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
         painter.fillPath(shape, VeskTheme::elevatedControlFill(scheme));
     }
 
-    paintLeadingTile(painter, g.tile, item, scheme);
+    // The face: drawn once into a pixmap and then only copied while everything it was
+    // painted from stays the same.
+    const QString ago = RelativeTimeText::format(item.lastUsedAt, m_now ? m_now() : QDateTime::currentDateTimeUtc());
+    const ItemThumbnailCache::State thumbnail = thumbnailState(item);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const RowFace* face = m_faces.object(item.id);
+    const bool current = face != nullptr && face->item == item && face->position == position
+        && face->relativeTime == ago && face->thumbnail == thumbnail && face->iconKey == icon.cacheKey()
+        && face->scheme == scheme && face->size == rowRect.size() && face->devicePixelRatio == ratio;
+    if (current) {
+        painter.drawPixmap(rowRect.topLeft(), face->pixmap);
+    } else {
+        QPixmap pixmap((rowRect.size() * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter facePainter(&pixmap);
+        facePainter.setRenderHint(QPainter::Antialiasing);
+        facePainter.setRenderHint(QPainter::TextAntialiasing);
+        facePainter.translate(-rowRect.topLeft());
+        paintFace(facePainter, g, item, icon, ago, scheme);
+        facePainter.end();
+        painter.drawPixmap(rowRect.topLeft(), pixmap);
+        const qint64 kilobytes = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
+        m_faces.insert(item.id, new RowFace{item, position, ago, thumbnail, icon.cacheKey(), scheme, rowRect.size(),
+                                            ratio, pixmap},
+                       kilobytes);
+    }
 
-    // Title and its marker.
+    // Over the face: what the selection changes.
     painter.setFont(selected ? f.titleSelected : f.title);
     painter.setPen(VeskTheme::primaryLabel(scheme));
     const QString title = painter.fontMetrics().elidedText(shownTitle(item), Qt::ElideRight, int(g.title.width()));
@@ -301,6 +274,33 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
     case RowMarker::none:
         break;
     }
+
+    if (!g.badge.isEmpty()) {
+        const QPainterPath badge = continuousRoundedRect(g.badge, 5);
+        painter.fillPath(badge, selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.22 : 0.12)
+                                         : VeskTheme::subtleFill(scheme));
+        strokeInside(painter, g.badge, 5,
+                     selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.35) : VeskTheme::hairlineColor(scheme));
+        painter.setFont(f.badge);
+        painter.setPen(selected ? VeskTheme::brandIndigo() : VeskTheme::secondaryLabel(scheme));
+        painter.drawText(g.badge, Qt::AlignCenter | Qt::TextSingleLine, shortcutBadgeText(position));
+    }
+
+    if (selected) {
+        const QRectF capsule(rowRect.left() + 2, rowRect.center().y() - 11, 3, 22);
+        painter.fillPath(continuousRoundedRect(capsule, 1.5), VeskTheme::brandGradient(capsule));
+        strokeInside(painter, rowRect, kRowRadius, VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.5 : 0.35));
+    }
+}
+
+void HistoryRowDelegate::paintFace(QPainter& painter, const HistoryRowGeometry& g, const ClipboardItemRecord& item,
+                                   const QIcon& icon, const QString& relativeTime, ColorScheme scheme) const
+{
+    const RowFonts& f = fonts();
+    const bool dark = scheme == ColorScheme::dark;
+    const QColor accent = VeskTheme::accentColor(item.kind, scheme);
+
+    paintLeadingTile(painter, g.tile, item, icon, scheme);
 
     // Kind chip.
     painter.fillPath(continuousRoundedRect(g.chip, 4.5), VeskTheme::withOpacity(accent, dark ? 0.16 : 0.11));
@@ -321,30 +321,11 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
     }
     painter.setFont(f.time);
     painter.setPen(VeskTheme::tertiaryLabel(scheme));
-    painter.drawText(g.time, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     RelativeTimeText::format(item.lastUsedAt, m_now ? m_now() : QDateTime::currentDateTimeUtc()));
-
-    // Shortcut badge.
-    if (!g.badge.isEmpty()) {
-        const QPainterPath badge = continuousRoundedRect(g.badge, 5);
-        painter.fillPath(badge, selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.22 : 0.12)
-                                         : VeskTheme::subtleFill(scheme));
-        strokeInside(painter, g.badge, 5,
-                     selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.35) : VeskTheme::hairlineColor(scheme));
-        painter.setFont(f.badge);
-        painter.setPen(selected ? VeskTheme::brandIndigo() : VeskTheme::secondaryLabel(scheme));
-        painter.drawText(g.badge, Qt::AlignCenter | Qt::TextSingleLine, shortcutBadgeText(position));
-    }
-
-    if (selected) {
-        const QRectF capsule(rowRect.left() + 2, rowRect.center().y() - 11, 3, 22);
-        painter.fillPath(continuousRoundedRect(capsule, 1.5), VeskTheme::brandGradient(capsule));
-        strokeInside(painter, rowRect, kRowRadius, VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.5 : 0.35));
-    }
+    painter.drawText(g.time, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, relativeTime);
 }
 
 void HistoryRowDelegate::paintLeadingTile(QPainter& painter, const QRectF& tile, const ClipboardItemRecord& item,
-                                          ColorScheme scheme) const
+                                          const QIcon& icon, ColorScheme scheme) const
 {
     const QPainterPath shape = continuousRoundedRect(tile, 7);
     if (item.kind == ClipboardItemKind::image && item.thumbnailPNG && !item.thumbnailPNG->isEmpty()) {
@@ -359,8 +340,7 @@ void HistoryRowDelegate::paintLeadingTile(QPainter& painter, const QRectF& tile,
             return;
         }
         if (state != ItemThumbnailCache::State::failed) {
-            // Not decoded yet (or dropped for memory): ask for it and keep the place.
-            m_thumbnails.request(item);
+            // Not decoded yet: the place is kept.
             paintAppIconBadge(painter, tile, QIcon(), scheme);
             return;
         }
@@ -372,7 +352,7 @@ void HistoryRowDelegate::paintLeadingTile(QPainter& painter, const QRectF& tile,
         strokeInside(painter, tile, 7, VeskTheme::withOpacity(VeskTheme::primaryLabel(scheme), 0.18));
         return;
     }
-    paintAppIconBadge(painter, tile, appIcon(item.sourceBundleID), scheme);
+    paintAppIconBadge(painter, tile, icon, scheme);
 }
 
 void HistoryRowDelegate::paintAppIconBadge(QPainter& painter, const QRectF& rect, const QIcon& icon,
@@ -390,10 +370,12 @@ bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
                                    const QModelIndex& index)
 {
     if (event->type() == QEvent::ToolTip) {
-        if (const ClipboardItemRecord* item = m_model.itemAt(index.row())) {
-            const HistoryRowGeometry g = geometry(rowRect(option.rect, index.row()), *item,
-                                                  m_model.itemPosition(index.row()));
-            if (marker(*item) == RowMarker::credential && g.marker.contains(event->pos())) {
+        if (const QVariant data = index.data(HistoryListModel::ItemRole); data.isValid()) {
+            const ClipboardItemRecord item = data.value<ClipboardItemRecord>();
+            const bool selected = view && view->selectionModel() && view->selectionModel()->isSelected(index);
+            const HistoryRowGeometry g = geometry(rowRect(option.rect, index), item,
+                                                  index.data(HistoryListModel::ItemPositionRole).toInt(), selected);
+            if (marker(item) == RowMarker::credential && g.marker.contains(event->pos())) {
                 QToolTip::showText(event->globalPos(), markerHelpText(), view, g.marker.toAlignedRect());
                 return true;
             }

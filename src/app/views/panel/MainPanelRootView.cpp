@@ -3,6 +3,9 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/history/BottomDeckLayoutView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryRowDelegate.h"
+#include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/panel/PanelHeaderBar.h"
 #include "app/views/panel/EmptyStateView.h"
 #include "app/views/panel/FooterShortcutBar.h"
@@ -11,12 +14,15 @@
 #include "app/views/panel/SplitInspectorLayoutView.h"
 #include "app/views/theme/VeskChrome.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace tessarine {
@@ -28,12 +34,14 @@ ColorScheme currentScheme()
     return Appearance::shared().colorScheme();
 }
 
-/// The history view of a layout mode, built once, the first time the mode shows.
-QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, QWidget* parent)
+/// The history view of a layout mode, built once, the first time the mode shows; both
+/// show the same rows and thumbnails.
+QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, HistoryListModel& model,
+                           ItemThumbnailCache& thumbnails, QWidget* parent)
 {
     if (mode == PanelLayoutMode::bottomDeck)
-        return new BottomDeckLayoutView(store, parent);
-    return new SplitInspectorLayoutView(store, parent);
+        return new BottomDeckLayoutView(store, model, thumbnails, parent);
+    return new SplitInspectorLayoutView(store, model, thumbnails, parent);
 }
 
 /// A one-point rule; the root view paints it, so that it follows the appearance.
@@ -84,6 +92,11 @@ private:
 MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
+    , m_historyModel(new HistoryListModel(store, this))
+    // Tiles are decoded for the sharpest screen there is; the panel has none of its own yet.
+    , m_thumbnails(new ItemThumbnailCache(
+          int(std::ceil(HistoryRowDelegate::tileSide * std::max(1.0, qApp->devicePixelRatio()))),
+          ItemThumbnailCache::defaultCapacityBytes, this))
     , m_header(new PanelHeaderBar(store, this))
     , m_headerDivider(divider(this))
     , m_filterBar(new ScopeFilterBar(store, this))
@@ -108,6 +121,8 @@ MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
     column->addWidget(m_footer);
     m_content->addWidget(m_emptyState);
     setFocusProxy(m_header);
+    // Thumbnails decode ahead only while a layout that paints them is shown.
+    m_thumbnails->setShown(false);
 
     connect(&store, &AppStore::itemsChanged, this, &MainPanelRootView::refreshContent);
     connect(&store, &AppStore::settingsChanged, this, &MainPanelRootView::refreshContent);
@@ -154,7 +169,7 @@ void MainPanelRootView::refreshContent()
     const PanelLayoutMode mode = store.settings().layoutMode;
     QWidget*& view = m_historyViews.at(mode == PanelLayoutMode::bottomDeck ? 1 : 0);
     if (view == nullptr) {
-        view = createHistoryView(mode, store, m_content);
+        view = createHistoryView(mode, store, *m_historyModel, *m_thumbnails, m_content);
         m_content->addWidget(view);
     }
     m_content->setCurrentWidget(view);

@@ -17,6 +17,8 @@ namespace tessarine {
 class AppStore;
 class EmptyStateView;
 class FooterShortcutBar;
+class HistoryListModel;
+class ItemThumbnailCache;
 class PanelHeaderBar;
 class PermissionBannerView;
 class ScopeFilterBar;
@@ -48,6 +50,9 @@ public:
     QWidget* historyView() const;
     /// The history view built for `mode` so far; none before it was first needed.
     QWidget* historyViewFor(PanelLayoutMode mode) const;
+    /// The history's rows and decoded thumbnails, one of each for both layouts.
+    HistoryListModel& historyModel() const { return *m_historyModel; }
+    ItemThumbnailCache& thumbnails() const { return *m_thumbnails; }
     /// The widget the content area shows now: a history view or the empty state.
     QWidget* currentContent() const;
 
@@ -62,6 +67,8 @@ protected:
 
 private:
     QPointer<AppStore> m_store;
+    HistoryListModel* m_historyModel;
+    ItemThumbnailCache* m_thumbnails;
     PanelHeaderBar* m_header;
     QWidget* m_headerDivider;
     ScopeFilterBar* m_filterBar;

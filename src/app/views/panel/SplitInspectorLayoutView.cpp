@@ -12,33 +12,37 @@
 #include "app/views/history/RelativeTimeText.h"
 #include "app/views/theme/VeskTheme.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
 
-#include <cmath>
 
 namespace tessarine {
 
-SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, QWidget* parent)
+SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, HistoryListModel& model,
+                                                   ItemThumbnailCache& thumbnails, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
-    // Tiles are decoded for the sharpest screen there is; the widget has none of its own yet.
-    , m_thumbnails(new ItemThumbnailCache(
-          int(std::ceil(HistoryRowDelegate::tileSide * std::max(1.0, qApp->devicePixelRatio()))),
-          ItemThumbnailCache::defaultCapacityBytes, this))
-    , m_model(new HistoryListModel(store, this))
-    , m_delegate(new HistoryRowDelegate(store, *m_model, *m_thumbnails, this))
-    , m_list(new HistoryListView(store, *m_model, *m_delegate, this))
-    , m_inspector(new ItemDetailView(store, *m_thumbnails, this))
+    , m_model(model)
+    , m_thumbnails(thumbnails)
+    , m_delegate(new HistoryRowDelegate(
+          thumbnails,
+          [store = QPointer<AppStore>(&store)] {
+              return store ? store->platform().clock->now() : QDateTime::currentDateTimeUtc();
+          },
+          this))
+    , m_list(new HistoryListView(store, model, *m_delegate, this))
+    , m_inspector(new ItemDetailView(store, thumbnails, this))
 {
     setObjectName(QStringLiteral("SplitInspectorLayoutView"));
-    m_delegate->setNow([store = QPointer<AppStore>(&store)] {
-        return store ? store->platform().clock->now() : QDateTime::currentDateTimeUtc();
-    });
     m_list->setFixedWidth(listWidth);
+    m_list->setContextMenuFactory([this](const ClipboardItemRecord& item, QWidget*) -> QMenu* {
+        if (!m_store)
+            return nullptr;
+        return ItemContextMenu::build(
+            *m_store, item, [this](const ClipboardItemRecord& chosen) { beginRename(chosen); }, this);
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -47,19 +51,16 @@ SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, QWidget* par
     layout->addSpacing(1);
     layout->addWidget(m_inspector, 1);
 
-    // Thumbnails decode ahead of painting, the top of the list first, while the view is
-    // shown; hidden, only a few stay decoded.
-    m_thumbnails->setShown(false);
+    // Thumbnails decode ahead of painting, the top of the list first, while the list is shown.
     connect(&store, &AppStore::itemsChanged, this, [this] {
-        if (m_store)
-            m_thumbnails->prefetch(m_store->items());
+        if (m_store && isVisible())
+            m_thumbnails.prefetch(m_store->items());
     });
-    connect(m_thumbnails, &ItemThumbnailCache::thumbnailReady, this, [this](const QString& id) {
-        const int row = m_model->rowOf(id);
+    connect(&thumbnails, &ItemThumbnailCache::thumbnailReady, this, [this](const QString& id) {
+        const int row = m_model.rowOf(id);
         if (row >= 0)
-            m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
+            m_list->viewport()->update(m_list->visualRect(m_model.index(row)));
     });
-    connect(m_list, &HistoryListView::contextMenuRequested, this, &SplitInspectorLayoutView::openContextMenu);
     connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, [this] {
         update();
         m_list->viewport()->update();
@@ -77,14 +78,7 @@ SplitInspectorLayoutView::~SplitInspectorLayoutView()
 
 void SplitInspectorLayoutView::openContextMenu(const ClipboardItemRecord& item, const QPoint& globalPos)
 {
-    if (!m_store)
-        return;
-    if (QMenu* open = m_list->contextMenu())
-        open->close();
-    QMenu* menu = ItemContextMenu::build(
-        *m_store, item, [this](const ClipboardItemRecord& chosen) { beginRename(chosen); }, this);
-    m_list->setContextMenu(menu);
-    menu->popup(globalPos);
+    m_list->openContextMenu(item, globalPos);
 }
 
 void SplitInspectorLayoutView::beginRename(const ClipboardItemRecord& item)
@@ -130,9 +124,9 @@ void SplitInspectorLayoutView::paintEvent(QPaintEvent*)
 void SplitInspectorLayoutView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_thumbnails->setShown(true);
+    m_thumbnails.setShown(true);
     if (m_store)
-        m_thumbnails->prefetch(m_store->items());
+        m_thumbnails.prefetch(m_store->items());
     m_list->viewport()->update();
     m_timeRefresh.start();
 }
@@ -141,7 +135,7 @@ void SplitInspectorLayoutView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timeRefresh.stop();
-    m_thumbnails->setShown(false);
+    m_thumbnails.setShown(false);
     // The sheet belongs to the panel: it goes (unsaved) when the panel does.
     if (m_sheet && !event->spontaneous())
         m_sheet->close();

@@ -27,14 +27,16 @@ class SplitInspectorLayoutView final : public QWidget {
 public:
     static constexpr int listWidth = 348;
 
-    explicit SplitInspectorLayoutView(AppStore& store, QWidget* parent = nullptr);
+    /// `model` and `thumbnails` are the panel's, shared with the other layout.
+    SplitInspectorLayoutView(AppStore& store, HistoryListModel& model, ItemThumbnailCache& thumbnails,
+                             QWidget* parent = nullptr);
     ~SplitInspectorLayoutView() override;
 
     HistoryListView& leftItemList() const { return *m_list; }
     ItemDetailView& rightDetailInspector() const { return *m_inspector; }
-    HistoryListModel& listModel() const { return *m_model; }
+    HistoryListModel& listModel() const { return m_model; }
     HistoryRowDelegate& rowDelegate() const { return *m_delegate; }
-    ItemThumbnailCache& thumbnails() const { return *m_thumbnails; }
+    ItemThumbnailCache& thumbnails() const { return m_thumbnails; }
 
     /// Opens the context menu of `item` (as a secondary click on its row does).
     void openContextMenu(const ClipboardItemRecord& item, const QPoint& globalPos);
@@ -56,8 +58,8 @@ private:
     void endRename();
 
     QPointer<AppStore> m_store;
-    ItemThumbnailCache* m_thumbnails;
-    HistoryListModel* m_model;
+    HistoryListModel& m_model;
+    ItemThumbnailCache& m_thumbnails;
     HistoryRowDelegate* m_delegate;
     HistoryListView* m_list;
     ItemDetailView* m_inspector;

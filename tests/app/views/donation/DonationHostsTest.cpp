@@ -98,7 +98,7 @@ TEST_F(DonationHostsTest, TheListRowSelectsTheDonationAndTheInspectorShowsTheSho
     EXPECT_TRUE(row->isSelected());
     EXPECT_NEAR(row->backgroundOpacity(), 0.2, 1e-9);
     // The first item shows selected too: it is the coordinator's selected item.
-    EXPECT_TRUE(view().rowDelegate().isSelected(first));
+    EXPECT_TRUE(list().isRowSelected(model().rowOf(first.id)));
     DonationFullShowcaseView* showcase = inspectorShowcase();
     ASSERT_NE(showcase, nullptr);
     // The inspector shows new content from the event loop.

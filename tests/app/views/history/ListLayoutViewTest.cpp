@@ -60,7 +60,7 @@ TEST_F(ListLayoutViewTest, OnlyTheFirstNineItemsCarryAShortcutBadge)
         if (item == nullptr)
             continue;
         const HistoryRowGeometry g = view().rowDelegate().geometry(list().rowRectInViewport(row), *item,
-                                                                   model().itemPosition(row));
+                                                                   model().itemPosition(row), list().isRowSelected(row));
         badges.append(g.badge.isEmpty() ? QStringLiteral("-") : HistoryRowDelegate::shortcutBadgeText(model().itemPosition(row)));
     }
     EXPECT_EQ(badges, (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8",
@@ -78,7 +78,8 @@ TEST_F(ListLayoutViewTest, ADirectionalControlInATitleIsDrawnAsAVisibleMark)
     auto drawnTitle = [&](const ClipboardItemRecord& item) {
         const int row = model().rowOf(item.id);
         const HistoryRowGeometry g =
-            view().rowDelegate().geometry(list().rowRectInViewport(row), item, model().itemPosition(row));
+            view().rowDelegate().geometry(list().rowRectInViewport(row), item, model().itemPosition(row),
+                                          list().isRowSelected(row));
         const QRect title = g.title.toAlignedRect();
         return shot.copy(QRect(list().viewport()->mapTo(&view(), title.topLeft()), title.size()));
     };
@@ -95,7 +96,8 @@ TEST_F(ListLayoutViewTest, TheCredentialMarkerExplainsItselfOnHover)
     const ClipboardItemRecord stored = add(secret);
     view();
     const int row = model().rowOf(stored.id);
-    const HistoryRowGeometry g = view().rowDelegate().geometry(list().rowRectInViewport(row), stored, 0);
+    const HistoryRowGeometry g =
+        view().rowDelegate().geometry(list().rowRectInViewport(row), stored, 0, list().isRowSelected(row));
     ASSERT_FALSE(g.marker.isEmpty());
     EXPECT_GT(g.marker.left(), g.title.right());
     QHelpEvent help(QEvent::ToolTip, g.marker.center().toPoint(), list().viewport()->mapToGlobal(g.marker.center().toPoint()));
@@ -202,8 +204,8 @@ TEST_F(ListLayoutViewTest, TheDonationRowSelectsAndTheFirstItemLooksSelectedToo)
     ASSERT_TRUE(model().isDonationRow(0));
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().rowRectInViewport(0).center());
     EXPECT_EQ(store().selectedItemID(), AppStore::donationSentinelID);
-    EXPECT_TRUE(view().rowDelegate().isSelected(*model().itemAt(model().rowOf(newest.id))));
-    EXPECT_FALSE(view().rowDelegate().isSelected(*model().itemAt(model().rowOf(older.id))));
+    EXPECT_TRUE(list().isRowSelected(model().rowOf(newest.id)));
+    EXPECT_FALSE(list().isRowSelected(model().rowOf(older.id)));
 }
 
 TEST_F(ListLayoutViewTest, ScrollsTheNewSelectionToTheCentreOnlyOnARealChange)

@@ -1,5 +1,10 @@
 #include "app/views/panel/MainPanelRootView.h"
 
+#include "app/views/history/BottomDeckLayoutView.h"
+#include "app/views/history/HistoryListModel.h"
+#include "app/views/history/HistoryListView.h"
+#include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/panel/SplitInspectorLayoutView.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/panel/PanelHeaderBar.h"
 #include "app/views/panel/PanelLogoView.h"
@@ -194,6 +199,32 @@ TEST_F(RootView, LayoutToggleShowsTheCurrentLayoutAndSwapsTheContent)
     }
     EXPECT_NE(m_root->historyViewFor(PanelLayoutMode::splitInspector),
               m_root->historyViewFor(PanelLayoutMode::bottomDeck));
+}
+
+TEST_F(RootView, BothLayoutsShowTheOneHistoryModelAndThumbnailCache)
+{
+    copyText(QStringLiteral("one"));
+    showRoot();
+    QTest::mouseClick(header().layoutToggle(), Qt::LeftButton);
+    ASSERT_EQ(store().settings().layoutMode, PanelLayoutMode::bottomDeck);
+    EXPECT_TRUE(m_root->thumbnails().isShown());
+    QTest::mouseClick(header().layoutToggle(), Qt::LeftButton);
+    ASSERT_EQ(store().settings().layoutMode, PanelLayoutMode::splitInspector);
+    EXPECT_TRUE(m_root->thumbnails().isShown()) << "the layout shown decodes ahead";
+
+    auto* list = qobject_cast<SplitInspectorLayoutView*>(m_root->historyViewFor(PanelLayoutMode::splitInspector));
+    auto* deck = qobject_cast<BottomDeckLayoutView*>(m_root->historyViewFor(PanelLayoutMode::bottomDeck));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(list->leftItemList().model(), &m_root->historyModel());
+    EXPECT_EQ(deck->model(), &m_root->historyModel());
+    EXPECT_EQ(&list->thumbnails(), &m_root->thumbnails());
+    EXPECT_EQ(&deck->thumbnails(), &m_root->thumbnails());
+    EXPECT_EQ(m_root->findChildren<HistoryListModel*>().size(), 1);
+    EXPECT_EQ(m_root->findChildren<ItemThumbnailCache*>().size(), 1);
+
+    m_root->hide();
+    EXPECT_FALSE(m_root->thumbnails().isShown());
 }
 
 TEST_F(RootView, PasteStackToggleShowsTheQueueAndTheCollectingLook)
