@@ -2,7 +2,7 @@
 // start-up to ready and hot key to panel shown with a history of 2,000 items; a copy
 // through the real clipboard until it is in the history; memory, CPU and wake-ups at rest
 // with 10,000 items, with a panel shown, and after 50 full-HD screenshots were copied; a
-// 200 MB text copied with xclip into an empty history.
+// 200 MB text copied with xclip into an empty history; a stored 50 MB text pasted.
 #include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
 #include "core/capture/ClipboardMonitor.h"
@@ -300,6 +300,21 @@ public:
         for (const KeyCode key : {v, shift, super})
             XTestFakeKeyEvent(m_display, key, False, CurrentTime);
         XFlush(m_display);
+    }
+
+    /// Return, which pastes the panel's selected item.
+    void pressReturn()
+    {
+        const KeyCode key = XKeysymToKeycode(m_display, XK_Return);
+        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    /// The window that owns CLIPBOARD; 0 for none.
+    ::Window clipboardOwner()
+    {
+        return XGetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False));
     }
 
     /// Waits until `window` is (or is not) mapped; the time it took, or none.
@@ -1140,6 +1155,119 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
 }
 BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// A stored 50 MB text pasted from the panel (hot key, then Return) by a program started
+/// afresh: the longest wait of the event loop from Return until the clipboard is the
+/// program's and a reader has read the whole text; the time to each; the main thread's
+/// CPU; peak resident memory before and after.
+void BM_LargeTextPaste(benchmark::State& state)
+{
+    constexpr qsizetype kTextBytes = 50'000'000;
+    Display display;
+    if (!display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    BenchHome home(0);
+    const QString textPath = QDir(home.home()).filePath(QStringLiteral("large.txt"));
+    {
+        QFile file(textPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(largeText(kTextBytes, false)) != kTextBytes) {
+            state.SkipWithError("the text could not be written");
+            return;
+        }
+    }
+    // The program stores the text as it would any copy, then quits.
+    {
+        RunningProgram program(home);
+        if (!startHidden(program, display)) {
+            state.SkipWithError("the program did not become ready");
+            return;
+        }
+        QProcess xclip;
+        xclip.setStandardOutputFile(QProcess::nullDevice());
+        xclip.setStandardErrorFile(QProcess::nullDevice());
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), textPath});
+        SQLite::Database db(home.databasePath().toStdString(), SQLite::OPEN_READONLY);
+        bool stored = false;
+        for (int i = 0; i < 6000 && !stored; ++i) {
+            try {
+                SQLite::Statement count(db, "SELECT COUNT(*) FROM clipboard_items WHERE externalBlobKey IS NOT NULL");
+                stored = count.executeStep() && count.getColumn(0).getInt() > 0;
+            } catch (const SQLite::Exception&) {
+            }
+            if (!stored)
+                QThread::msleep(20);
+        }
+        xclip.kill();
+        xclip.waitForFinished(5000);
+        if (!stored) {
+            state.SkipWithError("the text was not stored within 120 s");
+            return;
+        }
+    }
+
+    for (auto _ : state) {
+        RunningProgram program(home);
+        if (!startHidden(program, display)) {
+            state.SkipWithError("the program did not become ready");
+            break;
+        }
+        display.pressPanelHotKey();
+        std::optional<::Window> panel;
+        for (int i = 0; i < 500 && !panel; ++i) {
+            panel = display.findPanel(program.pid());
+            if (!panel)
+                QThread::msleep(10);
+        }
+        if (!panel) {
+            state.SkipWithError("the hot key did not show the panel");
+            break;
+        }
+        QThread::sleep(1);
+        const double peakBefore = statusMegabytes(program.pid(), "VmHWM").value_or(0);
+        const double mainBefore = mainThreadCpuSeconds(program.pid()).value_or(0);
+        MainThreadProbe probe(SingleInstance::serverNameForCurrentUser(home.dataFolder()));
+        QThread::msleep(300);
+        const auto start = std::chrono::steady_clock::now();
+        display.pressReturn();
+        while (display.clipboardOwner() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            QThread::msleep(1);
+        const auto owned = std::chrono::steady_clock::now();
+        if (display.clipboardOwner() == 0) {
+            probe.stop();
+            state.SkipWithError("the paste did not reach the clipboard within 60 s");
+            break;
+        }
+        QProcess reader;
+        reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
+        QByteArray pasted;
+        while (reader.state() != QProcess::NotRunning || reader.bytesAvailable() > 0) {
+            reader.waitForReadyRead(100);
+            pasted += reader.readAllStandardOutput();
+            if (std::chrono::steady_clock::now() - owned > std::chrono::seconds(60))
+                break;
+        }
+        const auto read = std::chrono::steady_clock::now();
+        reader.kill();
+        reader.waitForFinished(5000);
+        probe.stop();
+        if (pasted.size() != kTextBytes) {
+            state.SkipWithError("the clipboard did not hold the whole text");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(read - start).count());
+        state.counters["owned_s"] = std::chrono::duration<double>(owned - start).count();
+        state.counters["read_s"] = std::chrono::duration<double>(read - owned).count();
+        state.counters["longest_wait_ms"] = probe.longestMs();
+        state.counters["main_thread_cpu_s"] = mainThreadCpuSeconds(program.pid()).value_or(0) - mainBefore;
+        state.counters["peak_rss_before_MB"] = peakBefore;
+        state.counters["peak_rss_MB"] = statusMegabytes(program.pid(), "VmHWM").value_or(0);
+    }
+}
+BENCHMARK(BM_LargeTextPaste)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessarine

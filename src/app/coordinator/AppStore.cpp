@@ -48,6 +48,9 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     // Initial state: the accessibility trust is read once, without a prompt.
     m_isAccessibilityGranted = DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false);
     m_pasteStack = std::make_unique<PasteStackController>();
+    m_pasteLoader.setMaxThreadCount(1);
+    // The thread goes when idle, so nothing of it stays at rest.
+    m_pasteLoader.setExpiryTimeout(2000);
     connect(&m_toasts, &ToastQueue::expired, this, &AppStore::toastExpired);
 
     // The first settings are taken as stored, without saving and without side effects.
@@ -94,6 +97,8 @@ AppStore::~AppStore()
     GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
     manager.unregisterAll();
     manager.setBackend(nullptr);
+    // A payload still queued for a paste is not loaded for nobody.
+    m_pasteLoader.clear();
 }
 
 // MARK: Observable state
@@ -686,16 +691,13 @@ void AppStore::pasteItem(const ClipboardItemRecord& chosen, bool forcePlainText,
     // A copy: storing a due capture reloads the list the chosen item may live in.
     const ClipboardItemRecord item = chosen;
     captureDueCopy();
-    std::optional<StoredPasteboardPayload> payload;
-    ignoringStoreFailure("Loading a payload to paste", [&] { payload = m_database->loadPayload(item); });
     const bool asPlainText = forcePlainText || m_settings.defaultPlainTextPaste;
     // Counted as used before the paste, whatever comes of it.
     ignoringStoreFailure("Marking an item used", [&] { m_database->markItemUsed(item.id); });
-    runPaste(item, payload, asPlainText, copyOnly, PasteOrigin::panel);
+    runPaste(item, asPlainText, copyOnly, PasteOrigin::panel);
 }
 
-void AppStore::runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
-                        bool asPlainText, bool copyOnly, PasteOrigin origin)
+void AppStore::runPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin)
 {
     QPointer<AppStore> self(this);
     std::function<void()> dismiss;
@@ -709,14 +711,21 @@ void AppStore::runPaste(const ClipboardItemRecord& item, const std::optional<Sto
         if (self)
             self->pasteEnded(outcome, asPlainText, origin);
     };
+    // A missing or damaged payload refuses the paste: the item's preview is not the item.
+    const ClipboardDatabase* database = m_database.get();
+    DirectPasteService::PayloadLoader load = [database, item] { return database->loadPayload(item); };
+    // A payload may be large: it is read and decoded off the event loop, every one in the same
+    // queue, so that pastes reach the clipboard in the order they were asked for.
     // The paste service answers through its outcome; it throws nothing of its own.
-    DirectPasteService::performPaste(m_platform, item, payload, asPlainText, copyOnly, m_settings.enableDirectPaste,
-                                     m_targetFrontmostApp, dismiss, this, std::move(completion), selfBundleID);
+    DirectPasteService::performPaste(m_platform, item, std::move(load), &m_pasteLoader, asPlainText, copyOnly,
+                                     m_settings.enableDirectPaste, m_targetFrontmostApp, dismiss, this,
+                                     std::move(completion), selfBundleID);
 }
 
 void AppStore::pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin)
 {
-    if (outcome == PasteExecutionOutcome::failedToRestorePayload)
+    if (outcome == PasteExecutionOutcome::failedToRestorePayload
+        || outcome == PasteExecutionOutcome::storedPayloadUnreadable)
         qCDebug(tessarinePaste, "A paste could not write the clipboard; shown as a toast");
     if (const auto toast = pasteOutcomeToast(outcome, asPlainText, origin))
         showToast(*toast);
@@ -772,9 +781,7 @@ void AppStore::popAndPasteFromStack()
     const auto item = m_pasteStack->popNext();
     if (!item)
         return;
-    std::optional<StoredPasteboardPayload> payload;
-    ignoringStoreFailure("Loading a payload to paste", [&] { payload = m_database->loadPayload(*item); });
-    runPaste(*item, payload, m_settings.defaultPlainTextPaste, false, PasteOrigin::stack);
+    runPaste(*item, m_settings.defaultPlainTextPaste, false, PasteOrigin::stack);
 }
 
 // MARK: Items and pinboards

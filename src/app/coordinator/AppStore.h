@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -318,8 +319,7 @@ private:
     void captureDueCopy();
     void showStackPanelInFront();
     void dismissMainPanel();
-    void runPaste(const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
-                  bool asPlainText, bool copyOnly, PasteOrigin origin);
+    void runPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin);
     void pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin);
     void toastExpired(const QString& text);
 
@@ -357,6 +357,8 @@ private:
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<CaptureRecorder> m_recorder;
     std::unique_ptr<HistoryWriteStatus> m_writeStatus;
+    /// Loads payloads of pastes from blob files; after the database, so it ends first.
+    QThreadPool m_pasteLoader;
 
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;

@@ -4,8 +4,13 @@ namespace tessarine {
 
 std::optional<QString> pasteOutcomeToast(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin)
 {
+    // Whatever the origin, the user hears when the item did not arrive where it was meant to.
     if (outcome == PasteExecutionOutcome::failedToRestorePayload)
         return QStringLiteral("无法还原该剪贴板内容");
+    if (outcome == PasteExecutionOutcome::storedPayloadUnreadable)
+        return QStringLiteral("无法还原该剪贴板内容：保存的数据已丢失或损坏");
+    if (outcome == PasteExecutionOutcome::copiedOnlyTargetNotActive)
+        return QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）");
     if (origin == PasteOrigin::stack)
         return std::nullopt;
     switch (outcome) {
@@ -16,6 +21,8 @@ std::optional<QString> pasteOutcomeToast(PasteExecutionOutcome outcome, bool asP
     case PasteExecutionOutcome::copiedOnlyByPreference:
         return asPlainText ? QStringLiteral("已复制纯文本到剪贴板") : QStringLiteral("已复制到剪贴板");
     case PasteExecutionOutcome::failedToRestorePayload:
+    case PasteExecutionOutcome::storedPayloadUnreadable:
+    case PasteExecutionOutcome::copiedOnlyTargetNotActive:
         break;
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <string>
 #include <string_view>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,18 @@ const QString kBlobExtension = QStringLiteral("blob");
                               + ": " + std::strerror(error),
                           error);
 }
+
+// Closes a descriptor when it goes.
+class Descriptor final {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { ::close(m_fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+private:
+    int m_fd;
+};
 
 // Closes a descriptor and, unless released, removes the temporary file it belongs to.
 class TemporaryFile final {
@@ -146,18 +159,43 @@ void BlobStore::write(const QByteArray& bytes, const QString& key)
 
 QByteArray BlobStore::read(const QString& key) const
 {
-    std::lock_guard lock(m_lock);
     const QString path = fileURL(key);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileSystemError("Cannot read " + QDir::toNativeSeparators(path).toStdString() + ": "
-                              + file.errorString().toStdString());
+    const QByteArray nativePath = QFile::encodeName(path);
+    int fd = -1;
+    {
+        std::lock_guard lock(m_lock);
+        // A file put in the folder by someone else must not hang or swell the program: no
+        // link is followed and the open never waits (a pipe's would, for a writer).
+        fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileSystemError("Cannot read " + QDir::toNativeSeparators(path).toStdString() + ": "
-                              + file.errorString().toStdString());
+    if (fd < 0)
+        fail("Cannot read", path, errno);
+    const Descriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        fail("Cannot read", path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw FileSystemError("Cannot read " + QDir::toNativeSeparators(path).toStdString() + ": not a regular file",
+                              EINVAL);
+    if (info.st_size > maxReadBytes)
+        throw FileSystemError("Cannot read " + QDir::toNativeSeparators(path).toStdString() + ": larger than "
+                                  + std::to_string(maxReadBytes) + " bytes",
+                              EFBIG);
+    // The size fstat gave bounds the read, whatever the file does meanwhile.
+    QByteArray content(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + done, size_t(content.size() - done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot read", path, errno);
+        }
+        if (got == 0)
+            break;
+        done += got;
     }
+    content.truncate(done);
     return content;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/ClipboardModels.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -12,10 +14,15 @@ namespace tessarine {
 
 /// Payloads too large for a database row, one file per key ("<key>.blob") in one folder.
 /// Files are written once and never rewritten. Every operation holds one lock (a write
-/// only while it looks for and moves its file into place), so the store may be called
-/// from any thread.
+/// only while it looks for and moves its file into place, a read while it opens its
+/// file), so the store may be called from any thread.
 class BlobStore final {
 public:
+    /// The largest file read() reads. A stored payload decodes to at most maxDecodedBytes
+    /// of data and as many string characters (two bytes each in the file), plus its
+    /// structure; a larger file holds no payload this program could have written.
+    static constexpr qint64 maxReadBytes = 3 * StoredPasteboardPayload::maxDecodedBytes + 64LL * 1024 * 1024;
+
     /// Creates the folder (mode 0700 for folders it makes) and removes temporary files a
     /// write cut short by a crash left behind: one process owns the folder (the program
     /// runs once per user). Throws FileSystemError.
@@ -33,7 +40,9 @@ public:
     /// Stores the bytes unless a file for the key exists (then nothing changes). The file
     /// appears complete or not at all and has mode 0600. Throws FileSystemError.
     void write(const QByteArray& bytes, const QString& key);
-    /// The whole file. Throws FileSystemError when it is missing or unreadable.
+    /// The whole file. Throws FileSystemError when it is missing or unreadable, is a link
+    /// or anything but a regular file, or holds more than maxReadBytes; such a file is
+    /// left as it is.
     QByteArray read(const QString& key) const;
     /// Removes the key's file; a missing file or any failure is ignored.
     void remove(const QString& key);

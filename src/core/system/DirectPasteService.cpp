@@ -1,8 +1,12 @@
 #include "core/system/DirectPasteService.h"
 
+#include "core/Logging.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -23,12 +27,20 @@ bool isSameApplication(const RunningApplication& a, const RunningApplication& b)
     return a.bundleID == b.bundleID && a.processID == b.processID;
 }
 
-// One paste in flight: the steps after the clipboard write, chained on the event loop.
+// What a paste writes, prepared before the clipboard is touched; none when the stored
+// payload could not be read.
+using PreparedItems = std::optional<QList<PasteboardRepresentations>>;
+
+// One paste in flight: the steps after the payload is loaded, chained on the event loop.
 struct PasteRun {
     Platform& platform;
     QPointer<QObject> context;
     bool hasContext = false;
     DirectPasteService::Completion completion;
+    bool copyOnly = false;
+    bool enableDirectPaste = false;
+    std::optional<RunningApplication> requestedTarget;
+    std::function<void()> dismissPanelBeforePaste;
     std::optional<RunningApplication> target;
     QDeadlineTimer activationDeadline;
 
@@ -57,12 +69,62 @@ struct PasteRun {
         });
     }
 
+    static void write(const std::shared_ptr<PasteRun>& run, const PreparedItems& prepared)
+    {
+        if (!prepared) {
+            PasteRun::finish(run, PasteExecutionOutcome::storedPayloadUnreadable);
+            return;
+        }
+        // A paste with nothing to write must not wipe the user's clipboard.
+        if (prepared->isEmpty() || !run->platform.pasteboard->writeItems(*prepared)) {
+            PasteRun::finish(run, PasteExecutionOutcome::failedToRestorePayload);
+            return;
+        }
+        if (run->dismissPanelBeforePaste)
+            run->dismissPanelBeforePaste();
+        if (run->copyOnly || !run->enableDirectPaste) {
+            PasteRun::finish(run, PasteExecutionOutcome::copiedOnlyByPreference);
+            return;
+        }
+        if (!DirectPasteService::isAccessibilityTrusted(*run->platform.keys, false)) {
+            PasteRun::finish(run, PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
+            return;
+        }
+
+        Workspace& workspace = *run->platform.workspace;
+        const std::optional<RunningApplication>& wanted = run->requestedTarget;
+        // This program is never the target: the keys go to whatever is in front, as without one.
+        if (!wanted || workspace.isCurrentProcess(*wanted)) {
+            PasteRun::later(run, DirectPasteService::pasteDelayMs, &PasteRun::postShortcut);
+            return;
+        }
+        // The window the paste was meant for is gone or cannot be asked to come forward:
+        // whatever is in front instead may be the wrong place for the item.
+        if (!workspace.isRunning(*wanted) || !workspace.activate(*wanted)) {
+            PasteRun::finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+            return;
+        }
+        // Activation on X11 is a request to the window manager; wait, bounded, until it
+        // reports the window active, without blocking the event loop.
+        run->target = wanted;
+        run->activationDeadline = QDeadlineTimer(DirectPasteService::activationTimeoutMs);
+        PasteRun::later(run, 0, &PasteRun::awaitActivation);
+    }
+
+    bool targetInFront() const
+    {
+        const auto front = platform.workspace->frontApplication();
+        return front && isSameApplication(*front, *target);
+    }
+
     static void awaitActivation(const std::shared_ptr<PasteRun>& run)
     {
-        const auto front = run->platform.workspace->frontApplication();
-        const bool active = front && isSameApplication(*front, *run->target);
-        if (active || run->activationDeadline.hasExpired()) {
+        if (run->targetInFront()) {
             later(run, DirectPasteService::pasteDelayMs, &postShortcut);
+            return;
+        }
+        if (run->activationDeadline.hasExpired()) {
+            finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
             return;
         }
         later(run, DirectPasteService::activationPollMs, &awaitActivation);
@@ -70,6 +132,11 @@ struct PasteRun {
 
     static void postShortcut(const std::shared_ptr<PasteRun>& run)
     {
+        // Another window may have come forward during the pause.
+        if (run->target && !run->targetInFront()) {
+            finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+            return;
+        }
         const bool posted = DirectPasteService::synthesizeCommandV(*run->platform.keys);
         // The item is on the clipboard either way; only a posted shortcut is a paste.
         finish(run, posted ? PasteExecutionOutcome::pastedDirectly
@@ -125,39 +192,54 @@ void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRec
                                       QObject* context, Completion completion,
                                       const QString& selfBundleID)
 {
-    auto run = std::make_shared<PasteRun>(PasteRun{platform, QPointer<QObject>(context),
-                                                   context != nullptr, std::move(completion),
-                                                   std::nullopt, QDeadlineTimer()});
+    performPaste(platform, item, [payload] { return payload; }, nullptr, asPlainText, copyOnly, enableDirectPaste,
+                 targetApplication, dismissPanelBeforePaste, context, std::move(completion), selfBundleID);
+}
+
+void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRecord& item, PayloadLoader loadPayload,
+                                      QThreadPool* loaderPool, bool asPlainText, bool copyOnly,
+                                      bool enableDirectPaste,
+                                      const std::optional<RunningApplication>& targetApplication,
+                                      const std::function<void()>& dismissPanelBeforePaste, QObject* context,
+                                      Completion completion, const QString& selfBundleID)
+{
+    auto run = std::make_shared<PasteRun>(PasteRun{platform, QPointer<QObject>(context), context != nullptr,
+                                                   std::move(completion), copyOnly, enableDirectPaste,
+                                                   targetApplication, dismissPanelBeforePaste, std::nullopt,
+                                                   QDeadlineTimer()});
     const QString marker = selfBundleID.isEmpty() ? fallbackBundleID : selfBundleID;
-
-    if (!writeToPasteboard(item, payload, asPlainText, *platform.pasteboard, marker)) {
-        PasteRun::finish(run, PasteExecutionOutcome::failedToRestorePayload);
+    // The payload is decoded and its writers built where it loads; only the prepared items
+    // travel back, and the decoded payload is freed there.
+    auto prepare = [item, loadPayload = std::move(loadPayload), asPlainText, marker]() -> PreparedItems {
+        try {
+            const std::optional<StoredPasteboardPayload> payload = loadPayload ? loadPayload() : std::nullopt;
+            QList<PasteboardRepresentations> items;
+            for (const LazyPasteboardItemWriter& writer : writersFor(item, payload, asPlainText, marker))
+                items.append(writer.pasteboardRepresentations());
+            return items;
+        } catch (const std::exception& error) {
+            // Writing the preview instead would report a cut or wrong item as pasted.
+            qCDebug(tessarinePaste, "The stored payload of a pasted item could not be read: %s", error.what());
+            return std::nullopt;
+        }
+    };
+    if (!loaderPool) {
+        PasteRun::write(run, prepare());
         return;
     }
-    if (dismissPanelBeforePaste)
-        dismissPanelBeforePaste();
-    if (copyOnly || !enableDirectPaste) {
-        PasteRun::finish(run, PasteExecutionOutcome::copiedOnlyByPreference);
-        return;
-    }
-    if (!isAccessibilityTrusted(*platform.keys, false)) {
-        PasteRun::finish(run, PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
-        return;
-    }
-
-    Workspace& workspace = *platform.workspace;
-    // A target that quit, or this program itself, is skipped: the keys go to whatever is in front.
-    if (targetApplication && workspace.isRunning(*targetApplication)
-        && !workspace.isCurrentProcess(*targetApplication)
-        && workspace.activate(*targetApplication)) {
-        // Activation on X11 is a request to the window manager; wait, bounded, until it
-        // reports the window active, without blocking the event loop.
-        run->target = targetApplication;
-        run->activationDeadline = QDeadlineTimer(activationTimeoutMs);
-        PasteRun::later(run, 0, &PasteRun::awaitActivation);
-        return;
-    }
-    PasteRun::later(run, pasteDelayMs, &PasteRun::postShortcut);
+    // The application object outlives the pool's work; the run checks its context there.
+    QObject* application = QCoreApplication::instance();
+    loaderPool->start([run, application, prepare = std::move(prepare)]() mutable {
+        PreparedItems prepared = prepare();
+        // The run goes with the answer: the event loop, not this thread, lets it go.
+        QMetaObject::invokeMethod(
+            application,
+            [run = std::move(run), prepared = std::move(prepared)] {
+                if (!run->contextGone())
+                    PasteRun::write(run, prepared);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool DirectPasteService::isAccessibilityTrusted(KeySynthesizer& keys, bool promptIfNeeded)

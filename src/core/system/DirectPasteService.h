@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+
 namespace tessarine {
 
 /// How a paste ended.
@@ -24,6 +26,12 @@ enum class PasteExecutionOutcome {
     /// Nothing could be written; the clipboard kept what it had (unless the system
     /// refused a write already begun).
     failedToRestorePayload,
+    /// The clipboard was written; the window the paste was meant for quit or did not come
+    /// to the front in time, so no paste shortcut was posted to any other.
+    copiedOnlyTargetNotActive,
+    /// The item's stored contents are missing or damaged: nothing was written, the
+    /// clipboard kept what it had.
+    storedPayloadUnreadable,
 };
 
 /// Brings a stored item back: writes it to the clipboard with the program's source marker
@@ -32,6 +40,9 @@ enum class PasteExecutionOutcome {
 class DirectPasteService final {
 public:
     using Completion = std::function<void(PasteExecutionOutcome)>;
+    /// Reads and decodes an item's stored payload; may run on any thread. None when the
+    /// item has no stored payload; throws when it is missing or damaged.
+    using PayloadLoader = std::function<std::optional<StoredPasteboardPayload>()>;
 
     DirectPasteService() = delete;
 
@@ -62,10 +73,12 @@ public:
                                   const QString& selfBundleID);
 
     /// Writes `item` to the clipboard, then calls `dismissPanelBeforePaste`, then, when
-    /// direct paste is wanted and possible, activates `targetApplication` (unless it quit
-    /// or is this program), waits up to activationTimeoutMs until it is in front, waits
-    /// pasteDelayMs and posts the paste shortcut. Returns at once; the waits run on the
-    /// event loop and `completion` receives the outcome later, always from the event
+    /// direct paste is wanted and possible, activates `targetApplication` (unless it is this
+    /// program), waits up to activationTimeoutMs until it is in front, waits pasteDelayMs
+    /// and posts the paste shortcut. A target that quit or did not come to the front gets
+    /// no shortcut, and neither does any other window: copiedOnlyTargetNotActive. Without a
+    /// target the shortcut goes to the window in front. Returns at once; the waits run on
+    /// the event loop and `completion` receives the outcome later, always from the event
     /// loop. Nothing more happens once `context` is destroyed. `selfBundleID` empty:
     /// fallbackBundleID. `platform` must outlive the paste.
     static void performPaste(Platform& platform, const ClipboardItemRecord& item,
@@ -75,6 +88,17 @@ public:
                              const std::function<void()>& dismissPanelBeforePaste,
                              QObject* context, Completion completion,
                              const QString& selfBundleID = fallbackBundleID);
+
+    /// The same with the payload still to load. With `loaderPool`, `loadPayload` runs there
+    /// and what is written is prepared there too, so a large payload never holds up the
+    /// event loop; without, both happen at once. A loader that throws refuses the paste:
+    /// storedPayloadUnreadable, nothing written, the panel not dismissed. The pool must
+    /// outlive whatever the loader refers to and be waited for before that goes.
+    static void performPaste(Platform& platform, const ClipboardItemRecord& item, PayloadLoader loadPayload,
+                             QThreadPool* loaderPool, bool asPlainText, bool copyOnly, bool enableDirectPaste,
+                             const std::optional<RunningApplication>& targetApplication,
+                             const std::function<void()>& dismissPanelBeforePaste, QObject* context,
+                             Completion completion, const QString& selfBundleID = fallbackBundleID);
 
     /// Whether the paste shortcut can be posted. X11 has no prompt.
     static bool isAccessibilityTrusted(KeySynthesizer& keys, bool promptIfNeeded);

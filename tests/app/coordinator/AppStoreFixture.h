@@ -30,7 +30,8 @@ inline void PrintTo(const ClipboardItemRecord& item, std::ostream* os)
 inline void PrintTo(PasteExecutionOutcome outcome, std::ostream* os)
 {
     static const char* const names[] = {"pastedDirectly", "copiedOnlyNeedsAccessibility",
-                                        "copiedOnlyByPreference", "failedToRestorePayload"};
+                                        "copiedOnlyByPreference", "failedToRestorePayload",
+                                        "copiedOnlyTargetNotActive", "storedPayloadUnreadable"};
     *os << names[static_cast<int>(outcome)];
 }
 

@@ -1,5 +1,11 @@
 #include "app/coordinator/AppStoreFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace tessarine {
 namespace {
 
@@ -166,6 +172,129 @@ const PasteCase kPasteCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, AppStorePasteOutcome, ::testing::ValuesIn(kPasteCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stored payload that cannot be read back
+
+struct UnreadablePayloadCase {
+    const char* name;
+    std::function<void(const QString& blobPath)> spoil;
+    bool forcePlainText;
+    bool copyOnly;
+    PasteOrigin origin;
+};
+
+class AppStorePasteUnreadable : public AppStoreTest, public ::testing::WithParamInterface<UnreadablePayloadCase> {
+protected:
+    /// A text too long for the row, so its payload lives in a blob file; listed second.
+    ClipboardItemRecord storeLongText()
+    {
+        copyText(QString(100'000, u'x') + QStringLiteral(" the end"));
+        copyText(QStringLiteral("newer"));
+        const ClipboardItemRecord item = store().items().at(1);
+        EXPECT_TRUE(item.externalBlobKey.has_value());
+        return item;
+    }
+
+    QString blobPath(const ClipboardItemRecord& item) const
+    {
+        return QDir(dataFolder()).filePath(QStringLiteral("Blobs/%1.blob").arg(item.externalBlobKey.value_or(QString())));
+    }
+};
+
+TEST_P(AppStorePasteUnreadable, RefusesWritesNothingKeepsTheItemAndSaysWhy)
+{
+    const UnreadablePayloadCase& c = GetParam();
+    attachWindows();
+    const ClipboardItemRecord item = storeLongText();
+    ASSERT_TRUE(QFileInfo::exists(blobPath(item)));
+    c.spoil(blobPath(item));
+    m_fake.workspace().setFrontApplication(terminal());
+    store().toggleMainPanel();
+    const PasteboardRepresentations before{{PasteboardType::utf8PlainText, "the user's own copy"}};
+    m_fake.pasteboard().simulateCopy({before});
+    const int changeCount = m_fake.pasteboard().changeCount();
+
+    const auto outcome = awaitPaste([&] {
+        if (c.origin == PasteOrigin::panel) {
+            store().pasteItem(item, c.forcePlainText, c.copyOnly);
+        } else {
+            store().pushToPasteStack(item);
+            store().popAndPasteFromStack();
+        }
+    });
+
+    EXPECT_EQ(outcome, PasteExecutionOutcome::storedPayloadUnreadable);
+    EXPECT_EQ(store().toastMessage(), QStringLiteral("无法还原该剪贴板内容：保存的数据已丢失或损坏"));
+    EXPECT_EQ(m_fake.pasteboard().items(), QList<PasteboardRepresentations>{before});
+    EXPECT_EQ(m_fake.pasteboard().changeCount(), changeCount);
+    EXPECT_EQ(m_fake.keys().postCount(), 0);
+    EXPECT_EQ(m_panel.isVisible(), c.origin == PasteOrigin::panel) << "the panel stays for another choice";
+    const QList<ClipboardItemRecord> stored = storedItems();
+    EXPECT_TRUE(std::any_of(stored.cbegin(), stored.cend(), [&](const auto& s) { return s.id == item.id; }));
+}
+
+void removeFile(const QString& path)
+{
+    ASSERT_TRUE(QFile::remove(path));
+}
+
+void replaceFile(const QString& path, const QByteArray& content)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+void truncateFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+}
+
+const UnreadablePayloadCase kUnreadablePayloads[] = {
+    {"missing", removeFile, false, false, PasteOrigin::panel},
+    {"missingCopyOnly", removeFile, false, true, PasteOrigin::panel},
+    {"missingPlain", removeFile, true, false, PasteOrigin::panel},
+    {"garbage", [](const QString& path) { replaceFile(path, "not a property list"); }, false, false, PasteOrigin::panel},
+    {"truncated", truncateFile, true, false, PasteOrigin::panel},
+    {"linkToDevZero",
+     [](const QString& path) {
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+     },
+     false, false, PasteOrigin::panel},
+    {"missingFromTheStack", removeFile, false, false, PasteOrigin::stack},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spoiled, AppStorePasteUnreadable, ::testing::ValuesIn(kUnreadablePayloads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppStorePaste, ALargeItemIsLoadedAfterThePasteCallReturnsAndPastesStayInOrder)
+{
+    attachWindows();
+    copyText(QString(200'000, u'y') + QStringLiteral(" large"));
+    copyText(QStringLiteral("small"));
+    const ClipboardItemRecord large = store().items().at(1);
+    const ClipboardItemRecord small = store().items().at(0);
+    ASSERT_TRUE(large.externalBlobKey.has_value());
+    ASSERT_FALSE(small.externalBlobKey.has_value());
+    QList<QByteArray> written;
+    m_fake.pasteboard().setAnnouncesChanges(true);
+    m_fake.pasteboard().setChangeHandler([&] { written.append(clipboardText().value_or(QByteArray()).right(5)); });
+    QList<PasteExecutionOutcome> outcomes;
+    QObject::connect(&store(), &AppStore::pasteFinished, [&](PasteExecutionOutcome o) { outcomes.append(o); });
+
+    store().pasteItem(large, false, true);
+    EXPECT_TRUE(written.isEmpty()) << "the payload is read off the event loop";
+    store().pasteItem(small, false, true);
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+
+    EXPECT_EQ(written, (QList<QByteArray>{"large", "small"}));
+    EXPECT_EQ(outcomes, (QList<PasteExecutionOutcome>{PasteExecutionOutcome::copiedOnlyByPreference,
+                                                      PasteExecutionOutcome::copiedOnlyByPreference}));
+}
 
 TEST_F(AppStorePaste, APlainTextPasteWritesOnlyText)
 {

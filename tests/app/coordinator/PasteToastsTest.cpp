@@ -40,7 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ToastCase{"stackCopiedIsQuiet", O::copiedOnlyByPreference, true, PasteOrigin::stack, std::nullopt},
         ToastCase{"stackRestoreFailedSpeaks", O::failedToRestorePayload, false, PasteOrigin::stack,
-                  QStringLiteral("无法还原该剪贴板内容")}),
+                  QStringLiteral("无法还原该剪贴板内容")},
+        ToastCase{"unreadable", O::storedPayloadUnreadable, false, PasteOrigin::panel,
+                  QStringLiteral("无法还原该剪贴板内容：保存的数据已丢失或损坏")},
+        ToastCase{"stackUnreadableSpeaks", O::storedPayloadUnreadable, true, PasteOrigin::stack,
+                  QStringLiteral("无法还原该剪贴板内容：保存的数据已丢失或损坏")},
+        ToastCase{"targetNotActive", O::copiedOnlyTargetNotActive, false, PasteOrigin::panel,
+                  QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）")},
+        ToastCase{"stackTargetNotActiveSpeaks", O::copiedOnlyTargetNotActive, false, PasteOrigin::stack,
+                  QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）")}),
     [](const ::testing::TestParamInfo<ToastCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace tessarine;
@@ -256,6 +261,76 @@ TEST_F(BlobStoreTest, OpeningRemovesTemporaryFilesOfWritesCutShortAndNothingElse
     EXPECT_EQ(entries(), (QStringList{u".abc.blob.toolong1"_s, u".dir.blob.Ab12Cd"_s, u".settings"_s,
                                       u"kept.blob"_s, u"notes.txt"_s}));
     EXPECT_EQ(m_store->read(u"kept"_s), QByteArray("kept"));
+}
+
+} // namespace
+
+namespace {
+
+// Something planted where a blob should be: how to make it and how to tell it is still there.
+struct PlantedFile {
+    const char* name;
+    std::function<void(const QString& path, const QString& elsewhere)> plant;
+    std::function<bool(const QString& path)> untouched;
+};
+
+bool isLinkTo(const QString& path, const QString& target)
+{
+    return QFileInfo(path).isSymLink() && QFileInfo(path).symLinkTarget() == target;
+}
+
+const PlantedFile kPlantedFiles[] = {
+    {"linkToDevZero",
+     [](const QString& path, const QString&) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); },
+     [](const QString& path) { return isLinkTo(path, u"/dev/zero"_s); }},
+    {"linkToAFileElsewhere",
+     [](const QString& path, const QString& elsewhere) {
+         writeFile(elsewhere + u"/secret"_s, QByteArray("bplist00 not ours"));
+         ASSERT_TRUE(QFile::link(elsewhere + u"/secret"_s, path));
+     },
+     [](const QString& path) { return QFileInfo(path).isSymLink() && fileContent(path) == "bplist00 not ours"; }},
+    {"fifo",
+     [](const QString& path, const QString&) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+     [](const QString& path) {
+         struct stat info {};
+         return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+     }},
+    {"directory",
+     [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path + u"/inner"_s)); },
+     [](const QString& path) { return QFileInfo(path + u"/inner"_s).isDir(); }},
+    {"oversize",
+     [](const QString& path, const QString&) {
+         // Sparse: as large as it says without taking the disk.
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(BlobStore::maxReadBytes + 1));
+     },
+     [](const QString& path) { return QFileInfo(path).size() == BlobStore::maxReadBytes + 1; }},
+};
+
+TEST_F(BlobStoreTest, AnythingButARegularFileOfSoundSizeIsRefusedAndLeftAlone)
+{
+    const QString elsewhere = m_temporary.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    m_store->write(QByteArray("neighbour"), u"neighbour"_s);
+    for (const PlantedFile& planted : kPlantedFiles) {
+        SCOPED_TRACE(planted.name);
+        const QString key = QString::fromLatin1(planted.name);
+        const QString path = m_store->fileURL(key);
+        planted.plant(path, elsewhere);
+
+        auto reading = std::async(std::launch::async, [&] { return m_store->read(key); });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A read waiting for a writer of the pipe: give it one so the test can end.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            ADD_FAILURE() << "the read did not return";
+        }
+        EXPECT_THROW(reading.get(), FileSystemError);
+        EXPECT_TRUE(planted.untouched(path));
+    }
+    EXPECT_EQ(m_store->read(u"neighbour"_s), QByteArray("neighbour"));
 }
 
 } // namespace

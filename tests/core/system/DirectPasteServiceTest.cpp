@@ -1,16 +1,20 @@
 #include "core/system/DirectPasteService.h"
 
+#include "core/storage/StorageError.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/RecordPrinters.h"
 #include "support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 namespace tessarine {
 
@@ -21,6 +25,8 @@ inline void PrintTo(PasteExecutionOutcome outcome, std::ostream* os)
     case PasteExecutionOutcome::copiedOnlyNeedsAccessibility: *os << "copiedOnlyNeedsAccessibility"; return;
     case PasteExecutionOutcome::copiedOnlyByPreference: *os << "copiedOnlyByPreference"; return;
     case PasteExecutionOutcome::failedToRestorePayload: *os << "failedToRestorePayload"; return;
+    case PasteExecutionOutcome::copiedOnlyTargetNotActive: *os << "copiedOnlyTargetNotActive"; return;
+    case PasteExecutionOutcome::storedPayloadUnreadable: *os << "storedPayloadUnreadable"; return;
     }
 }
 
@@ -304,14 +310,17 @@ TEST_F(DirectPaste, ActivatesTheTargetAndPostsOnceItIsInFront)
     EXPECT_EQ(frontAtPost, editor());
 }
 
-TEST_F(DirectPaste, TargetThatQuitIsNotActivatedButThePasteGoesOn)
+TEST_F(DirectPaste, TargetThatQuitGetsNoPasteAndNeitherDoesAnyOtherWindow)
 {
     fake.workspace().setFrontApplication(editor());
     fake.workspace().terminate(editor());
+    fake.workspace().setFrontApplication(terminal());
     const auto result = paste(textItem("hello"), std::nullopt, false, false, true, editor());
     EXPECT_TRUE(fake.workspace().activations().isEmpty());
-    EXPECT_EQ(fake.keys().postCount(), 1);
-    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.keys().postCount(), 0);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+    EXPECT_EQ(result->dismissals, 1);
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "hello"}));
 }
 
 TEST_F(DirectPaste, ThisProgramIsNeverActivatedAsTheTarget)
@@ -330,7 +339,7 @@ TEST_F(DirectPaste, WithoutTargetPostsToWhateverIsInFront)
     EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
 }
 
-TEST_F(DirectPaste, ActivationTheWindowManagerNeverConfirmsEndsAfterTheBoundedWait)
+TEST_F(DirectPaste, ATargetTheWindowManagerNeverBringsForwardGetsNoPasteAndNeitherDoesTheFront)
 {
     fake.workspace().setFrontApplication(terminal());
     fake.workspace().setFrontApplication(editor());
@@ -340,19 +349,34 @@ TEST_F(DirectPaste, ActivationTheWindowManagerNeverConfirmsEndsAfterTheBoundedWa
     // The window manager keeps the editor in front.
     fake.workspace().setFrontApplication(editor());
     ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
-    EXPECT_GE(clock.elapsed(), DirectPasteService::activationTimeoutMs + DirectPasteService::pasteDelayMs - 1);
-    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
-    EXPECT_EQ(fake.keys().postCount(), 1);
+    EXPECT_GE(clock.elapsed(), DirectPasteService::activationTimeoutMs - 1);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+    EXPECT_EQ(fake.keys().postCount(), 0);
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "hello"}));
 }
 
-TEST_F(DirectPaste, FailedActivationRequestStillPastes)
+TEST_F(DirectPaste, ARefusedActivationRequestPostsNothing)
 {
     fake.workspace().setFrontApplication(terminal());
     fake.workspace().setFrontApplication(editor());
     fake.workspace().setActivationFails(true);
     const auto result = paste(textItem("hello"), std::nullopt, false, false, true, terminal());
     EXPECT_EQ(fake.workspace().activations().size(), 1);
-    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.keys().postCount(), 0);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+}
+
+TEST_F(DirectPaste, AWindowThatComesForwardDuringThePauseGetsNoPaste)
+{
+    fake.workspace().setFrontApplication(terminal());
+    fake.workspace().setFrontApplication(editor());
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, terminal());
+    // After the target was seen in front (the first step), before the shortcut (a pause later).
+    QTimer::singleShot(DirectPasteService::pasteDelayMs / 5, [&] { fake.workspace().setFrontApplication(editor()); });
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+    EXPECT_EQ(fake.workspace().activations(), QList<RunningApplication>{terminal()});
+    EXPECT_EQ(fake.keys().postCount(), 0);
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::copiedOnlyTargetNotActive);
 }
 
 TEST_F(DirectPaste, NothingHappensAfterTheContextIsDestroyed)
@@ -384,6 +408,122 @@ TEST_F(DirectPaste, MarkerCarriesTheGivenIdentifierOrTheFallback)
         EXPECT_EQ(fake.pasteboard().items().first().last(),
                   (std::pair<QString, QByteArray>{kMarker, c.marker}));
     }
+}
+
+// A payload still to load
+
+class DirectPasteLoading : public DirectPaste {
+protected:
+    void SetUp() override { pool.setMaxThreadCount(1); }
+    void TearDown() override { pool.waitForDone(); }
+
+    std::shared_ptr<Result> startLoading(const ClipboardItemRecord& item, DirectPasteService::PayloadLoader load,
+                                         QThreadPool* loaderPool, bool asPlainText = false,
+                                         const std::optional<RunningApplication>& target = std::nullopt)
+    {
+        auto result = std::make_shared<Result>();
+        DirectPasteService::performPaste(
+            fake.platform(), item, std::move(load), loaderPool, asPlainText, false, true, target,
+            [result] { ++result->dismissals; }, nullptr,
+            [result](PasteExecutionOutcome outcome) {
+                result->outcome = outcome;
+                result->completionOnMainThread = QThread::currentThread() == qApp->thread();
+            },
+            kSelf);
+        return result;
+    }
+
+    QThreadPool pool;
+};
+
+struct UnreadableCase {
+    const char* name;
+    std::function<void()> fail;
+    bool onPool;
+    bool asPlainText;
+};
+
+class DirectPasteUnreadable : public DirectPasteLoading, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(DirectPasteUnreadable, RefusesWritesNothingAndKeepsThePanel)
+{
+    const UnreadableCase& c = GetParam();
+    const PasteboardRepresentations before{{kPlain, "the user's own copy"}};
+    fake.pasteboard().simulateCopy({before});
+    const int changeCount = fake.pasteboard().changeCount();
+
+    // The item has a preview that could pass for it; it must not be written instead.
+    const auto result = startLoading(
+        textItem(QStringLiteral("the first 4,096 characters")),
+        [&c]() -> std::optional<StoredPasteboardPayload> {
+            c.fail();
+            return richPayload();
+        },
+        c.onPool ? &pool : nullptr, c.asPlainText, terminal());
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::storedPayloadUnreadable);
+    EXPECT_EQ(fake.pasteboard().items(), QList<PasteboardRepresentations>{before});
+    EXPECT_EQ(fake.pasteboard().changeCount(), changeCount);
+    EXPECT_EQ(result->dismissals, 0);
+    EXPECT_TRUE(fake.workspace().activations().isEmpty());
+    EXPECT_EQ(fake.keys().postCount(), 0);
+    EXPECT_TRUE(result->completionOnMainThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DirectPasteUnreadable,
+    ::testing::Values(
+        UnreadableCase{"missingFile", [] { throw FileSystemError("Cannot read x.blob: No such file", ENOENT); },
+                       true, false},
+        UnreadableCase{"damaged", [] { throw DecodingError("malformed binary property list"); }, true, false},
+        UnreadableCase{"damagedPlain", [] { throw DecodingError("malformed binary property list"); }, true, true},
+        UnreadableCase{"outOfMemory", [] { throw std::bad_alloc(); }, true, false},
+        UnreadableCase{"damagedAtOnce", [] { throw DecodingError("not a binary property list"); }, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectPasteLoading, ThePayloadLoadsOnThePoolWhileTheEventLoopRuns)
+{
+    QSemaphore mayFinish;
+    QThread* loadThread = nullptr;
+    const auto result = startLoading(
+        textItem("hello"),
+        [&]() -> std::optional<StoredPasteboardPayload> {
+            loadThread = QThread::currentThread();
+            // Held until the event loop has run a turn of its own meanwhile.
+            mayFinish.acquire();
+            return richPayload();
+        },
+        &pool);
+    EXPECT_EQ(fake.pasteboard().itemCount(), 0);
+    QTimer::singleShot(0, [&] { mayFinish.release(); });
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+
+    EXPECT_NE(loadThread, qApp->thread());
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kRtf, "{\\rtf1 hello}"}));
+}
+
+TEST_F(DirectPasteLoading, NothingHappensWhenTheContextGoesDuringTheLoad)
+{
+    QSemaphore mayFinish;
+    auto context = std::make_unique<QObject>();
+    auto result = std::make_shared<Result>();
+    DirectPasteService::performPaste(
+        fake.platform(), textItem("hello"),
+        [&]() -> std::optional<StoredPasteboardPayload> {
+            mayFinish.acquire();
+            return richPayload();
+        },
+        &pool, false, false, true, std::nullopt, [result] { ++result->dismissals; }, context.get(),
+        [result](PasteExecutionOutcome outcome) { result->outcome = outcome; }, kSelf);
+    context.reset();
+    mayFinish.release();
+    pool.waitForDone();
+    spinEventLoop(DirectPasteService::pasteDelayMs * 4);
+    EXPECT_EQ(fake.pasteboard().itemCount(), 0);
+    EXPECT_EQ(result->dismissals, 0);
+    EXPECT_FALSE(result->outcome.has_value());
 }
 
 TEST_F(DirectPaste, TrustQueryAsksTheKeySynthesizerWithThePromptChoice)

@@ -261,6 +261,29 @@ TEST_F(WriteBackToX11, DirectPasteTypesTheItemIntoTheRememberedWindow)
     EXPECT_EQ(front->processID, editor->app.processID);
 }
 
+TEST_F(WriteBackToX11, ATargetTheWindowManagerWillNotActivateGetsNoPasteAndNeitherDoesTheFront)
+{
+    PasteTarget* editor = launchTarget(QStringLiteral("editor"));
+    ASSERT_TRUE(editor);
+    PasteTarget* other = launchTarget(QStringLiteral("other"));
+    ASSERT_TRUE(other);
+    // Withdrawn, the editor's window still exists but the window manager will not activate it.
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowunmap"), QStringLiteral("--sync"), QString::number(editor->app.windowHandle)}));
+
+    const QString text = QStringLiteral("meant for the editor only");
+    EXPECT_EQ(paste(item(text), std::nullopt, editor->app), PasteExecutionOutcome::copiedOnlyTargetNotActive);
+
+    EXPECT_EQ(clipboardAs(QStringLiteral("UTF8_STRING")), text.toUtf8()) << "the item waits on the clipboard";
+    // The shortcut would have reached the window in front by now had it been posted.
+    spinEventLoop(500);
+    EXPECT_TRUE(typedText(*other).isEmpty()) << typedText(*other).toStdString();
+    EXPECT_TRUE(typedText(*editor).isEmpty());
+    const auto front = platform.workspace->frontApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processID, other->app.processID);
+}
+
 TEST_F(WriteBackToX11, ModifierStillHeldFromTheHotKeyDoesNotSpoilThePaste)
 {
     PasteTarget* editor = launchTarget(QStringLiteral("editor"));
