@@ -228,7 +228,7 @@ TEST_P(AppStorePasteUnreadable, RefusesWritesNothingKeepsTheItemAndSaysWhy)
     EXPECT_EQ(m_fake.pasteboard().items(), QList<PasteboardRepresentations>{before});
     EXPECT_EQ(m_fake.pasteboard().changeCount(), changeCount);
     EXPECT_EQ(m_fake.keys().postCount(), 0);
-    EXPECT_EQ(m_panel.isVisible(), c.origin == PasteOrigin::panel) << "the panel stays for another choice";
+    EXPECT_TRUE(m_panel.isVisible()) << "the panel stays for another choice";
     const QList<ClipboardItemRecord> stored = storedItems();
     EXPECT_TRUE(std::any_of(stored.cbegin(), stored.cend(), [&](const auto& s) { return s.id == item.id; }));
 }
@@ -282,7 +282,11 @@ TEST_F(AppStorePaste, ALargeItemIsLoadedAfterThePasteCallReturnsAndPastesStayInO
     ASSERT_FALSE(small.externalBlobKey.has_value());
     QList<QByteArray> written;
     m_fake.pasteboard().setAnnouncesChanges(true);
-    m_fake.pasteboard().setChangeHandler([&] { written.append(clipboardText().value_or(QByteArray()).right(5)); });
+    // A write clears the clipboard first; only what is written counts.
+    m_fake.pasteboard().setChangeHandler([&] {
+        if (const auto text = clipboardText())
+            written.append(text->right(5));
+    });
     QList<PasteExecutionOutcome> outcomes;
     QObject::connect(&store(), &AppStore::pasteFinished, [&](PasteExecutionOutcome o) { outcomes.append(o); });
 
