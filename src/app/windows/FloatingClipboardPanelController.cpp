@@ -7,6 +7,7 @@
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/ScreenshotTools.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kPanelCornerRadius = 18;
 constexpr int kRelayoutAnimationMs = 220;
-// How often the front application is looked at while the panel is shown.
-constexpr int kFrontWatchIntervalMs = 200;
 
 PanelKeyTranslator makeKeyTranslator(AppStore& store)
 {
@@ -63,15 +62,6 @@ FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& sto
     // The native window exists from the start so that its keys can be watched.
     m_panel->winId();
     applyScreenSharingPolicy(store.settings().hideFromScreenSharing);
-    m_frontWatch.setInterval(kFrontWatchIntervalMs);
-    connect(&m_frontWatch, &QTimer::timeout, this, [this] {
-        // A panel ordered out without its monitors costs nothing at rest.
-        if (!m_panel->isVisible()) {
-            m_frontWatch.stop();
-            return;
-        }
-        hideAfterClickElsewhere(false);
-    });
 }
 
 FloatingClipboardPanelController::~FloatingClipboardPanelController()
@@ -81,7 +71,10 @@ FloatingClipboardPanelController::~FloatingClipboardPanelController()
 
 bool FloatingClipboardPanelController::isVisible() const
 {
-    return m_panel->isVisible();
+    if (!m_panel->isVisible())
+        return false;
+    Workspace* desktop = workspace();
+    return desktop == nullptr || desktop->isWindowOnCurrentDesktop(m_panel->winId());
 }
 
 void FloatingClipboardPanelController::relayoutForMode(PanelLayoutMode mode, bool animated)
@@ -108,6 +101,13 @@ void FloatingClipboardPanelController::relayoutForMode(PanelLayoutMode mode, boo
 void FloatingClipboardPanelController::makeKeyAndOrderFront()
 {
     m_panel->setCompositingActive(compositingManagerRuns());
+    if (Workspace* desktop = workspace()) {
+        if (!m_panel->isVisible())
+            desktop->preparePanelWindow(m_panel->winId());
+        else if (!desktop->isWindowOnCurrentDesktop(m_panel->winId()))
+            // Left behind on the desktop the user switched away from: brought to this one.
+            desktop->moveWindowToCurrentDesktop(m_panel->winId());
+    }
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
@@ -117,6 +117,8 @@ void FloatingClipboardPanelController::makeKeyAndOrderFront()
 
 void FloatingClipboardPanelController::orderOut()
 {
+    // A hidden panel watches nothing.
+    removeEventMonitors();
     m_panel->hide();
 }
 
@@ -129,15 +131,27 @@ void FloatingClipboardPanelController::installEventMonitors()
         window->installEventFilter(this);
         m_keyMonitorInstalled = true;
     }
-    // X11 reports no clicks in other programs' windows. A click there brings that
-    // program to the front and takes the keyboard from ours, so both are watched; a
-    // click in one of our own popups or menus leaves this program in front.
+    // A click in another program's window brings that program to the front and takes
+    // the keyboard from ours, so both are watched; a click in one of our own popups or
+    // menus leaves this program in front. Where the window manager moves no focus (the
+    // bare desktop, a dock), the press itself is seen.
     m_lastFront = frontApplication();
     m_focusMonitor = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused == nullptr)
             QTimer::singleShot(0, this, [this] { hideAfterClickElsewhere(true); });
     });
-    m_frontWatch.start();
+    m_mouseMonitorInstalled = true;
+    if (Workspace* desktop = workspace()) {
+        const QPointer<FloatingClipboardPanelController> self(this);
+        desktop->setFrontApplicationChangeHandler([self] {
+            if (self)
+                self->hideAfterClickElsewhere(false);
+        });
+        desktop->setButtonPressHandler([self] {
+            if (self)
+                self->hideAfterButtonPress();
+        });
+    }
 }
 
 void FloatingClipboardPanelController::removeEventMonitors()
@@ -146,7 +160,13 @@ void FloatingClipboardPanelController::removeEventMonitors()
         disconnect(m_focusMonitor);
         m_focusMonitor = {};
     }
-    m_frontWatch.stop();
+    if (m_mouseMonitorInstalled) {
+        if (Workspace* desktop = workspace()) {
+            desktop->setFrontApplicationChangeHandler({});
+            desktop->setButtonPressHandler({});
+        }
+        m_mouseMonitorInstalled = false;
+    }
     if (m_keyMonitorInstalled) {
         if (QWindow* window = panelWindow())
             window->removeEventFilter(this);
@@ -184,11 +204,15 @@ bool FloatingClipboardPanelController::eventFilter(QObject* watched, QEvent* eve
     return ClipboardPanelHost::eventFilter(watched, event);
 }
 
+Workspace* FloatingClipboardPanelController::workspace() const
+{
+    return m_store ? m_store->platform().workspace.get() : nullptr;
+}
+
 std::optional<RunningApplication> FloatingClipboardPanelController::frontApplication() const
 {
-    if (!m_store || !m_store->platform().workspace)
-        return std::nullopt;
-    return m_store->platform().workspace->frontApplication();
+    Workspace* desktop = workspace();
+    return desktop ? desktop->frontApplication() : std::nullopt;
 }
 
 bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& event)
@@ -243,7 +267,7 @@ bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& even
 
 void FloatingClipboardPanelController::hideAfterClickElsewhere(bool focusLeftUs)
 {
-    if (!m_panel->isVisible() || !m_frontWatch.isActive() || !m_store)
+    if (!m_panel->isVisible() || !m_mouseMonitorInstalled || !m_store)
         return;
     const std::optional<RunningApplication> front = frontApplication();
     const bool frontChanged = front != m_lastFront;
@@ -251,13 +275,30 @@ void FloatingClipboardPanelController::hideAfterClickElsewhere(bool focusLeftUs)
     if (!focusLeftUs && !frontChanged)
         return;
     // Our own windows in front, or none: the window manager may not have caught up
-    // yet; the next look decides.
+    // yet; its next change decides.
     if (!front || m_store->platform().workspace->isCurrentProcess(*front))
         return;
     // Screenshot tools take clicks on top of everything, the panel included.
     if (ScreenshotTools::isScreenshotTool(front->bundleID))
         return;
     if (m_panel->frameGeometry().contains(QCursor::pos()))
+        return;
+    hide();
+}
+
+void FloatingClipboardPanelController::hideAfterButtonPress()
+{
+    if (!m_panel->isVisible() || !m_mouseMonitorInstalled || !m_store)
+        return;
+    // A press outside one of our popups only closes that popup.
+    if (QApplication::activePopupWidget() != nullptr)
+        return;
+    const QPoint pointer = QCursor::pos();
+    if (m_panel->frameGeometry().contains(pointer) || QGuiApplication::topLevelAt(pointer) != nullptr)
+        return;
+    // Screenshot tools take clicks on top of everything, the panel included.
+    if (const std::optional<RunningApplication> front = frontApplication();
+        front && ScreenshotTools::isScreenshotTool(front->bundleID))
         return;
     hide();
 }

@@ -6,7 +6,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -35,6 +34,8 @@ public:
     /// The panel's content, created once with the panel.
     MainPanelRootView& rootView() const { return *m_rootView; }
 
+    /// Shown on the desktop the user looks at: a panel left behind on another desktop
+    /// counts as closed.
     bool isVisible() const override;
     void relayoutForMode(PanelLayoutMode mode, bool animated) override;
     void makeKeyAndOrderFront() override;
@@ -49,7 +50,7 @@ public:
     void hide();
 
     bool hasKeyMonitor() const { return m_keyMonitorInstalled; }
-    bool hasMouseMonitor() const { return m_frontWatch.isActive(); }
+    bool hasMouseMonitor() const { return m_mouseMonitorInstalled; }
 
     /// The number 1…9 of a main-keyboard digit key code; none otherwise.
     static std::optional<int> shortcutNumber(quint32 keyCode);
@@ -65,6 +66,10 @@ private:
     /// the panel. `focusLeftUs`: the program just lost the keyboard; otherwise only a
     /// change of the front application since the last look counts.
     void hideAfterClickElsewhere(bool focusLeftUs);
+    /// Hides the panel after a button press anywhere outside the program's windows, also
+    /// where the window manager moves no focus for it (the bare desktop, a dock).
+    void hideAfterButtonPress();
+    Workspace* workspace() const;
     QWindow* panelWindow() const;
     bool compositingManagerRuns() const;
 
@@ -74,7 +79,7 @@ private:
     PanelKeyTranslator m_keys;
     bool m_keyMonitorInstalled = false;
     QMetaObject::Connection m_focusMonitor;
-    QTimer m_frontWatch;
+    bool m_mouseMonitorInstalled = false;
     std::optional<RunningApplication> m_lastFront;
     QPointer<QPropertyAnimation> m_animation;
 };

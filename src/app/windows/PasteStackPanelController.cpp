@@ -47,6 +47,8 @@ void PasteStackPanelController::positionTopRight()
 
 void PasteStackPanelController::orderFrontRegardless()
 {
+    if (!m_panel->isVisible() && m_store && m_store->platform().workspace)
+        m_store->platform().workspace->preparePanelWindow(m_panel->winId());
     m_panel->show();
     m_panel->raise();
 }

@@ -198,7 +198,7 @@ void ClipboardMonitor::capturePass()
         return;
 
     AppSettings settings = settingsProvider ? settingsProvider() : AppSettings{};
-    std::optional<RunningApplication> frontApp = m_workspace.frontApplication();
+    std::optional<RunningApplication> frontApp = m_workspace.copySourceApplication();
     const quint64 pass = ++m_passTicket;
     // The rest waits for the contents without holding up the event loop; a newer pass or a
     // stop meanwhile leaves this one unfinished.

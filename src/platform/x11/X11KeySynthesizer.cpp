@@ -1,6 +1,8 @@
 #include "platform/x11/X11KeySynthesizer.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QStringList>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -10,8 +12,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace tessarine {
 
@@ -27,12 +31,21 @@ struct XFreeDeleter {
 
 Display* asDisplay(void* p) { return static_cast<Display*>(p); }
 
-// Lower-case WM_CLASS names of terminal emulators, which take Control+Shift+V.
-constexpr std::array<QLatin1StringView, 33> kTerminalClasses{
-    QLatin1StringView("xterm"),
-    QLatin1StringView("uxterm"),
-    QLatin1StringView("urxvt"),
-    QLatin1StringView("rxvt"),
+// Lower-case WM_CLASS names (class or instance) of terminal emulators, by the keys each
+// pastes CLIPBOARD with out of the box.
+// xterm (and uxterm, koi8rxterm) binds Shift+Insert to insert-selection(SELECT, CUT_BUFFER0),
+// SELECT being PRIMARY unless selectToClipboard is set, and nothing to Control+Shift+V;
+// rxvt-unicode pastes PRIMARY with Shift+Insert and CLIPBOARD only with Control+Meta+V.
+constexpr std::array<QLatin1StringView, 6> kPrimaryTerminalClasses{
+    QLatin1StringView("xterm"),  QLatin1StringView("uxterm"), QLatin1StringView("koi8rxterm"),
+    QLatin1StringView("urxvt"),  QLatin1StringView("rxvt"),   QLatin1StringView("rxvt-unicode"),
+};
+
+// The VTE terminals (GNOME Terminal and Console, Ptyxis, Xfce, MATE, LXTerminal,
+// Terminator, Tilix, Guake, Tilda, Sakura, elementary), Konsole and Yakuake, QTerminal,
+// Terminology, Alacritty, kitty, WezTerm, foot, st and Deepin's all bind Control+Shift+V
+// to paste CLIPBOARD.
+constexpr std::array<QLatin1StringView, 29> kClipboardTerminalClasses{
     QLatin1StringView("gnome-terminal"),
     QLatin1StringView("gnome-terminal-server"),
     QLatin1StringView("org.gnome.terminal"),
@@ -64,9 +77,15 @@ constexpr std::array<QLatin1StringView, 33> kTerminalClasses{
     QLatin1StringView("deepin-terminal"),
 };
 
+template <std::size_t N>
+bool listed(const std::array<QLatin1StringView, N>& names, const QString& lowerName)
+{
+    return std::find(names.begin(), names.end(), lowerName) != names.end();
+}
+
 }  // namespace
 
-X11KeySynthesizer::X11KeySynthesizer()
+X11KeySynthesizer::X11KeySynthesizer(QClipboard* clipboard) : m_clipboard(clipboard)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11)
@@ -84,14 +103,27 @@ bool X11KeySynthesizer::isTrusted(bool)
     return *m_hasXTest;
 }
 
-bool X11KeySynthesizer::isTerminalWindowClass(QStringView windowClass)
+PasteKeys X11KeySynthesizer::pasteKeysForWindowClass(QStringView windowClass)
 {
     const QString lower = windowClass.toString().toLower();
-    for (const auto& name : kTerminalClasses) {
-        if (lower == name)
-            return true;
+    if (listed(kPrimaryTerminalClasses, lower))
+        return PasteKeys::shiftInsertPrimary;
+    if (listed(kClipboardTerminalClasses, lower))
+        return PasteKeys::controlShiftV;
+    return PasteKeys::controlV;
+}
+
+PasteKeys X11KeySynthesizer::pasteKeysForWindowClasses(const QStringList& windowClasses)
+{
+    PasteKeys keys = PasteKeys::controlV;
+    for (const QString& name : windowClasses) {
+        const PasteKeys named = pasteKeysForWindowClass(name);
+        if (named != PasteKeys::controlV)
+            keys = named;
+        if (named == PasteKeys::shiftInsertPrimary)
+            break;
     }
-    return false;
+    return keys;
 }
 
 QStringList X11KeySynthesizer::activeWindowClasses() const
@@ -162,35 +194,61 @@ void X11KeySynthesizer::releaseHeldModifiers()
     XFreeModifiermap(map);
 }
 
+bool X11KeySynthesizer::copyClipboardToPrimary()
+{
+    if (m_clipboard == nullptr)
+        return false;
+    const QMimeData* source = m_clipboard->mimeData(QClipboard::Clipboard);
+    if (source == nullptr)
+        return false;
+    // A terminal pastes text only.
+    auto* primary = new QMimeData;
+    for (const QString& format : source->formats()) {
+        if (format.startsWith(QLatin1String("text/")))
+            primary->setData(format, source->data(format));
+    }
+    if (const QString text = source->text(); !text.isEmpty())
+        primary->setText(text);
+    m_clipboard->setMimeData(primary, QClipboard::Selection);
+    return true;
+}
+
 bool X11KeySynthesizer::postPasteShortcut()
 {
     if (!isTrusted(false))
         return false;
     Display* dpy = asDisplay(m_display);
+    const PasteKeys keys = pasteKeysForWindowClasses(activeWindowClasses());
     const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
     const KeyCode v = XKeysymToKeycode(dpy, XK_v);
-    if (control == 0 || v == 0)
+    const KeyCode insert = XKeysymToKeycode(dpy, XK_Insert);
+    std::vector<KeyCode> chord;
+    switch (keys) {
+    case PasteKeys::controlV:
+        chord = {control, v};
+        break;
+    case PasteKeys::controlShiftV:
+        chord = {control, shift, v};
+        break;
+    case PasteKeys::shiftInsertPrimary:
+        chord = {shift, insert};
+        break;
+    }
+    if (std::find(chord.begin(), chord.end(), KeyCode(0)) != chord.end())
         return false;
-
-    bool terminal = false;
-    for (const QString& name : activeWindowClasses())
-        terminal = terminal || isTerminalWindowClass(name);
-    if (terminal && shift == 0)
+    if (keys == PasteKeys::shiftInsertPrimary && !copyClipboardToPrimary())
         return false;
 
     // A hot key or Shift/Option from the panel may still be down; it would turn
-    // Control+V into another shortcut.
+    // the paste keys into another shortcut.
     releaseHeldModifiers();
 
-    bool posted = XTestFakeKeyEvent(dpy, control, True, CurrentTime) != 0;
-    if (terminal)
-        posted = XTestFakeKeyEvent(dpy, shift, True, CurrentTime) != 0 && posted;
-    posted = XTestFakeKeyEvent(dpy, v, True, CurrentTime) != 0 && posted;
-    posted = XTestFakeKeyEvent(dpy, v, False, CurrentTime) != 0 && posted;
-    if (terminal)
-        posted = XTestFakeKeyEvent(dpy, shift, False, CurrentTime) != 0 && posted;
-    posted = XTestFakeKeyEvent(dpy, control, False, CurrentTime) != 0 && posted;
+    bool posted = true;
+    for (const KeyCode code : chord)
+        posted = XTestFakeKeyEvent(dpy, code, True, CurrentTime) != 0 && posted;
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it)
+        posted = XTestFakeKeyEvent(dpy, *it, False, CurrentTime) != 0 && posted;
     XSync(dpy, False);
     return posted;
 }

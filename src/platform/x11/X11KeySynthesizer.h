@@ -6,27 +6,47 @@
 
 #include <optional>
 
+class QClipboard;
+
 namespace tessarine {
+
+/// The keys that paste into a window, by what its program binds out of the box.
+enum class PasteKeys {
+    /// Control+V: ordinary applications.
+    controlV,
+    /// Control+Shift+V: terminal emulators that paste CLIPBOARD so (VTE terminals, Konsole,
+    /// kitty, Alacritty, st…).
+    controlShiftV,
+    /// Shift+Insert with PRIMARY set to the item too: the xterm and rxvt family, which bind
+    /// no key to paste CLIPBOARD and paste PRIMARY with Shift+Insert.
+    shiftInsertPrimary,
+};
 
 /// The direct paste through XTest on Qt's X connection. ⌘ becomes Control here.
 class X11KeySynthesizer final : public KeySynthesizer {
 public:
     /// Needs a QGuiApplication on the xcb platform; without one nothing is trusted.
-    X11KeySynthesizer();
+    /// `clipboard`: where the xterm family's PRIMARY selection is set; without one the
+    /// paste into those terminals fails.
+    explicit X11KeySynthesizer(QClipboard* clipboard = nullptr);
 
     bool isTrusted(bool promptIfNeeded) override;
     bool postPasteShortcut() override;
     void openSettingsLocation(const QString& url) override;
 
-    /// Whether a window of this WM_CLASS class or instance is a terminal emulator,
-    /// which pastes with Control+Shift+V.
-    static bool isTerminalWindowClass(QStringView windowClass);
+    /// The paste keys for a window of this WM_CLASS class or instance (case ignored).
+    static PasteKeys pasteKeysForWindowClass(QStringView windowClass);
+    /// The paste keys for a window with these WM_CLASS names: a terminal's keys win.
+    static PasteKeys pasteKeysForWindowClasses(const QStringList& windowClasses);
 
 private:
     /// WM_CLASS class and instance of the active window (or the focused one), empty when unknown.
     QStringList activeWindowClasses() const;
     void releaseHeldModifiers();
+    /// Sets PRIMARY to the text forms of what this program holds on CLIPBOARD.
+    bool copyClipboardToPrimary();
 
+    QClipboard* m_clipboard = nullptr;
     void* m_display = nullptr;
     /// Whether the server has XTest, asked once: extensions do not come and go while a
     /// server runs.

@@ -26,7 +26,7 @@ Platform makeX11Platform()
     platform.sounds = std::make_unique<X11SoundPlayer>();
     platform.appIcons = std::make_unique<DesktopApplicationIconProvider>();
     platform.applications = std::make_unique<DesktopApplicationCatalog>();
-    platform.keys = std::make_unique<X11KeySynthesizer>();
+    platform.keys = std::make_unique<X11KeySynthesizer>(QGuiApplication::clipboard());
     platform.hotKeys = std::make_unique<X11HotKeyBackend>();
     platform.loginItem = std::make_unique<XdgAutostartLoginItem>();
     platform.textRecognizer = std::make_unique<TesseractTextRecognizer>();

@@ -4,12 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QList>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
 #include <poll.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +27,19 @@ namespace {
 constexpr int serverTimeWaitMs = 500;
 // EWMH source indication of a pager: the user asked for this switch through us.
 constexpr uint32_t sourceIndicationPager = 2;
+// EWMH source indication of an ordinary application.
+constexpr uint32_t sourceIndicationApplication = 1;
+constexpr uint32_t netWmStateAdd = 1;
+// _NET_WM_DESKTOP of a window shown on every desktop.
+constexpr quint32 allDesktops = 0xFFFFFFFF;
+// ICCCM WM_STATE of an iconified window.
+constexpr quint32 wmStateIconic = 3;
+// The buttons whose press is a click elsewhere: left and right (before any left-handed
+// mapping, which swaps the two).
+constexpr int leftButton = 1;
+constexpr int rightButton = 3;
+
+Display* asDisplay(void* display) { return static_cast<Display*>(display); }
 
 }  // namespace
 
@@ -30,11 +49,114 @@ X11Workspace::X11Workspace()
     m_connection = handle.connection;
     m_root = handle.root;
     m_window = handle.window;
+    if (m_connection)
+        openEventConnection();
 }
 
 X11Workspace::~X11Workspace()
 {
+    m_eventNotifier.reset();
+    if (m_eventDisplay)
+        XCloseDisplay(asDisplay(m_eventDisplay));
     closeXcbPropertyWindow({m_connection, m_root, m_window});
+}
+
+void X11Workspace::openEventConnection()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    m_eventDisplay = display;
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, PropertyChangeMask);
+    m_activeWindowAtom = quint32(XInternAtom(display, "_NET_ACTIVE_WINDOW", False));
+    int event = 0;
+    int error = 0;
+    // Raw events reach every client that selects them, grabs or not, from version 2.1 on.
+    int major = 2;
+    int minor = 2;
+    if (!XQueryExtension(display, "XInputExtension", &m_xinputOpcode, &event, &error)
+        || XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
+        m_xinputOpcode = -1;
+    XFlush(display);
+    m_eventNotifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    QObject::connect(m_eventNotifier.get(), &QSocketNotifier::activated, &m_context, [this] { readEvents(); });
+}
+
+void X11Workspace::readEvents()
+{
+    Display* display = asDisplay(m_eventDisplay);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == PropertyNotify) {
+            if (quint32(event.xproperty.atom) != m_activeWindowAtom || m_frontChangePending)
+                continue;
+            // A burst of changes is looked at once.
+            m_frontChangePending = true;
+            QTimer::singleShot(0, &m_context, [this] {
+                m_frontChangePending = false;
+                frontChanged();
+            });
+            continue;
+        }
+        if (event.type != GenericEvent || event.xcookie.extension != m_xinputOpcode)
+            continue;
+        bool pressed = false;
+        if (XGetEventData(display, &event.xcookie)) {
+            if (event.xcookie.evtype == XI_RawButtonPress) {
+                const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+                pressed = raw->detail == leftButton || raw->detail == rightButton;
+            }
+            XFreeEventData(display, &event.xcookie);
+        }
+        // A copy: the handler may remove itself.
+        if (const std::function<void()> handler = m_buttonPressHandler; pressed && handler)
+            handler();
+    }
+}
+
+void X11Workspace::frontChanged()
+{
+    noteFront(frontApplication());
+    if (const std::function<void()> handler = m_frontChangeHandler)
+        handler();
+}
+
+void X11Workspace::noteFront(const std::optional<RunningApplication>& front) const
+{
+    if (!front)
+        m_copySource.noteFront(CopySourceTracker::Front::none);
+    else if (isCurrentProcess(*front))
+        m_copySource.noteFront(CopySourceTracker::Front::ownWindow);
+    else
+        m_copySource.noteFront(CopySourceTracker::Front::otherApplication, front);
+}
+
+bool X11Workspace::setFrontApplicationChangeHandler(std::function<void()> handler)
+{
+    m_frontChangeHandler = std::move(handler);
+    return m_eventDisplay != nullptr;
+}
+
+bool X11Workspace::setButtonPressHandler(std::function<void()> handler)
+{
+    const bool supported = m_eventDisplay && m_xinputOpcode >= 0;
+    m_buttonPressHandler = supported ? std::move(handler) : std::function<void()>();
+    if (supported)
+        selectButtonPresses(bool(m_buttonPressHandler));
+    return supported;
+}
+
+void X11Workspace::selectButtonPresses(bool select)
+{
+    Display* display = asDisplay(m_eventDisplay);
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    if (select)
+        XISetMask(bits.data(), XI_RawButtonPress);
+    XIEventMask mask{XIAllMasterDevices, int(bits.size()), bits.data()};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
 }
 
 quint32 X11Workspace::atom(const char* name) const
@@ -60,6 +182,16 @@ std::optional<QByteArray> X11Workspace::property(quint32 window, quint32 name, q
                       xcb_get_property_value_length(reply.get()));
 }
 
+std::optional<quint32> X11Workspace::cardinal(quint32 window, const char* name) const
+{
+    const auto bytes = property(window, atom(name), XCB_ATOM_CARDINAL);
+    if (!bytes || bytes->size() < qsizetype(sizeof(quint32)))
+        return std::nullopt;
+    quint32 value = 0;
+    std::memcpy(&value, bytes->constData(), sizeof value);
+    return value;
+}
+
 quint32 X11Workspace::activeWindow() const
 {
     if (!m_connection)
@@ -74,9 +206,7 @@ quint32 X11Workspace::activeWindow() const
 
 const DesktopEntryIndex& X11Workspace::desktopEntries() const
 {
-    if (!m_desktopEntries)
-        m_desktopEntries = DesktopEntryIndex::fromStandardLocations();
-    return *m_desktopEntries;
+    return m_desktopEntries.index();
 }
 
 std::optional<RunningApplication> X11Workspace::frontApplication() const
@@ -87,12 +217,8 @@ std::optional<RunningApplication> X11Workspace::frontApplication() const
 
     RunningApplication app;
     app.windowHandle = window;
-    if (const auto pid = property(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-        pid && pid->size() >= qsizetype(sizeof(quint32))) {
-        quint32 value = 0;
-        std::memcpy(&value, pid->constData(), sizeof value);
-        app.processID = value;
-    }
+    if (const auto pid = cardinal(window, "_NET_WM_PID"))
+        app.processID = *pid;
     QString instance;
     QString wmClass;
     if (const auto bytes = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
@@ -110,6 +236,14 @@ std::optional<RunningApplication> X11Workspace::frontApplication() const
         app.localizedName = app.bundleID;
     }
     return app;
+}
+
+std::optional<RunningApplication> X11Workspace::copySourceApplication() const
+{
+    // What is in front now counts too: the window manager may have changed it since the
+    // last event was read.
+    noteFront(frontApplication());
+    return m_copySource.copySource();
 }
 
 bool X11Workspace::isRunning(const RunningApplication& app) const
@@ -193,6 +327,99 @@ bool X11Workspace::hasCompositingManager() const
     XcbReply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
     return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+void X11Workspace::preparePanelWindow(quint64 windowHandle)
+{
+    if (!m_connection || windowHandle == 0)
+        return;
+    const quint32 window = quint32(windowHandle);
+    const quint32 netWmState = atom("_NET_WM_STATE");
+    const std::array<quint32, 2> wanted{atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    if (!attributes || netWmState == XCB_NONE)
+        return;
+    if (attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+        // A managed window's state belongs to the window manager: ask it.
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = netWmState;
+        message.data.data32[0] = netWmStateAdd;
+        message.data.data32[1] = wanted[0];
+        message.data.data32[2] = wanted[1];
+        message.data.data32[3] = sourceIndicationApplication;
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
+        return;
+    }
+    QList<quint32> states;
+    if (const auto bytes = property(window, netWmState, XCB_ATOM_ATOM)) {
+        states.resize(bytes->size() / qsizetype(sizeof(quint32)));
+        std::memcpy(states.data(), bytes->constData(), size_t(states.size()) * sizeof(quint32));
+    }
+    for (const quint32 state : wanted) {
+        if (state != XCB_NONE && !states.contains(state))
+            states.append(state);
+    }
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.constData());
+    // The toolkit merges its own states into the property when it maps the window, over
+    // its own connection: the change must be in before.
+    XcbReply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+bool X11Workspace::isWindowOnCurrentDesktop(quint64 windowHandle) const
+{
+    if (!m_connection || windowHandle == 0)
+        return false;
+    const quint32 window = quint32(windowHandle);
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    if (!attributes || attributes->map_state == XCB_MAP_STATE_UNVIEWABLE)
+        return false;
+    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
+        // Unmapped and not iconic: withdrawn, or mapped and not yet taken in by the window
+        // manager, which puts it on the current desktop.
+        const quint32 wmState = atom("WM_STATE");
+        const auto state = property(window, wmState, wmState);
+        quint32 value = 0;
+        if (state && state->size() >= qsizetype(sizeof value))
+            std::memcpy(&value, state->constData(), sizeof value);
+        return value != wmStateIconic;
+    }
+    const auto current = cardinal(m_root, "_NET_CURRENT_DESKTOP");
+    const auto desktop = cardinal(window, "_NET_WM_DESKTOP");
+    return !current || !desktop || *desktop == allDesktops || *desktop == *current;
+}
+
+void X11Workspace::moveWindowToCurrentDesktop(quint64 windowHandle)
+{
+    if (!m_connection || windowHandle == 0)
+        return;
+    const auto current = cardinal(m_root, "_NET_CURRENT_DESKTOP");
+    const quint32 netWmDesktop = atom("_NET_WM_DESKTOP");
+    if (!current || netWmDesktop == XCB_NONE)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = quint32(windowHandle);
+    message.type = netWmDesktop;
+    message.data.data32[0] = *current;
+    message.data.data32[1] = sourceIndicationPager;
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    // The toolkit's activation request follows over its own connection: this one must
+    // reach the window manager first.
+    XcbReply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 }  // namespace tessarine

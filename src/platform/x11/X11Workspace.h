@@ -1,30 +1,52 @@
 #pragma once
 
+#include "core/platform/CopySourceTracker.h"
 #include "core/platform/Workspace.h"
-#include "platform/desktop/DesktopEntryIndex.h"
+#include "platform/desktop/DesktopEntryCache.h"
 
 #include <QHash>
+#include <QObject>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QSocketNotifier;
 struct xcb_connection_t;
 
 namespace tessarine {
 
 /// The front application from EWMH _NET_ACTIVE_WINDOW, named through the desktop files;
 /// activation by a _NET_ACTIVE_WINDOW request carrying a real server timestamp.
-/// Uses a connection of its own. Main thread.
+/// Requests go over a connection of its own; events (the root window's property changes,
+/// raw button presses) over a second one read through the event loop, so that waiting on
+/// a reply never swallows an event. Main thread.
 class X11Workspace final : public Workspace {
 public:
     X11Workspace();
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontApplication() const override;
+    std::optional<RunningApplication> copySourceApplication() const override;
     bool isRunning(const RunningApplication& app) const override;
     bool activate(const RunningApplication& app) override;
     bool isCurrentProcess(const RunningApplication& app) const override;
     /// Whether the _NET_WM_CM_S<screen> selection of our screen has an owner.
     bool hasCompositingManager() const override;
+    /// Follows PropertyNotify of _NET_ACTIVE_WINDOW on the root window.
+    bool setFrontApplicationChangeHandler(std::function<void()> handler) override;
+    /// XI_RawButtonPress of the X Input extension 2.2 on the root window, selected only
+    /// while a handler is set; false without the extension.
+    bool setButtonPressHandler(std::function<void()> handler) override;
+    /// Adds _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER: to the property of a withdrawn
+    /// window, which the toolkit keeps when it maps it, else by a request to the window
+    /// manager.
+    void preparePanelWindow(quint64 windowHandle) override;
+    /// Unviewable (its frame hidden with its desktop), iconic, or with a _NET_WM_DESKTOP
+    /// other than _NET_CURRENT_DESKTOP and "all": not on the current desktop.
+    bool isWindowOnCurrentDesktop(quint64 windowHandle) const override;
+    /// A _NET_WM_DESKTOP request to the window manager, answered before this returns.
+    void moveWindowToCurrentDesktop(quint64 windowHandle) override;
 
     /// The window manager's active window; 0 for none.
     quint32 activeWindow() const;
@@ -32,14 +54,32 @@ public:
 private:
     quint32 atom(const char* name) const;
     std::optional<QByteArray> property(quint32 window, quint32 name, quint32 type) const;
+    std::optional<quint32> cardinal(quint32 window, const char* name) const;
     quint32 serverTime();
     const DesktopEntryIndex& desktopEntries() const;
+    void openEventConnection();
+    void readEvents();
+    /// Notes the front application for crediting copies, then tells the handler.
+    void frontChanged();
+    void noteFront(const std::optional<RunningApplication>& front) const;
+    void selectButtonPresses(bool select);
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
     quint32 m_window = 0;
     mutable QHash<QByteArray, quint32> m_atoms;
-    mutable std::optional<DesktopEntryIndex> m_desktopEntries;
+    mutable DesktopEntryCache m_desktopEntries;
+    mutable CopySourceTracker m_copySource;
+
+    /// The event connection (an Xlib display, for the X Input extension's events).
+    void* m_eventDisplay = nullptr;
+    int m_xinputOpcode = -1;
+    quint32 m_activeWindowAtom = 0;
+    bool m_frontChangePending = false;
+    QObject m_context;
+    std::unique_ptr<QSocketNotifier> m_eventNotifier;
+    std::function<void()> m_frontChangeHandler;
+    std::function<void()> m_buttonPressHandler;
 };
 
 }  // namespace tessarine

@@ -660,6 +660,84 @@ TEST_F(ClipboardPanelClicks, AHiddenPanelStopsLookingAtTheFront)
     QTRY_VERIFY_WITH_TIMEOUT(!m_panel->hasMouseMonitor(), 5000);
 }
 
+TEST_F(ClipboardPanelClicks, APressOnTheBareDesktopHidesThePanelThoughNoFocusMoves)
+{
+    fake().workspace().simulateButtonPress();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 5000);
+    EXPECT_FALSE(m_panel->hasMouseMonitor());
+    EXPECT_FALSE(fake().workspace().hasButtonPressHandler());
+    EXPECT_FALSE(fake().workspace().hasFrontApplicationChangeHandler());
+}
+
+TEST_F(ClipboardPanelClicks, APressInsideThePanelOrWhileAScreenshotToolIsInFrontKeepsItShown)
+{
+    QCursor::setPos(m_panel->panel().frameGeometry().center());
+    fake().workspace().simulateButtonPress();
+    settle();
+    EXPECT_TRUE(m_panel->isVisible()) << "a press inside the panel";
+
+    QCursor::setPos(m_panel->panel().frameGeometry().topLeft() - QPoint(40, 40));
+    fake().workspace().setFrontApplication(application(QStringLiteral("flameshot"), 300, 33));
+    settle();
+    fake().workspace().simulateButtonPress();
+    settle();
+    EXPECT_TRUE(m_panel->isVisible()) << "a press while a screenshot tool is in front";
+}
+
+TEST_F(ClipboardPanelClicks, APressInAnotherWindowOfTheProgramKeepsItShown)
+{
+    m_stack->show();
+    QCursor::setPos(m_stack->panel().frameGeometry().center());
+    ASSERT_FALSE(m_panel->panel().frameGeometry().contains(QCursor::pos()));
+    fake().workspace().simulateButtonPress();
+    settle();
+    EXPECT_TRUE(m_panel->isVisible());
+}
+
+TEST_F(ClipboardPanelClicks, AShownPanelLeftAloneDoesNotLookAtTheFront)
+{
+    const int before = fake().workspace().frontApplicationLooks();
+    settle();
+    EXPECT_EQ(fake().workspace().frontApplicationLooks(), before) << "the front is followed by its changes, not looked at";
+    fake().workspace().setFrontApplication(m_browser);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 5000);
+}
+
+TEST_F(ClipboardPanelClicks, ACopyMadeWhileThePanelIsShownComesFromTheApplicationBeforeIt)
+{
+    copyText(QStringLiteral("copied while the panel is shown"));
+    ASSERT_FALSE(store().items().isEmpty());
+    const ClipboardItemRecord& copied = store().items().first();
+    EXPECT_EQ(copied.textPreview, QStringLiteral("copied while the panel is shown"));
+    EXPECT_EQ(copied.sourceBundleID, m_editor.bundleID);
+    EXPECT_EQ(copied.sourceAppName, m_editor.localizedName);
+}
+
+TEST_F(ClipboardPanel, PanelsStayOutOfTheTaskBarAndTheSettingsWindowDoesNot)
+{
+    openPanel();
+    m_stack->show();
+    ASSERT_TRUE(m_stack->isVisible());
+    m_settings->showWindowAndActivate();
+    const QList<quint64> prepared = fake().workspace().panelWindows();
+    EXPECT_TRUE(prepared.contains(m_panel->panel().winId()));
+    EXPECT_TRUE(prepared.contains(m_stack->panel().winId()));
+    EXPECT_FALSE(prepared.contains(m_settings->window().winId()));
+}
+
+TEST_F(ClipboardPanel, AfterADesktopSwitchTheHotKeyOpensThePanelWhereTheUserIs)
+{
+    openPanel();
+    fake().workspace().switchDesktop();
+    EXPECT_FALSE(m_panel->isVisible()) << "a panel left on another desktop counts as closed";
+    store().toggleMainPanel();
+    EXPECT_TRUE(m_panel->isVisible());
+    EXPECT_TRUE(m_panel->hasKeyMonitor());
+    EXPECT_TRUE(m_panel->hasMouseMonitor());
+    store().toggleMainPanel();
+    EXPECT_FALSE(m_panel->isVisible()) << "on the user's desktop the hot key closes it again";
+}
+
 TEST_F(ClipboardPanel, AnApplicationLeftInFrontWhenShowingDoesNotHideIt)
 {
     const RunningApplication editor = application(QStringLiteral("org.gnome.TextEditor"), 100, 11);

@@ -20,30 +20,42 @@ TEST(X11KeySynthesizer, TrustedWhereTheServerOffersXTest)
     EXPECT_TRUE(DirectPasteService::isAccessibilityTrusted(keys, false));
 }
 
-struct TerminalCase {
+struct WindowClassCase {
     const char* name;
-    QString windowClass;
-    bool terminal;
+    QStringList windowClasses;
+    PasteKeys keys;
 };
 
-class TerminalClass : public ::testing::TestWithParam<TerminalCase> {};
+class PasteKeysByWindowClass : public ::testing::TestWithParam<WindowClassCase> {};
 
-TEST_P(TerminalClass, TerminalsPasteWithControlShiftV)
+TEST_P(PasteKeysByWindowClass, AreWhatTheProgramBindsOutOfTheBox)
 {
-    EXPECT_EQ(X11KeySynthesizer::isTerminalWindowClass(GetParam().windowClass), GetParam().terminal);
+    EXPECT_EQ(X11KeySynthesizer::pasteKeysForWindowClasses(GetParam().windowClasses), GetParam().keys);
 }
 
+// WM_CLASS class and instance as each program sets them.
 INSTANTIATE_TEST_SUITE_P(
-    All, TerminalClass,
-    ::testing::Values(TerminalCase{"xterm", QStringLiteral("XTerm"), true},
-                      TerminalCase{"gnomeTerminal", QStringLiteral("Gnome-terminal"), true},
-                      TerminalCase{"konsole", QStringLiteral("konsole"), true},
-                      TerminalCase{"kitty", QStringLiteral("kitty"), true},
-                      TerminalCase{"alacritty", QStringLiteral("Alacritty"), true},
-                      TerminalCase{"editor", QStringLiteral("gedit"), false},
-                      TerminalCase{"browser", QStringLiteral("firefox"), false},
-                      TerminalCase{"prefixOnly", QStringLiteral("xterminal-notes"), false},
-                      TerminalCase{"empty", QString(), false}),
+    All, PasteKeysByWindowClass,
+    ::testing::Values(
+        WindowClassCase{"xterm", {QStringLiteral("XTerm"), QStringLiteral("xterm")}, PasteKeys::shiftInsertPrimary},
+        WindowClassCase{"uxterm", {QStringLiteral("UXTerm"), QStringLiteral("uxterm")}, PasteKeys::shiftInsertPrimary},
+        WindowClassCase{"koi8rxterm", {QStringLiteral("KOI8RXTerm"), QStringLiteral("koi8rxterm")},
+                        PasteKeys::shiftInsertPrimary},
+        WindowClassCase{"rxvtUnicode", {QStringLiteral("URxvt"), QStringLiteral("urxvt")}, PasteKeys::shiftInsertPrimary},
+        WindowClassCase{"xtermNamedOtherwise", {QStringLiteral("XTerm"), QStringLiteral("logs")},
+                        PasteKeys::shiftInsertPrimary},
+        WindowClassCase{"xfceTerminal", {QStringLiteral("Xfce4-terminal"), QStringLiteral("xfce4-terminal")},
+                        PasteKeys::controlShiftV},
+        WindowClassCase{"gnomeTerminal", {QStringLiteral("Gnome-terminal"), QStringLiteral("gnome-terminal-server")},
+                        PasteKeys::controlShiftV},
+        WindowClassCase{"konsole", {QStringLiteral("konsole"), QStringLiteral("konsole")}, PasteKeys::controlShiftV},
+        WindowClassCase{"kitty", {QStringLiteral("kitty"), QStringLiteral("kitty")}, PasteKeys::controlShiftV},
+        WindowClassCase{"alacritty", {QStringLiteral("Alacritty"), QStringLiteral("Alacritty")}, PasteKeys::controlShiftV},
+        WindowClassCase{"st", {QStringLiteral("st-256color"), QStringLiteral("st-256color")}, PasteKeys::controlShiftV},
+        WindowClassCase{"editor", {QStringLiteral("Gedit"), QStringLiteral("gedit")}, PasteKeys::controlV},
+        WindowClassCase{"browser", {QStringLiteral("firefox-esr"), QStringLiteral("Navigator")}, PasteKeys::controlV},
+        WindowClassCase{"prefixOnly", {QStringLiteral("xterminal-notes")}, PasteKeys::controlV},
+        WindowClassCase{"unknown", {}, PasteKeys::controlV}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
