@@ -696,7 +696,10 @@ TEST_F(ClipboardPanelClicks, APressInAnotherWindowOfTheProgramKeepsItShown)
 
 TEST_F(ClipboardPanelClicks, AShownPanelLeftAloneDoesNotLookAtTheFront)
 {
+    // What the opening itself set off is done first.
+    settle();
     const int before = fake().workspace().frontApplicationLooks();
+    settle();
     settle();
     EXPECT_EQ(fake().workspace().frontApplicationLooks(), before) << "the front is followed by its changes, not looked at";
     fake().workspace().setFrontApplication(m_browser);
