@@ -29,6 +29,7 @@ constexpr int serverTimeWaitMs = 500;
 constexpr uint32_t sourceIndicationPager = 2;
 // EWMH source indication of an ordinary application.
 constexpr uint32_t sourceIndicationApplication = 1;
+constexpr uint32_t netWmStateRemove = 0;
 constexpr uint32_t netWmStateAdd = 1;
 // _NET_WM_DESKTOP of a window shown on every desktop.
 constexpr quint32 allDesktops = 0xFFFFFFFF;
@@ -70,6 +71,7 @@ void X11Workspace::openEventConnection()
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, PropertyChangeMask);
     m_activeWindowAtom = quint32(XInternAtom(display, "_NET_ACTIVE_WINDOW", False));
+    m_netWmStateAtom = quint32(XInternAtom(display, "_NET_WM_STATE", False));
     int event = 0;
     int error = 0;
     // Raw events reach every client that selects them, grabs or not, from version 2.1 on.
@@ -90,6 +92,11 @@ void X11Workspace::readEvents()
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == PropertyNotify) {
+            const auto window = quint32(event.xproperty.window);
+            if (quint32(event.xproperty.atom) == m_netWmStateAtom && m_panelWindows.contains(window)) {
+                withdrawAttention(window);
+                continue;
+            }
             if (quint32(event.xproperty.atom) != m_activeWindowAtom || m_frontChangePending)
                 continue;
             // A burst of changes is looked at once.
@@ -340,21 +347,16 @@ void X11Workspace::preparePanelWindow(quint64 windowHandle)
         m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     if (!attributes || netWmState == XCB_NONE)
         return;
+    if (m_eventDisplay && !m_panelWindows.contains(window)) {
+        // A window manager may mark a panel shown without the keyboard as demanding
+        // attention (KWin does); the mark is taken back as soon as it appears.
+        m_panelWindows.insert(window);
+        XSelectInput(asDisplay(m_eventDisplay), Window(window), PropertyChangeMask);
+        XFlush(asDisplay(m_eventDisplay));
+    }
     if (attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
         // A managed window's state belongs to the window manager: ask it.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = netWmState;
-        message.data.data32[0] = netWmStateAdd;
-        message.data.data32[1] = wanted[0];
-        message.data.data32[2] = wanted[1];
-        message.data.data32[3] = sourceIndicationApplication;
-        xcb_send_event(m_connection, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(m_connection);
+        sendStateRequest(window, netWmStateAdd, wanted[0], wanted[1]);
         return;
     }
     QList<quint32> states;
@@ -372,6 +374,35 @@ void X11Workspace::preparePanelWindow(quint64 windowHandle)
     // its own connection: the change must be in before.
     XcbReply<xcb_get_input_focus_reply_t> sync(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void X11Workspace::sendStateRequest(quint32 window, quint32 action, quint32 first, quint32 second)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = action;
+    message.data.data32[1] = first;
+    message.data.data32[2] = second;
+    message.data.data32[3] = sourceIndicationApplication;
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+}
+
+void X11Workspace::withdrawAttention(quint32 window)
+{
+    const quint32 demandsAttention = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    const auto bytes = property(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    if (!bytes || demandsAttention == XCB_NONE)
+        return;
+    QList<quint32> states(bytes->size() / qsizetype(sizeof(quint32)));
+    std::memcpy(states.data(), bytes->constData(), size_t(states.size()) * sizeof(quint32));
+    if (states.contains(demandsAttention))
+        sendStateRequest(window, netWmStateRemove, demandsAttention, 0);
 }
 
 bool X11Workspace::isWindowOnCurrentDesktop(quint64 windowHandle) const

@@ -5,6 +5,7 @@
 #include "platform/desktop/DesktopEntryCache.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 
 #include <functional>
@@ -40,7 +41,8 @@ public:
     bool setButtonPressHandler(std::function<void()> handler) override;
     /// Adds _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER: to the property of a withdrawn
     /// window, which the toolkit keeps when it maps it, else by a request to the window
-    /// manager.
+    /// manager. From then on a _DEMANDS_ATTENTION that the window manager sets on the
+    /// panel (one shown without the keyboard) is taken back.
     void preparePanelWindow(quint64 windowHandle) override;
     /// Unviewable (its frame hidden with its desktop), iconic, or with a _NET_WM_DESKTOP
     /// other than _NET_CURRENT_DESKTOP and "all": not on the current desktop.
@@ -63,6 +65,9 @@ private:
     void frontChanged();
     void noteFront(const std::optional<RunningApplication>& front) const;
     void selectButtonPresses(bool select);
+    /// Asks the window manager to take back its attention mark from a panel.
+    void withdrawAttention(quint32 window);
+    void sendStateRequest(quint32 window, quint32 action, quint32 first, quint32 second);
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
@@ -75,6 +80,9 @@ private:
     void* m_eventDisplay = nullptr;
     int m_xinputOpcode = -1;
     quint32 m_activeWindowAtom = 0;
+    quint32 m_netWmStateAtom = 0;
+    /// Panel windows whose state changes are followed.
+    QSet<quint32> m_panelWindows;
     bool m_frontChangePending = false;
     QObject m_context;
     std::unique_ptr<QSocketNotifier> m_eventNotifier;
