@@ -4,24 +4,21 @@ namespace tessarine {
 
 void CopySourceTracker::noteFront(Front front, const std::optional<RunningApplication>& app)
 {
-    switch (front) {
-    case Front::otherApplication:
+    if (front == Front::otherApplication)
         m_lastOther = app;
-        break;
-    case Front::ownWindow:
-        break;
-    case Front::none:
-        // The user left another application for no window at all (a click on the bare
-        // desktop): nothing is in front that a copy could be credited to.
-        if (m_front == Front::otherApplication)
-            m_lastOther.reset();
-        break;
-    }
+    if (front != Front::none)
+        m_lastWindow = front;
     m_front = front;
 }
 
 std::optional<RunningApplication> CopySourceTracker::copySource() const
 {
+    // No window in front right after another application's (a click on the bare desktop):
+    // nothing is in front that a copy could be credited to. Window managers also pass
+    // through no active window for a moment while the focus moves; that moment counts
+    // for nothing once the next window is in front.
+    if (m_front == Front::none && m_lastWindow == Front::otherApplication)
+        return std::nullopt;
     return m_lastOther;
 }
 

@@ -23,6 +23,8 @@ public:
 
 private:
     Front m_front = Front::none;
+    /// What was in front last when there was a window in front.
+    Front m_lastWindow = Front::none;
     std::optional<RunningApplication> m_lastOther;
 };
 

@@ -122,11 +122,16 @@ TEST_F(X11WorkspaceDesktop, APanelSkipsTheTaskBarAndPagerAndTakesBackAnAttention
 {
     const auto prepared = panel(QRect(100, 100, 200, 150));
     const auto plain = panel(QRect(400, 100, 200, 150));
+    // Shown last, it has the focus: a window manager marks only the others.
+    const auto focused = panel(QRect(700, 100, 200, 150));
     m_workspace.preparePanelWindow(prepared->winId());
     prepared->show();
     plain->show();
     ASSERT_TRUE(waitForExposed(*prepared));
     ASSERT_TRUE(waitForExposed(*plain));
+    focused->show();
+    focused->requestActivate();
+    ASSERT_TRUE(waitFor([&] { return m_workspace.activeWindow() == quint32(focused->winId()); }, 10000));
     EXPECT_TRUE(waitFor([&] { return m_pager.hasState(quint32(prepared->winId()), "_NET_WM_STATE_SKIP_TASKBAR"); }));
     EXPECT_TRUE(m_pager.hasState(quint32(prepared->winId()), "_NET_WM_STATE_SKIP_PAGER"));
     EXPECT_FALSE(m_pager.hasState(quint32(plain->winId()), "_NET_WM_STATE_SKIP_TASKBAR"));
