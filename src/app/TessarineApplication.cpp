@@ -1,7 +1,5 @@
 #include "app/TessarineApplication.h"
 
-#include <QtGlobal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,10 +10,10 @@ namespace {
 
 [[noreturn]] void endWithUnexpectedError(const char* what)
 {
-    // The message names the error only; exceptions of ours carry no clipboard content.
+    // The message names the error only; exceptions of ours carry no clipboard content. Written
+    // once, straight to the error stream: out of memory, the logging framework may not manage.
     std::fprintf(stderr, "Tessarine stopped after an unexpected error: %s\n", what);
     std::fflush(stderr);
-    qCritical("Tessarine stopped after an unexpected error: %s", what);
     std::_Exit(TessarineApplication::unexpectedErrorExitCode);
 }
 

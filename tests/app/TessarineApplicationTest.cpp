@@ -1,8 +1,10 @@
 #include "app/TessarineApplication.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 #include <stdexcept>
 
 namespace tessarine {
@@ -17,9 +19,14 @@ TEST(TessarineApplication, ADeliveryThatReturnsPassesItsAnswerOn)
 TEST(TessarineApplicationDeathTest, AnExceptionEndsTheProgramWithAClearMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Said once, not once by the program and again by its log.
+    const auto saidOnce = ::testing::Truly([](const std::string& output) {
+        const std::string message = "Tessarine stopped after an unexpected error: the disk vanished";
+        const std::size_t first = output.find(message);
+        return first != std::string::npos && output.find(message, first + 1) == std::string::npos;
+    });
     EXPECT_EXIT(TessarineApplication::deliverOrEnd([]() -> bool { throw std::runtime_error("the disk vanished"); }),
-                ::testing::ExitedWithCode(TessarineApplication::unexpectedErrorExitCode),
-                "Tessarine stopped after an unexpected error: the disk vanished");
+                ::testing::ExitedWithCode(TessarineApplication::unexpectedErrorExitCode), saidOnce);
 }
 
 TEST(TessarineApplicationDeathTest, RunningOutOfMemoryOutsideACaptureEndsTheProgram)

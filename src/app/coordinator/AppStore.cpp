@@ -447,18 +447,10 @@ bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord&
         return false;
     if (!m_items.isEmpty() && !(result.item.lastUsedAt > m_items.first().lastUsedAt))
         return false;
-    std::optional<ClipboardItemRecord> stored;
-    try {
-        stored = m_database->fetchItem(result.item.id);
-    } catch (const StorageError& error) {
-        qCDebug(tessarineStore, "Reading the new item failed, reloading the list: %s", error.what());
-        return false;
-    }
-    if (!stored)
-        return false;
+    // The capture hands back the row exactly as it inserted it: no second read.
     QList<ClipboardItemRecord> items;
     items.reserve(std::min<qsizetype>(m_items.size() + 1, listLimit));
-    items.append(std::move(*stored));
+    items.append(result.item);
     for (const ClipboardItemRecord& item : std::as_const(m_items)) {
         if (items.size() >= listLimit)
             break;

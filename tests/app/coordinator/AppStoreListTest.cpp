@@ -126,6 +126,37 @@ TEST_F(AppStoreList, AfterEveryCaptureTheListEqualsAReload)
     EXPECT_EQ(longest, AppStore::listLimit);
 }
 
+// The new item goes on top as the capture stored it, without reading it back: for every kind
+// of copy the listed row must be the row in the file.
+TEST_F(AppStoreList, ANewItemOnTopIsTheStoredRowForEveryKindOfCopy)
+{
+    const QByteArray largeImage = pngBytes(1600, 1200, Qt::darkGreen);
+    const QList<std::pair<const char*, QList<PasteboardRepresentations>>> copies = {
+        {"plain text", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("a plain line")}}}},
+        {"several lines of code", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("int main()\n{\n    return 0;\n}\n")}}}},
+        {"rich text", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("bold words")},
+                        {PasteboardType::html, QByteArrayLiteral("<b>bold</b> words")}}}},
+        {"a link", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("https://example.org/page?q=1")}}}},
+        {"a colour", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("#3A7BFF")}}}},
+        {"a credential", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("user: alice\npassword: Xk9#mQ2$vL7!")}}}},
+        {"a concealed copy", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("concealed words")},
+                               {PasteboardType::concealed, QByteArrayLiteral("secret")}}}},
+        {"a small image", {{{PasteboardType::png, pngBytes(40, 30, Qt::red)}}}},
+        {"a large image", {{{PasteboardType::png, largeImage}}}},
+        {"a file", {{{PasteboardType::fileURL, QByteArrayLiteral("file:///tmp/report.pdf")}}}},
+    };
+    for (const auto& [what, items] : copies) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(copy(items));
+        ASSERT_FALSE(store().items().isEmpty());
+        const ClipboardItemRecord& top = store().items().first();
+        const std::optional<ClipboardItemRecord> stored = store().database().fetchItem(top.id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(top, *stored);
+        expectTheListOfAReload(what);
+    }
+}
+
 // The list set from outside is no loaded page: the next capture reloads it.
 TEST_F(AppStoreList, AListSetFromOutsideIsReloadedByTheNextCapture)
 {

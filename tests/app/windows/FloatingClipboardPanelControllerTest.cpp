@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -110,6 +111,32 @@ protected:
     std::unique_ptr<FloatingClipboardPanelController> m_panel;
     std::unique_ptr<PasteStackPanelController> m_stack;
     std::unique_ptr<SettingsWindowController> m_settings;
+};
+
+/// Where the widgets of one window paint, in the window's coordinates.
+class PaintRecorder final : public QObject {
+public:
+    explicit PaintRecorder(QWidget& window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+
+    QRegion painted;
+    QStringList painters;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->window() == &m_window) {
+                painted += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&m_window, QPoint()));
+                painters << QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
 };
 
 TEST_F(ClipboardPanel, IsBuiltHiddenWithoutMonitors)
@@ -749,6 +776,31 @@ TEST_F(ClipboardPanel, AnApplicationLeftInFrontWhenShowingDoesNotHideIt)
     openPanel();
     QTest::qWait(600);
     EXPECT_TRUE(m_panel->isVisible()) << "a window manager that does not activate the panel is no click";
+}
+
+// Left alone, the shown panel draws nothing but its blinking caret.
+TEST_F(ClipboardPanel, AShownPanelLeftAloneRepaintsOnlyTheCaret)
+{
+    copyThree();
+    const int flashTime = QApplication::cursorFlashTime();
+    // Blinks come faster, so that a few pass in a short wait.
+    QApplication::setCursorFlashTime(120);
+    openPanel();
+    QApplication::setCursorFlashTime(flashTime);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_panel->panel()));
+    QTRY_VERIFY(searchField()->hasFocus());
+    spinEventLoop(300);
+
+    PaintRecorder recorder(m_panel->panel());
+    spinEventLoop(600);
+    QLineEdit& field = *searchField();
+    const QRect caret = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(field.mapTo(&m_panel->panel(), QPoint()));
+    EXPECT_FALSE(recorder.painted.isEmpty()) << "the caret blinks";
+    // The caret's own rectangle, with the pixel or two a line edit adds around it.
+    EXPECT_TRUE(caret.adjusted(-4, -4, 4, 4).contains(recorder.painted.boundingRect()))
+        << "painted " << recorder.painted.boundingRect().x() << "," << recorder.painted.boundingRect().y() << " "
+        << recorder.painted.boundingRect().width() << "x" << recorder.painted.boundingRect().height() << " by "
+        << recorder.painters.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(ClipboardPanel, ShortcutNumberFollowsTheDigitRow)

@@ -4,6 +4,7 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "app/windows/PasteStackPanelController.h"
 #include "app/windows/SettingsWindowController.h"
+#include "app/windows/StatusMenuModel.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/PrintTo.h"
@@ -143,26 +144,32 @@ TEST_F(AppDelegate, DamagedDatabaseReportsTheErrorAndBuildsNothing)
     EXPECT_EQ(m_delegate->statusItem(), nullptr);
 }
 
-TEST_F(AppDelegate, StatusMenuListsItsLinesWithTheirKeys)
+// The texts are the model's own (StatusMenuModelTest); the tray menu shows every line of it in
+// order, each with its key, and nothing disabled.
+TEST_F(AppDelegate, StatusMenuShowsTheModelsLinesWithTheirKeys)
 {
     launch();
     QMenu& menu = openMenu();
-    EXPECT_EQ(titles(menu), (QStringList{
-                                QStringLiteral("打开剪贴板面板 (⇧⌘V)"),
-                                QStringLiteral("开启连续粘贴栈 (⌃⌘C)"),
-                                QStringLiteral("切换为底部横向卡片布局"),
-                                QStringLiteral("---"),
-                                QStringLiteral("隐身暂停记录"),
-                                QStringLiteral("---"),
-                                QStringLiteral("清空所有未固定记录…"),
-                                QStringLiteral("偏好设置…"),
-                                QStringLiteral("---"),
-                                QStringLiteral("退出 Tessarine"),
-                            }));
-    EXPECT_EQ(action(menu, QStringLiteral("退出 Tessarine"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_EQ(action(menu, QStringLiteral("偏好设置…"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    for (const QAction* a : menu.actions())
-        EXPECT_TRUE(a->isEnabled());
+    const std::vector<StatusMenuEntry> entries = StatusMenuModel::entries(TessarineAppDelegate::statusMenuState(store()));
+    ASSERT_EQ(menu.actions().size(), qsizetype(entries.size()));
+    int withKeys = 0;
+    for (qsizetype i = 0; i < menu.actions().size(); ++i) {
+        SCOPED_TRACE(i);
+        const QAction& shown = *menu.actions().at(i);
+        const StatusMenuEntry& entry = entries[size_t(i)];
+        EXPECT_EQ(shown.isSeparator(), entry.isSeparator);
+        if (entry.isSeparator)
+            continue;
+        EXPECT_EQ(shown.text(), entry.title);
+        EXPECT_TRUE(shown.isEnabled());
+        EXPECT_EQ(shown.menu() != nullptr, !entry.submenu.empty());
+        if (!entry.shortcutKey.isEmpty()) {
+            ++withKeys;
+            EXPECT_EQ(shown.shortcut(), QKeySequence(QStringLiteral("Ctrl+") + entry.shortcutKey));
+        }
+    }
+    EXPECT_EQ(withKeys, 2) << "the settings and quit lines";
+    EXPECT_EQ(menu.actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 TEST_F(AppDelegate, StatusMenuShowsAChangedHotKeyTheNextTimeItOpens)

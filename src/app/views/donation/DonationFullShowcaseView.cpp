@@ -73,6 +73,10 @@ QWidget* DonationFullShowcaseView::bottomWidget() const
 void DonationFullShowcaseView::syncCompletion()
 {
     QWidget* shown = bottomWidget();
+    // Most announcements leave the completion as it was: nothing to lay out again then.
+    if (shown == m_shownBottom)
+        return;
+    m_shownBottom = shown;
     m_completeButton->setVisible(shown == m_completeButton);
     m_thanksLabel->setVisible(shown == m_thanksLabel);
     // The button and the label differ in size: the block is centred again.

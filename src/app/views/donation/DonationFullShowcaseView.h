@@ -74,6 +74,8 @@ private:
     DonationButton* m_completeButton;
     DonationSymbolLabel* m_thanksLabel;
     Geometry m_geometry;
+    /// The button or the label, as last laid out.
+    QWidget* m_shownBottom = nullptr;
 };
 
 }  // namespace tessarine

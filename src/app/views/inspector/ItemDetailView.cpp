@@ -2,6 +2,7 @@
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/theme/Appearance.h"
+#include "app/views/theme/DeferredRefresh.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
 #include "app/views/inspector/FileManagerReveal.h"
 #include "app/views/inspector/DetailBodies.h"
@@ -43,17 +44,21 @@ ItemDetailView::ItemDetailView(AppStore& store, ItemThumbnailCache& thumbnails, 
     : QWidget(parent)
     , m_store(&store)
     , m_thumbnails(thumbnails)
+    , m_deferred(new DeferredRefresh(*this, [this] { refresh(); }))
     , m_reveal(new FileManagerReveal(QDBusConnection::sessionBus(), {}, this))
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("rightDetailInspector"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    connect(&store, &AppStore::objectWillChange, this, &ItemDetailView::refresh);
-    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &ItemDetailView::refresh);
+    // The hidden panel's inspector builds nothing for each copy, only what it shows next.
+    connect(&store, &AppStore::objectWillChange, m_deferred, &DeferredRefresh::request);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, m_deferred, &DeferredRefresh::request);
     connect(&thumbnails, &ItemThumbnailCache::thumbnailReady, this, [this](const QString& id) {
-        if (m_showing == Showing::item && m_shownItem && m_shownItem->id == id)
-            rebuild();
+        if (m_showing == Showing::item && m_shownItem && m_shownItem->id == id) {
+            m_built = false;
+            m_deferred->request();
+        }
     });
     refresh();
 }
@@ -64,6 +69,11 @@ QString ItemDetailView::sizeLine(const ClipboardItemRecord& item)
 {
     return item.formattedByteSize() + QStringLiteral(" · ") + QString::number(item.characterCount)
            + QStringLiteral(" 字符 · ") + QString::number(item.lineCount) + QStringLiteral(" 行");
+}
+
+bool ItemDetailView::isRefreshPending() const
+{
+    return m_deferred->isPending();
 }
 
 void ItemDetailView::refresh()

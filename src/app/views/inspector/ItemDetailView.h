@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace tessarine {
 
 class AppStore;
+class DeferredRefresh;
 class FileManagerReveal;
 class InspectorPillButton;
 class ItemThumbnailCache;
@@ -20,7 +21,8 @@ class ItemThumbnailCache;
 /// The list layout's right column: the selected item's source, kind and size with
 /// the two paste buttons, then a body for its kind; the donation showcase while the
 /// donation row is selected; nothing while the list is empty. Rebuilt only when what
-/// it shows changes (the coordinator announces every assignment).
+/// it shows changes (the coordinator announces every assignment), and while the panel is
+/// put away only when it shows again.
 class ItemDetailView final : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,8 @@ public:
 
     /// Builds what the coordinator's state asks for, when it differs from what is shown.
     void refresh();
+    /// Whether a change waits for the view to show again.
+    bool isRefreshPending() const;
 
 private:
     void rebuild();
@@ -46,6 +50,7 @@ private:
 
     QPointer<AppStore> m_store;
     ItemThumbnailCache& m_thumbnails;
+    DeferredRefresh* m_deferred;
     FileManagerReveal* m_reveal;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;

@@ -46,6 +46,7 @@ ExcludedApplicationsEditor::ExcludedApplicationsEditor(AppStore& store, QWidget*
     m_input = new QLineEdit(this);
     m_input->setObjectName(QStringLiteral("excludedInput"));
     m_input->setPlaceholderText(inputPlaceholder);
+    m_input->setToolTip(inputHelp);
     m_input->setClearButtonEnabled(false);
     input->addWidget(m_input, 1);
     m_add = new QPushButton(addTitle, this);

@@ -3,6 +3,7 @@
 #include "app/brand/BrandAssetLoader.h"
 #include "app/coordinator/AppStore.h"
 #include "app/views/theme/Appearance.h"
+#include "app/views/theme/DeferredRefresh.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/SettingsForm.h"
@@ -111,10 +112,14 @@ SettingsView::SettingsView(AppStore& store, QWidget* parent)
     m_tabs->addTab(buildAboutTab(), QStringLiteral("赞赏与关于"));
     layout->addWidget(m_tabs);
 
+    // Every capture reports the clipboard status and the counts: a put-away window shows them
+    // when it comes back.
+    auto* statusRows = new DeferredRefresh(*this, [this] { refreshStatusRows(); });
+    auto* statistics = new DeferredRefresh(*this, [this] { refreshStatistics(); });
     connect(&store, &AppStore::settingsChanged, this, &SettingsView::refreshFromSettings);
-    connect(&store, &AppStore::isAccessibilityGrantedChanged, this, &SettingsView::refreshStatusRows);
-    connect(&store, &AppStore::pasteboardPermissionStatusChanged, this, &SettingsView::refreshStatusRows);
-    connect(&store, &AppStore::storageStatsChanged, this, &SettingsView::refreshStatistics);
+    connect(&store, &AppStore::isAccessibilityGrantedChanged, statusRows, &DeferredRefresh::request);
+    connect(&store, &AppStore::pasteboardPermissionStatusChanged, statusRows, &DeferredRefresh::request);
+    connect(&store, &AppStore::storageStatsChanged, statistics, &DeferredRefresh::request);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         // The figures may be computed on demand; the tab asks for them when it shows.
         if (index == int(Tab::storage))

@@ -326,6 +326,26 @@ TEST_F(ItemDetailViewTest, TheDonationSelectionShowsTheShowcaseUntilTheCardIsHid
     EXPECT_EQ(inspector().shownItem()->textPreview, QStringLiteral("first item"));
 }
 
+// The panel put away builds nothing for the copies that arrive meanwhile; shown again, it shows
+// the item selected by then.
+TEST_F(ItemDetailViewTest, APutAwayInspectorBuildsOnlyWhenShownAgain)
+{
+    select(addText(QStringLiteral("first")));
+    ASSERT_EQ(inspector().shownItem()->textPreview, QStringLiteral("first"));
+    view().hide();
+    QWidget* header = part("inspectorHeader");
+    select(addText(QStringLiteral("second")));
+    EXPECT_EQ(inspector().shownItem()->textPreview, QStringLiteral("first"));
+    EXPECT_EQ(part("inspectorHeader"), header) << "nothing rebuilt while put away";
+    EXPECT_TRUE(inspector().isRefreshPending());
+
+    view().show();
+    EXPECT_FALSE(inspector().isRefreshPending());
+    EXPECT_EQ(inspector().shownItem()->textPreview, QStringLiteral("second"));
+    select(addText(QStringLiteral("third")));
+    EXPECT_EQ(inspector().shownItem()->textPreview, QStringLiteral("third")) << "at once while shown";
+}
+
 TEST_F(ItemDetailViewTest, AnEmptyListShowsNothing)
 {
     view();

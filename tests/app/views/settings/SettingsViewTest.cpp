@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -395,6 +396,46 @@ TEST_F(Settings, TheStatusRowsFollowTheCoordinator)
     EXPECT_EQ(symbolOf(pasteboard), QStringLiteral("checkmark.shield.fill"));
     store().setPasteboardPermissionStatus(PasteboardPermissionStatus::denied);
     EXPECT_EQ(symbolOf(pasteboard), QStringLiteral("xmark.octagon.fill"));
+}
+
+// A window put away does no work for the reports every capture brings; it shows the latest
+// state when it comes back.
+TEST_F(Settings, APutAwayViewRefreshesItsStatusAndFiguresWhenShownAgain)
+{
+    QWidget& pasteboard = child<QWidget>(QStringLiteral("pasteboardRow"));
+    QLabel& symbol = *pasteboard.findChildren<QLabel*>().first();
+    showView();
+    m_view->hide();
+    store().setPasteboardPermissionStatus(PasteboardPermissionStatus::denied);
+    StorageStats stats = store().storageStats();
+    stats.totalItems = 4321;
+    store().setStorageStats(stats);
+    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("checkmark.shield.fill")) << "not while put away";
+    EXPECT_FALSE(text(QStringLiteral("totalItems")).startsWith(QStringLiteral("4321")));
+
+    showView();
+    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("xmark.octagon.fill"));
+    // Showing counts the statistics again, from the history itself.
+    EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("%1 条（含 %2 条已固定）")
+                                                       .arg(store().storageStats().totalItems)
+                                                       .arg(store().storageStats().pinnedItems));
+    store().setPasteboardPermissionStatus(PasteboardPermissionStatus::granted);
+    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("checkmark.shield.fill")) << "at once while shown";
+}
+
+// The field's hint is read whole at the window's fixed size.
+TEST_F(Settings, TheExcludedApplicationsHintFitsItsField)
+{
+    showView();
+    m_view->showTab(SettingsView::Tab::privacy);
+    QCoreApplication::processEvents();
+    const QLineEdit& field = child<QLineEdit>(QStringLiteral("excludedInput"));
+    ASSERT_FALSE(field.placeholderText().isEmpty());
+    const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+    // The line edit keeps two pixels of its own on either side of its text.
+    const int room = field.width() - 2 * frame - 4 - field.textMargins().left() - field.textMargins().right();
+    EXPECT_LE(field.fontMetrics().horizontalAdvance(field.placeholderText()), room)
+        << "field " << field.width() << " px wide";
 }
 
 TEST_F(Settings, RecordingAPanelHotKeyRegistersItInPlaceOfTheOld)
