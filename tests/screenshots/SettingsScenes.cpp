@@ -64,7 +64,8 @@ void scrollToEnd(Stage& stage)
 {
     // The page grows with what the view just showed; lay it out before scrolling.
     QCoreApplication::processEvents();
-    auto* page = qobject_cast<QAbstractScrollArea*>(settings(stage).tabs().currentWidget());
+    // Each tab holds its scrolling page.
+    auto* page = settings(stage).tabs().currentWidget()->findChild<QAbstractScrollArea*>();
     if (page)
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
 }

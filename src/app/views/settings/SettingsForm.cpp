@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -215,6 +216,11 @@ void showMessage(QLabel& label, const QString& text)
 void useSecondaryColour(QWidget& widget)
 {
     widget.setProperty("settingsColour", QStringLiteral("secondary"));
+}
+
+QString groupedNumber(qint64 value)
+{
+    return QLocale(QLocale::English).toString(value);
 }
 
 }  // namespace SettingsForm

@@ -63,6 +63,8 @@ QLabel* messageLabel();
 void showMessage(QLabel& label, const QString& text);
 /// The label's colour role as the secondary text colour of the current palette.
 void useSecondaryColour(QWidget& widget);
+/// A count with thousands separators, "10,000", whatever the locale.
+QString groupedNumber(qint64 value);
 
 }  // namespace SettingsForm
 

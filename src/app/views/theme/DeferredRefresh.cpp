@@ -6,8 +6,7 @@
 namespace tessarine {
 
 DeferredRefresh::DeferredRefresh(QWidget& view, std::function<void()> refresh)
-    : QObject(&view)
-    , m_refresh(std::move(refresh))
+    : QObject(&view), m_refresh(std::move(refresh))
 {
     view.installEventFilter(this);
 }
