@@ -1,5 +1,10 @@
 #include "app/TessarineApplication.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -35,6 +40,18 @@ bool TessarineApplication::deliverOrEnd(const std::function<bool()>& deliver)
     } catch (...) {
         endWithUnexpectedError("an exception of unknown type");
     }
+}
+
+QTranslator* TessarineApplication::installQtChineseTranslations()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 }  // namespace tessarine

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 #include <functional>
 
 namespace tessarine {
@@ -23,6 +25,12 @@ public:
     /// and the log, and ends the process at once with unexpectedErrorExitCode: the state
     /// it leaves behind cannot be trusted, and Qt cannot unwind through its own frames.
     static bool deliverOrEnd(const std::function<bool()>& deliver);
+
+    /// Installs Qt's own Chinese texts (file dialogs, message-box buttons, text-field
+    /// menus), so that the toolkit speaks the interface's language whatever the
+    /// system's locale. Returns the installed translator, owned by the application;
+    /// null when Qt's translation files are not installed.
+    static QTranslator* installQtChineseTranslations();
 };
 
 }  // namespace tessarine

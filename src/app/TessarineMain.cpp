@@ -83,8 +83,8 @@ void TessarineAppDelegate::menuNeedsUpdate()
 StatusMenuState TessarineAppDelegate::statusMenuState(const AppStore& store)
 {
     StatusMenuState state;
-    state.panelHotKeyText = store.settings().togglePanelHotKey.displayString();
-    state.stackHotKeyText = store.settings().toggleStackHotKey.displayString();
+    state.panelHotKeyText = store.settings().togglePanelHotKey.linuxDisplayString();
+    state.stackHotKeyText = store.settings().toggleStackHotKey.linuxDisplayString();
     state.isStackCollecting = store.isStackCollecting();
     state.stackItemCount = store.stackItems().size();
     state.layoutMode = store.settings().layoutMode;

@@ -1,6 +1,12 @@
 #include "app/TessarineApplication.h"
 
 #include <gmock/gmock.h>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <new>
@@ -14,6 +20,29 @@ TEST(TessarineApplication, ADeliveryThatReturnsPassesItsAnswerOn)
 {
     EXPECT_TRUE(TessarineApplication::deliverOrEnd([] { return true; }));
     EXPECT_FALSE(TessarineApplication::deliverOrEnd([] { return false; }));
+}
+
+TEST(TessarineApplication, QtsOwnButtonsAndFileDialogSpeakChinese)
+{
+    QTranslator* translator = TessarineApplication::installQtChineseTranslations();
+    ASSERT_NE(translator, nullptr) << "Qt's Chinese translations (qt6-translations-l10n) are not installed";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Look in:"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("查找范围："))) << labels.join(u'|').toStdString();
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel).button(QMessageBox::Cancel)->text(),
+              QStringLiteral("Cancel"));
 }
 
 TEST(TessarineApplicationDeathTest, AnExceptionEndsTheProgramWithAClearMessage)

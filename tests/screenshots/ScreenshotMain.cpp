@@ -3,6 +3,7 @@
 
 #include "ScreenshotScenes.h"
 
+#include "app/TessarineApplication.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "core/system/GlobalHotKeyManager.h"
@@ -50,7 +51,9 @@ void settle()
 QImage photograph(const Scene& scene, ColorScheme scheme)
 {
     GlobalHotKeyManager::shared().resetForTesting();
-    Appearance::shared().setOverride(scheme);
+    // A real palette of the appearance, as a desktop of that appearance gives: menus,
+    // sheets and standard buttons follow it as the painted views do.
+    Appearance::shared().setDesktopPreference(scheme);
     Stage stage;
     QWidget* subject = scene.build ? scene.build(stage) : new MainPanelRootView(stage.store());
     stage.setSubject(subject);
@@ -91,6 +94,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TessarineApplication::installQtChineseTranslations();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: tessarine_screenshots <output folder> [name filter]\n");

@@ -3,7 +3,6 @@
 
 #include "ScreenshotScenes.h"
 
-#include "app/views/theme/Appearance.h"
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/SettingsView.h"
 #include "app/views/settings/ShortcutRecorderButton.h"
@@ -23,26 +22,6 @@ namespace {
 
 const QSize kSettingsSize(SettingsView::viewWidth, SettingsView::viewHeight);
 
-// The settings are ordinary widgets drawn from the palette: a dark desktop gives them
-// a dark one, as the desktop's own theme would.
-QPalette darkPalette()
-{
-    QPalette palette(QColor(58, 58, 62), QColor(40, 40, 43));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Text, QColor(230, 230, 230));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Base, QColor(30, 30, 32));
-    palette.setColor(QPalette::AlternateBase, QColor(44, 44, 47));
-    palette.setColor(QPalette::ToolTipBase, QColor(58, 58, 62));
-    palette.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
-    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 145));
-    palette.setColor(QPalette::Highlight, QColor(61, 124, 240));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(120, 120, 124));
-    return palette;
-}
-
 SettingsView& settings(Stage& stage)
 {
     return *static_cast<SettingsView*>(stage.subject());
@@ -52,8 +31,6 @@ std::function<QWidget*(Stage&)> buildOn(SettingsView::Tab tab)
 {
     return [tab](Stage& stage) {
         auto* view = new SettingsView(stage.store());
-        if (Appearance::shared().colorScheme() == ColorScheme::dark)
-            view->setPalette(darkPalette());
         view->setAutoFillBackground(true);
         view->showTab(tab);
         return view;

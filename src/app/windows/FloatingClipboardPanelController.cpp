@@ -221,7 +221,7 @@ bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& even
         return false;
     const std::optional<quint32> keyCode = m_keys.keyCode(event);
     if (!keyCode)
-        return false;
+        return m_rootView->takeUnmappedKey(event);
     AppStore& store = *m_store;
     const PanelKeyDecision decision = PanelKeyMap::decide(
         *keyCode, PanelKeyTranslator::modifiers(event.modifiers()), store.settings().layoutMode, store.searchQuery());
@@ -229,7 +229,7 @@ bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& even
         decision.swallowsKey() ? store.selectedItem() : std::nullopt;
     switch (decision.action) {
     case PanelKeyAction::passOn:
-        return false;
+        return m_rootView->takeUnmappedKey(event);
     case PanelKeyAction::pasteSelected:
         if (selected)
             store.pasteItem(*selected, decision.forcePlainText, decision.copyOnly);

@@ -154,19 +154,18 @@ constexpr quint64 powerOfTen(int exponent)
     return value;
 }
 
-// Decimal units like the platform's file-style byte formatter: KB without decimals, MB with one,
-// GB and above with two, rounded half up, trailing zeros dropped.
+// Decimal units like the platform's file-style byte formatter in a Chinese interface: KB
+// without decimals, MB with one, GB and above with two, rounded half up, trailing zeros
+// dropped; the unit names stay, the words are Chinese ("零 KB", "244 字节").
 QString formatByteCount(qint64 count)
 {
     if (count == 0)
-        return QStringLiteral("Zero KB");
+        return QStringLiteral("零 KB");
     const bool negative = count < 0;
     const quint64 magnitude = negative ? quint64(-(count + 1)) + 1 : quint64(count);
     QString body;
-    if (magnitude == 1) {
-        body = QStringLiteral("1 byte");
-    } else if (magnitude < 1000) {
-        body = QString::number(magnitude) + QStringLiteral(" bytes");
+    if (magnitude < 1000) {
+        body = QString::number(magnitude) + QStringLiteral(" 字节");
     } else {
         static constexpr const char* units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
         constexpr int lastUnit = 5;

@@ -90,6 +90,8 @@ QString HotKeyCombo::displayString() const
 
 QString HotKeyCombo::linuxDisplayString() const
 {
+    // Linux keyboards and help texts name the return key.
+    constexpr quint32 returnKeyCode = 36;
     QString text;
     if (carbonModifiers & commandModifier)
         text += QStringLiteral("Super+");
@@ -99,7 +101,7 @@ QString HotKeyCombo::linuxDisplayString() const
         text += QStringLiteral("Alt+");
     if (carbonModifiers & shiftModifier)
         text += QStringLiteral("Shift+");
-    return text + keyName(keyCode);
+    return text + (keyCode == returnKeyCode ? QStringLiteral("Enter") : keyName(keyCode));
 }
 
 QString HotKeyCombo::keyName(quint32 keyCode)

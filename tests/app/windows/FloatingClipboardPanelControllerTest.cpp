@@ -478,6 +478,20 @@ TEST_F(ClipboardPanel, TypingReachesTheSearchFieldAndFiltersTheList)
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("two")});
 }
 
+TEST_F(ClipboardPanel, ACombinationWithSuperTypesNothing)
+{
+    // The hot key as it was before another was recorded: no longer grabbed, so the
+    // panel itself receives it.
+    openPanel();
+    press(Qt::Key_V, Qt::MetaModifier | Qt::ShiftModifier);
+    press(Qt::Key_C, Qt::MetaModifier | Qt::ControlModifier);
+    press(Qt::Key_K, Qt::MetaModifier);
+    EXPECT_TRUE(searchField()->text().isEmpty());
+    EXPECT_TRUE(m_panel->isVisible());
+    type(QStringLiteral("v"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("v"));
+}
+
 TEST_F(ClipboardPanel, CommandAReachesTheSearchField)
 {
     openPanel();

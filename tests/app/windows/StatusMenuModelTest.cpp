@@ -11,8 +11,8 @@ namespace {
 StatusMenuState idleState()
 {
     StatusMenuState state;
-    state.panelHotKeyText = QStringLiteral("⇧⌘V");
-    state.stackHotKeyText = QStringLiteral("⌃⌘C");
+    state.panelHotKeyText = QStringLiteral("Super+Shift+V");
+    state.stackHotKeyText = QStringLiteral("Super+Ctrl+C");
     state.layoutMode = PanelLayoutMode::splitInspector;
     return state;
 }
@@ -29,8 +29,8 @@ TEST(StatusMenu, ListsEveryLineInOrderWhileIdle)
 {
     const auto menu = StatusMenuModel::entries(idleState());
     EXPECT_EQ(titles(menu), (QStringList{
-                                QStringLiteral("打开剪贴板面板 (⇧⌘V)"),
-                                QStringLiteral("开启连续粘贴栈 (⌃⌘C)"),
+                                QStringLiteral("打开剪贴板面板 (Super+Shift+V)"),
+                                QStringLiteral("开启连续粘贴栈 (Super+Ctrl+C)"),
                                 QStringLiteral("切换为底部横向卡片布局"),
                                 QStringLiteral("---"),
                                 QStringLiteral("隐身暂停记录"),
@@ -63,8 +63,8 @@ TEST(StatusMenu, GivesEachLineItsCommandAndKey)
 TEST(StatusMenu, ShowsTheCurrentPanelHotKey)
 {
     StatusMenuState state = idleState();
-    state.panelHotKeyText = QStringLiteral("⌥⌘B");
-    EXPECT_EQ(StatusMenuModel::entries(state).front().title, QStringLiteral("打开剪贴板面板 (⌥⌘B)"));
+    state.panelHotKeyText = QStringLiteral("Super+Alt+B");
+    EXPECT_EQ(StatusMenuModel::entries(state).front().title, QStringLiteral("打开剪贴板面板 (Super+Alt+B)"));
 }
 
 TEST(StatusMenu, CountsTheQueueWhileCollecting)

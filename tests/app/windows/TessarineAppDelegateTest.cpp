@@ -179,7 +179,7 @@ TEST_F(AppDelegate, StatusMenuShowsAChangedHotKeyTheNextTimeItOpens)
     settings.togglePanelHotKey = HotKeyCombo{11, HotKeyCombo::commandModifier | HotKeyCombo::optionModifier};
     store().setSettings(settings);
     EXPECT_EQ(openMenu().actions().first()->text(),
-              QStringLiteral("打开剪贴板面板 (") + settings.togglePanelHotKey.displayString() + QStringLiteral(")"));
+              QStringLiteral("打开剪贴板面板 (") + settings.togglePanelHotKey.linuxDisplayString() + QStringLiteral(")"));
 }
 
 TEST_F(AppDelegate, StatusMenuCountsTheQueueWhileCollecting)
@@ -241,9 +241,9 @@ TEST_F(AppDelegate, ClearingFromTheMenuKeepsPinnedItems)
 TEST_F(AppDelegate, MenuTogglesThePanelAndTheLayout)
 {
     launch();
-    choose(QStringLiteral("打开剪贴板面板 (⇧⌘V)"));
+    choose(QStringLiteral("打开剪贴板面板 (Super+Shift+V)"));
     EXPECT_TRUE(m_delegate->panelController()->isVisible());
-    choose(QStringLiteral("打开剪贴板面板 (⇧⌘V)"));
+    choose(QStringLiteral("打开剪贴板面板 (Super+Shift+V)"));
     EXPECT_FALSE(m_delegate->panelController()->isVisible());
     choose(QStringLiteral("切换为底部横向卡片布局"));
     EXPECT_EQ(store().settings().layoutMode, PanelLayoutMode::bottomDeck);

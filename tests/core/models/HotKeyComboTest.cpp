@@ -55,6 +55,8 @@ const DisplayCase kLinuxDisplay[] = {
     {"OptionIsAlt", 12, 2048, u"Alt+Q"_s},
     {"CapsLockBitAddsNothing", 9, 768 | 1024, u"Super+Shift+V"_s},
     {"UnnamedKeyCode", 122, 256 | 4096, u"Super+Ctrl+Key(122)"_s},
+    {"ReturnIsEnter", 36, 4096, u"Ctrl+Enter"_s},
+    {"ControlAltBeforeShift", 46, 4096 | 2048 | 512, u"Ctrl+Alt+Shift+M"_s},
 };
 
 class HotKeyComboLinuxDisplay : public ::testing::TestWithParam<DisplayCase> {};

@@ -8,6 +8,7 @@
 #include "app/views/theme/SymbolView.h"
 #include "app/views/theme/VeskTheme.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -32,6 +33,7 @@ FooterShortcutBar::FooterShortcutBar(AppStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
     , m_toastRow(new QWidget(this))
+    , m_toastFade(new QGraphicsOpacityEffect(m_toastRow))
     , m_toastSymbol(new SymbolView(m_toastRow))
     , m_toastText(new QLabel(m_toastRow))
     , m_statusRow(new QWidget(this))
@@ -56,6 +58,19 @@ FooterShortcutBar::FooterShortcutBar(AppStore& store, QWidget* parent)
     m_toastText->setFont(VeskTheme::systemFont(11, QFont::DemiBold));
     m_toastText->setTextFormat(Qt::PlainText);
     row->addWidget(m_toastRow, 0, Qt::AlignVCenter);
+    m_toastRow->setGraphicsEffect(m_toastFade);
+    m_toastRow->hide();
+    m_fade.setDuration(toastFadeMs);
+    m_fade.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_toastFade->setOpacity(value.toReal()); });
+    connect(&m_fade, &QVariantAnimation::finished, this, [this] {
+        // Gone: the switch and the count take the place back.
+        if (!m_toastWanted) {
+            m_toastRow->hide();
+            m_statusRow->show();
+        }
+    });
 
     auto* status = new QHBoxLayout(m_statusRow);
     status->setContentsMargins(0, 0, 0, 0);
@@ -83,8 +98,8 @@ void FooterShortcutBar::refresh()
         hint->applyAppearance(scheme);
 
     const std::optional<QString>& toast = m_store->toastMessage();
-    m_toastRow->setVisible(toast.has_value());
-    m_statusRow->setVisible(!toast.has_value());
+    if (toast.has_value() != m_toastWanted)
+        fadeToast(toast.has_value());
     m_toastSymbol->setSymbol("sparkles"_sym, 10, VeskTheme::brandIndigo());
     m_toastText->setText(toast.value_or(QString()));
     VeskTheme::setTextColor(m_toastText, VeskTheme::brandIndigo());
@@ -103,6 +118,26 @@ void FooterShortcutBar::refresh()
 
     m_count->setText(QStringLiteral("共 %1 项").arg(m_store->items().size()));
     VeskTheme::setTextColor(m_count, VeskTheme::secondaryLabel(scheme));
+}
+
+qreal FooterShortcutBar::toastOpacity() const
+{
+    return m_toastRow->isVisibleTo(this) ? m_toastFade->opacity() : 0.0;
+}
+
+void FooterShortcutBar::fadeToast(bool in)
+{
+    m_toastWanted = in;
+    const qreal from = m_toastRow->isVisibleTo(this) ? m_toastFade->opacity() : 0.0;
+    m_fade.stop();
+    if (in) {
+        m_statusRow->hide();
+        m_toastRow->show();
+    }
+    m_toastFade->setOpacity(from);
+    m_fade.setStartValue(from);
+    m_fade.setEndValue(in ? 1.0 : 0.0);
+    m_fade.start();
 }
 
 }  // namespace tessarine

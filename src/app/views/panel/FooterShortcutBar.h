@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 
 namespace tessarine {
@@ -24,6 +26,10 @@ public:
     /// The toast row; shown while the coordinator has a toast.
     QWidget* toastRow() const { return m_toastRow; }
     QLabel* toastLabel() const { return m_toastText; }
+    /// The toast fades in when it comes and out when it goes, over this time.
+    static constexpr int toastFadeMs = 200;
+    /// The toast row's opacity now: 0…1, 1 once it has faded in.
+    qreal toastOpacity() const;
     SymbolView* toastSymbol() const { return m_toastSymbol; }
     /// The switch and the count; shown while there is no toast.
     QWidget* statusRow() const { return m_statusRow; }
@@ -33,9 +39,14 @@ public:
     void refresh();
 
 private:
+    void fadeToast(bool in);
+
     QPointer<AppStore> m_store;
     QList<ShortcutHintView*> m_hints;
     QWidget* m_toastRow;
+    QGraphicsOpacityEffect* m_toastFade;
+    QVariantAnimation m_fade;
+    bool m_toastWanted = false;
     SymbolView* m_toastSymbol;
     QLabel* m_toastText;
     QWidget* m_statusRow;

@@ -15,6 +15,8 @@
 #include "app/views/theme/VeskChrome.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -155,6 +157,27 @@ QWidget* MainPanelRootView::historyViewFor(PanelLayoutMode mode) const
 QWidget* MainPanelRootView::currentContent() const
 {
     return m_content->currentWidget();
+}
+
+bool MainPanelRootView::takeUnmappedKey(const QKeyEvent& event)
+{
+    if (event.modifiers().testFlag(Qt::MetaModifier))
+        return true;
+    const QString text = event.text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && isAncestorOf(focus)) {
+        const bool takesTyping = focus->testAttribute(Qt::WA_InputMethodEnabled)
+            && !focus->inputMethodQuery(Qt::ImReadOnly).toBool();
+        if (takesTyping)
+            return false;
+        if (text == QLatin1String(" ") && qobject_cast<QAbstractButton*>(focus) != nullptr)
+            return false;
+    }
+    // The key is delivered to the widget with the focus once this returns.
+    searchField()->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void MainPanelRootView::refreshContent()

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLineEdit;
 class QStackedWidget;
 
@@ -55,6 +56,13 @@ public:
     ItemThumbnailCache& thumbnails() const { return *m_thumbnails; }
     /// The widget the content area shows now: a history view or the empty state.
     QWidget* currentContent() const;
+
+    /// Decides a key press that the panel's key map left alone, before it reaches the
+    /// focused widget. A printable key goes to the search field, which takes the focus
+    /// for it, unless the focus is in a field that takes typing (or Space is pressing a
+    /// focused button); a combination with Super types nothing and is swallowed: it is
+    /// some global hot key's, or was one. Returns whether the key is swallowed.
+    bool takeUnmappedKey(const QKeyEvent& event);
 
     /// Picks the content for the coordinator's state: the layout of the settings when
     /// there are items or the donation card, else the empty state.

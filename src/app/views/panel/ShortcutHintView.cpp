@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarine {
@@ -20,10 +21,60 @@ ShortcutHintView::ShortcutHintView(const QString& keys, const QString& descripti
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+namespace {
+
+// Arrows and technical symbols: the keys' own signs.
+bool isKeySymbol(QChar c)
+{
+    const char16_t code = c.unicode();
+    return (code >= 0x2190 && code <= 0x21FF) || (code >= 0x2300 && code <= 0x23FF);
+}
+
+QFont letterFont()
+{
+    return VeskTheme::monospacedFont(10, QFont::DemiBold);
+}
+
+qreal capHeight()
+{
+    return QFontMetricsF(letterFont()).height() + 4;
+}
+
+// DejaVu Sans draws every arrow the keys use; it is grown until the symbol fills six
+// tenths of the cap, a little taller than its capital letters.
+QFont symbolFont(const QString& symbols)
+{
+    QFont font = letterFont();
+    font.setFamilies({QStringLiteral("DejaVu Sans"), letterFont().family()});
+    const qreal wanted = capHeight() * 0.6;
+    const qreal symbolHeight = QFontMetricsF(font).tightBoundingRect(symbols).height();
+    if (symbolHeight > 0 && symbolHeight < wanted)
+        font.setPointSizeF(font.pointSizeF() * std::min<qreal>(wanted / symbolHeight, 2.0));
+    return font;
+}
+
+}  // namespace
+
+QList<ShortcutHintView::KeyPiece> ShortcutHintView::keyPieces() const
+{
+    QList<KeyPiece> pieces;
+    for (const QChar c : m_keys) {
+        const bool symbol = isKeySymbol(c);
+        if (pieces.isEmpty() || pieces.last().isSymbol != symbol || symbol)
+            pieces.append(KeyPiece{QString(), QFont(), symbol});
+        pieces.last().text += c;
+    }
+    for (KeyPiece& piece : pieces)
+        piece.font = piece.isSymbol ? symbolFont(piece.text) : letterFont();
+    return pieces;
+}
+
 QSizeF ShortcutHintView::capSize() const
 {
-    const QFontMetricsF metrics(VeskTheme::monospacedFont(10, QFont::DemiBold));
-    return {metrics.horizontalAdvance(m_keys) + 11, metrics.height() + 4};
+    qreal width = 0;
+    for (const KeyPiece& piece : keyPieces())
+        width += QFontMetricsF(piece.font).horizontalAdvance(piece.text);
+    return {width + 11, capHeight()};
 }
 
 QSize ShortcutHintView::sizeHint() const
@@ -48,9 +99,23 @@ void ShortcutHintView::paintEvent(QPaintEvent*)
     const QRectF cap(0, (height() - size.height()) / 2, size.width(), size.height());
     painter.fillPath(continuousRoundedRect(cap, 4.5), VeskTheme::elevatedControlFill(m_scheme));
     painter.strokePath(continuousRoundedOutline(cap, 4.5, 0.5), QPen(VeskTheme::hairlineColor(m_scheme), 1));
-    painter.setFont(VeskTheme::monospacedFont(10, QFont::DemiBold));
     painter.setPen(VeskTheme::primaryLabel(m_scheme));
-    painter.drawText(cap, Qt::AlignCenter, m_keys);
+    // Letters sit on the cap's text baseline; a symbol is centred on the letters' middle.
+    const QFontMetricsF letters(letterFont());
+    const qreal baseline = cap.top() + (cap.height() - letters.height()) / 2 + letters.ascent();
+    const qreal middle = baseline - letters.tightBoundingRect(QStringLiteral("H")).height() / 2;
+    qreal x = cap.left() + 5.5;
+    for (const KeyPiece& piece : keyPieces()) {
+        const QFontMetricsF metrics(piece.font);
+        qreal y = baseline;
+        if (piece.isSymbol) {
+            const QRectF ink = metrics.tightBoundingRect(piece.text);
+            y = middle - ink.center().y();
+        }
+        painter.setFont(piece.font);
+        painter.drawText(QPointF(x, y), piece.text);
+        x += metrics.horizontalAdvance(piece.text);
+    }
 }
 
 void ShortcutHintView::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,8 @@
 
 #include "app/views/theme/VeskTheme.h"
 
+#include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +15,19 @@ namespace tessarine {
 class ShortcutHintView final : public QWidget {
     Q_OBJECT
 public:
+    /// A stretch of the key text drawn in one font: letters in the monospaced face, key
+    /// symbols ("↩", "⇧") in a face that has them, grown to the height of the letters:
+    /// at the cap's size most faces draw them a few pixels high.
+    struct KeyPiece {
+        QString text;
+        QFont font;
+        bool isSymbol = false;
+    };
+    /// The key text cut into its pieces, in order.
+    QList<KeyPiece> keyPieces() const;
+    /// The cap drawn around the key text, in logical pixels.
+    QSizeF capSize() const;
+
     ShortcutHintView(const QString& keys, const QString& description, QWidget* parent = nullptr);
     const QString& keys() const { return m_keys; }
     QLabel* descriptionLabel() const { return m_description; }
@@ -25,8 +40,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QSizeF capSize() const;
-
     QString m_keys;
     QLabel* m_description;
     ColorScheme m_scheme = ColorScheme::light;

@@ -161,7 +161,7 @@ void ShortcutRecorderButton::handleKeyPress(const QKeyEvent& event)
     m_conflictWarning = GlobalHotKeyManager::hasSystemConflict(combo);
     if (m_conflictWarning) {
         setMessage(QStringLiteral("%1 已被其他程序占用，未保存；原快捷键 %2 保持不变")
-                       .arg(combo.displayString(), m_combo().displayString()));
+                       .arg(combo.linuxDisplayString(), m_combo().linuxDisplayString()));
     } else if (const std::optional<QString> problem = m_check ? m_check(combo) : std::nullopt) {
         setMessage(*problem);
     } else {
@@ -196,7 +196,7 @@ void ShortcutRecorderButton::setMessage(const QString& message)
 void ShortcutRecorderButton::refresh()
 {
     const ColorScheme scheme = Appearance::shared().colorScheme();
-    m_button->setText(m_isRecording ? recordingText : m_combo().displayString());
+    m_button->setText(m_isRecording ? recordingText : m_combo().linuxDisplayString());
     QPalette palette;  // no role of its own: everything else follows the window
     if (m_isRecording) {
         palette.setColor(QPalette::Button, VeskTheme::controlAccent());

@@ -81,7 +81,7 @@ std::optional<QString> ShortcutsSettingsTab::hotKeyProblem(const HotKeyCombo& co
     const HotKeyCombo& other = forPanel ? settings.toggleStackHotKey : settings.togglePanelHotKey;
     // Both on one combination: only the first registered would ever run.
     if (combo == other)
-        return kSameAsOtherHotKey.arg(combo.displayString());
+        return kSameAsOtherHotKey.arg(combo.linuxDisplayString());
     return std::nullopt;
 }
 

@@ -9,9 +9,10 @@
 
 namespace tessarine {
 
-/// The current appearance of the panels: dark when the application palette's window
+/// The current appearance of the panels: the desktop's own preference where it states
+/// one (the XDG portal's color-scheme), else dark when the application palette's window
 /// colour is darker than mid-grey, light otherwise. Follows palette changes; an
-/// override (tests, screenshots) wins over the palette. Main thread.
+/// override (tests) wins over both. Main thread.
 class Appearance final : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +25,18 @@ public:
     void setOverride(std::optional<ColorScheme> scheme);
     std::optional<ColorScheme> overrideScheme() const { return m_override; }
 
+    /// The desktop's preference, or none to follow the palette. With one that the
+    /// palette does not match, the application palette becomes desktopPalette() of it,
+    /// so that menus, dialogs and text fields follow as the painted views do; with none
+    /// again, the palette from before comes back.
+    void setDesktopPreference(std::optional<ColorScheme> preference);
+    std::optional<ColorScheme> desktopPreference() const { return m_desktopPreference; }
+
     /// Dark when the window colour's lightness is below one half.
     static ColorScheme schemeForPalette(const QPalette& palette);
+    /// A whole palette for standard widgets in `scheme`, as a light or dark desktop
+    /// theme gives one.
+    static QPalette desktopPalette(ColorScheme scheme);
 
 Q_SIGNALS:
     /// After every change of colorScheme(); views repaint on it.
@@ -38,7 +49,13 @@ private:
     Appearance();
     void reevaluate();
 
+    void applyPalette(const QPalette& palette);
+
     std::optional<ColorScheme> m_override;
+    std::optional<ColorScheme> m_desktopPreference;
+    /// The application palette from before a preference replaced it.
+    std::optional<QPalette> m_paletteBeforePreference;
+    bool m_applyingPalette = false;
     ColorScheme m_current = ColorScheme::light;
 };
 

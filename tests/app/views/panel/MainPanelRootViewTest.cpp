@@ -5,6 +5,7 @@
 #include "app/views/history/HistoryListView.h"
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/theme/Appearance.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/panel/PanelHeaderBar.h"
 #include "app/views/panel/PanelLogoView.h"
@@ -22,7 +23,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace tessarine {
 namespace {
@@ -380,6 +385,50 @@ TEST_P(RootViewChrome, NothingIsDrawnOutsideTheRoundedWindowAndTheHairlineRunsRo
 
 INSTANTIATE_TEST_SUITE_P(BothAppearances, RootViewChrome, ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+
+// The largest difference of any colour channel between two pictures inside `area`.
+int largestDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
+        }
+    }
+    return largest;
+}
+
+TEST_F(RootView, SwitchingTheDesktopToDarkWhileShownLooksAsIfOpenedDark)
+{
+    Appearance::shared().setOverride(std::nullopt);
+    Appearance::shared().setDesktopPreference(ColorScheme::light);
+    const auto restore = qScopeGuard([] { Appearance::shared().setDesktopPreference(std::nullopt); });
+    copyText(QStringLiteral("one"));
+    showRoot();
+    Appearance::shared().setDesktopPreference(ColorScheme::dark);
+    QApplication::processEvents();
+    // No caret in either picture.
+    m_root->searchField()->clearFocus();
+    const QImage switched = m_root->grab().toImage();
+
+    MainPanelRootView fresh(store());
+    fresh.resize(m_root->size());
+    fresh.show();
+    QApplication::processEvents();
+    fresh.searchField()->clearFocus();
+    const QImage opened = fresh.grab().toImage();
+
+    ASSERT_EQ(switched.size(), opened.size());
+    const QRect search(header().searchField()->parentWidget()->mapTo(m_root.get(), QPoint(0, 0)),
+                       header().searchField()->parentWidget()->size());
+    EXPECT_LE(largestDifference(switched, opened, search), 2) << "the search field";
+    EXPECT_LE(largestDifference(switched, opened, header().geometry()), 2) << "the header";
+    EXPECT_LE(largestDifference(switched, opened, m_root->filterBar()->geometry()), 2) << "the filter bar";
+    EXPECT_LE(largestDifference(switched, opened, m_root->footerBar()->geometry()), 2) << "the footer";
+}
 
 }  // namespace
 }  // namespace tessarine

@@ -11,8 +11,13 @@
 #include "app/views/ViewsFixture.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QTest>
+
+#include <algorithm>
 
 namespace tessarine {
 namespace {
@@ -239,6 +244,32 @@ TEST_F(StatusViews, FooterShowsTheSixHintsWithThisDesktopsKeys)
     EXPECT_LE(footer().statusRow()->geometry().right(), footer().width() - 14);
 }
 
+TEST_F(StatusViews, KeySymbolsOnTheCapsStandAtLeastHalfTheCapsHeight)
+{
+    int symbols = 0;
+    for (const ShortcutHintView* hint : footer().hints()) {
+        for (const ShortcutHintView::KeyPiece& piece : hint->keyPieces()) {
+            if (!piece.isSymbol)
+                continue;
+            SCOPED_TRACE(piece.text.toStdString());
+            ++symbols;
+            // The face that really draws the symbol, after font fallback.
+            QTextLayout layout(piece.text, piece.font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            ASSERT_EQ(runs.size(), 1);
+            const QRawFont face = runs.first().rawFont();
+            EXPECT_TRUE(face.supportsCharacter(piece.text.at(0))) << face.familyName().toStdString();
+            const QRectF ink = face.boundingRect(runs.first().glyphIndexes().first());
+            EXPECT_GE(ink.height(), hint->capSize().height() / 2) << face.familyName().toStdString();
+            EXPECT_LE(ink.height(), hint->capSize().height() - 2) << "stays inside the cap";
+        }
+    }
+    EXPECT_EQ(symbols, 3) << "↩, ⇧ and ↩";
+}
+
 TEST_F(StatusViews, FooterCountsTheListedItemsButNotTheDonationCard)
 {
     ASSERT_TRUE(store().shouldShowDonationCard());
@@ -256,14 +287,50 @@ TEST_F(StatusViews, ToastReplacesTheCountAndTheSwitchUntilItIsCleared)
     store().showToast(QStringLiteral("已复制到剪贴板"));
     EXPECT_TRUE(shown(footer().toastRow()));
     EXPECT_FALSE(shown(footer().statusRow()));
+    ASSERT_TRUE(waitFor([&] { return footer().toastOpacity() == 1.0; }));
     EXPECT_EQ(footer().toastLabel()->text(), QStringLiteral("已复制到剪贴板"));
     EXPECT_EQ(footer().toastSymbol()->symbol(), QStringLiteral("sparkles"));
     EXPECT_EQ(footer().toastSymbol()->colour(), VeskTheme::brandIndigo());
     for (const ShortcutHintView* hint : footer().hints())
         EXPECT_TRUE(shown(hint));
     store().setToastMessage(std::nullopt);
-    EXPECT_FALSE(shown(footer().toastRow()));
+    ASSERT_TRUE(waitFor([&] { return !shown(footer().toastRow()); }));
     EXPECT_TRUE(shown(footer().statusRow()));
+}
+
+TEST_F(StatusViews, TheToastFadesInAndOut)
+{
+    store().showToast(QStringLiteral("已复制到剪贴板"));
+    EXPECT_TRUE(shown(footer().toastRow()));
+    EXPECT_LT(footer().toastOpacity(), 0.5) << "it comes in faded";
+    QList<qreal> seen;
+    ASSERT_TRUE(waitFor([&] {
+        seen << footer().toastOpacity();
+        return footer().toastOpacity() == 1.0;
+    }));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](qreal o) { return o > 0.0 && o < 1.0; }))
+        << "part-way opacities on the way in";
+
+    store().setToastMessage(std::nullopt);
+    EXPECT_TRUE(shown(footer().toastRow())) << "still there, fading out";
+    EXPECT_FALSE(shown(footer().statusRow()));
+    seen.clear();
+    ASSERT_TRUE(waitFor([&] {
+        seen << footer().toastOpacity();
+        return !shown(footer().toastRow());
+    }));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](qreal o) { return o > 0.0 && o < 1.0; }))
+        << "part-way opacities on the way out";
+    EXPECT_TRUE(shown(footer().statusRow()));
+
+    // A toast that comes back while the last one fades picks up from where it was.
+    store().showToast(QStringLiteral("一"));
+    ASSERT_TRUE(waitFor([&] { return footer().toastOpacity() > 0.3; }));
+    store().setToastMessage(std::nullopt);
+    store().showToast(QStringLiteral("二"));
+    EXPECT_GT(footer().toastOpacity(), 0.2);
+    ASSERT_TRUE(waitFor([&] { return footer().toastOpacity() == 1.0; }));
+    EXPECT_EQ(footer().toastLabel()->text(), QStringLiteral("二"));
 }
 
 TEST_F(StatusViews, ScreenCaptureSwitchNeverClaimsAProtectionX11CannotGive)

@@ -222,8 +222,8 @@ TEST_F(Settings, ShowingTheViewReadsTheLoginItemAndTheStatisticsAgain)
 TEST_F(Settings, StatisticsOfAnEmptyHistory)
 {
     EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("0 条（含 0 条已固定）"));
-    EXPECT_EQ(text(QStringLiteral("externalBlobBytes")), QStringLiteral("Zero KB"));
-    EXPECT_NE(text(QStringLiteral("sqliteFileBytes")), QStringLiteral("Zero KB")) << "a file on disk";
+    EXPECT_EQ(text(QStringLiteral("externalBlobBytes")), QStringLiteral("零 KB"));
+    EXPECT_NE(text(QStringLiteral("sqliteFileBytes")), QStringLiteral("零 KB")) << "a file on disk";
 }
 
 TEST_F(Settings, TheStorageTabFetchesTheFiguresWhenItIsShown)
@@ -462,7 +462,7 @@ TEST_F(Settings, TheOtherHotKeysCombinationIsRefusedWithAMessage)
     EXPECT_EQ(store().settings().toggleStackHotKey, HotKeyCombo::defaultToggleStack);
     QLabel& message = child<QLabel>(QStringLiteral("hotKeyMessage"));
     EXPECT_TRUE(message.isVisible());
-    EXPECT_TRUE(message.text().contains(QStringLiteral("⇧⌘V")));
+    EXPECT_TRUE(message.text().contains(QStringLiteral("Super+Shift+V")));
     EXPECT_EQ(grabbedCombos().size(), 2);
 }
 

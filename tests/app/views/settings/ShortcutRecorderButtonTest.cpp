@@ -51,7 +51,7 @@ protected:
 
 TEST_F(Recorder, ShowsTheStoredCombination)
 {
-    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(label(), QStringLiteral("Super+Shift+V"));
     EXPECT_FALSE(m_recorder->isRecording());
     EXPECT_FALSE(m_recorder->warningSymbol().isVisible());
     EXPECT_GE(m_recorder->button().width(), 105);
@@ -75,7 +75,7 @@ TEST_F(Recorder, SuperShiftKBecomesTheCombinationAndIsGrabbedAfterwards)
     ASSERT_TRUE(savedSettings().has_value());
     EXPECT_EQ(savedSettings()->togglePanelHotKey, expected);
     EXPECT_FALSE(m_recorder->isRecording());
-    EXPECT_EQ(label(), QStringLiteral("⇧⌘K"));
+    EXPECT_EQ(label(), QStringLiteral("Super+Shift+K"));
     EXPECT_EQ(grabbedCombos(), (QSet{pair(expected), pair(HotKeyCombo::defaultToggleStack)}));
 }
 
@@ -98,13 +98,13 @@ TEST_P(RecorderModifiers, StoresTheMaskOfTheModifiersHeld)
 
 INSTANTIATE_TEST_SUITE_P(
     All, RecorderModifiers,
-    ::testing::Values(ModifierCase{"Control", Qt::ControlModifier, 4096, "⌃J"},
-                      ModifierCase{"Alt", Qt::AltModifier, 2048, "⌥J"},
-                      ModifierCase{"Shift", Qt::ShiftModifier, 512, "⇧J"},
-                      ModifierCase{"Super", Qt::MetaModifier, 256, "⌘J"},
+    ::testing::Values(ModifierCase{"Control", Qt::ControlModifier, 4096, "Ctrl+J"},
+                      ModifierCase{"Alt", Qt::AltModifier, 2048, "Alt+J"},
+                      ModifierCase{"Shift", Qt::ShiftModifier, 512, "Shift+J"},
+                      ModifierCase{"Super", Qt::MetaModifier, 256, "Super+J"},
                       ModifierCase{"AllFour", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier,
-                                   6912, "⌃⌥⇧⌘J"},
-                      ModifierCase{"KeypadFlagIgnored", Qt::ControlModifier | Qt::KeypadModifier, 4096, "⌃J"}),
+                                   6912, "Super+Ctrl+Alt+Shift+J"},
+                      ModifierCase{"KeypadFlagIgnored", Qt::ControlModifier | Qt::KeypadModifier, 4096, "Ctrl+J"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recorder, AKeyWithoutModifierIsSwallowedAndRecordingGoesOn)
@@ -132,7 +132,7 @@ TEST_F(Recorder, EscapeEndsRecordingAndKeepsTheCombination)
     click();
     QTest::keyClick(&m_recorder->button(), Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_FALSE(m_recorder->isRecording());
-    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(label(), QStringLiteral("Super+Shift+V"));
     EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
     EXPECT_EQ(grabbedCombos(), (QSet{pair(HotKeyCombo::defaultTogglePanel), pair(HotKeyCombo::defaultToggleStack)}));
 }
@@ -142,7 +142,7 @@ TEST_F(Recorder, ASecondClickEndsRecordingAndKeepsTheCombination)
     click();
     click();
     EXPECT_FALSE(m_recorder->isRecording());
-    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(label(), QStringLiteral("Super+Shift+V"));
     EXPECT_EQ(grabbedCombos().size(), 2);
 }
 
@@ -215,13 +215,13 @@ TEST_F(Recorder, HidingTheRecorderEndsRecording)
     EXPECT_FALSE(m_recorder->isRecording());
     EXPECT_EQ(grabbedCombos().size(), 2);
     m_recorder->show();
-    EXPECT_EQ(label(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(label(), QStringLiteral("Super+Shift+V"));
 }
 
 TEST_F(Recorder, TheLabelFollowsTheSettings)
 {
     changeSettings([](AppSettings& s) { s.togglePanelHotKey = HotKeyCombo{KeyCode::space, 6912}; });
-    EXPECT_EQ(label(), QStringLiteral("⌃⌥⇧⌘Space"));
+    EXPECT_EQ(label(), QStringLiteral("Super+Ctrl+Alt+Shift+Space"));
 }
 
 TEST_F(Recorder, DestroyingARecordingRecorderGrabsTheHotKeysAgain)
