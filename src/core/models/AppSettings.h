@@ -35,6 +35,8 @@ inline constexpr std::array<PasteStackDirection, 2> allPasteStackDirections{
 QString rawValue(PasteStackDirection direction);
 std::optional<PasteStackDirection> pasteStackDirectionFromRawValue(const QString& raw);
 
+struct DecodedAppSettings;
+
 /// Every user setting. Stored whole, as compact JSON, under settingsKey.
 struct AppSettings {
     static constexpr QLatin1StringView settingsKey{"com.tessarine.app.settings.v1"};
@@ -68,16 +70,29 @@ struct AppSettings {
     static const QStringList& legacyExcludedBundleIDs();
 
     /// Reads the stored record, running the one-time migrations (which may
-    /// write to the store). Never fails: unusable data gives the default record.
+    /// write to the store). Never fails: each unusable member takes its default, and data
+    /// that is no record gives the default record. A record with an unusable member is
+    /// never written back here; it stays as stored until the next save.
     static AppSettings load(UserDefaults& defaults);
     /// Writes the whole record under settingsKey.
     static void save(const AppSettings& settings, UserDefaults& defaults);
 
     /// Compact JSON with all fifteen members.
     QByteArray toJson() const;
-    /// Strict reading: missing or null members take their default; a member of
-    /// the wrong type or out of range, or text that is no JSON object, fails.
+    using Decoded = DecodedAppSettings;
+    /// Member by member: a missing or null member takes its default, and so does a member of
+    /// the wrong type or out of range (it is listed); a list keeps its texts and drops other
+    /// elements (it is listed). None for text that is no JSON object or is too large.
+    static std::optional<Decoded> decode(const QByteArray& json);
+    /// Strict reading: as decode(), but any invalid member fails the whole record.
     static std::optional<AppSettings> fromJson(const QByteArray& json);
+};
+
+/// What reading a stored settings record found.
+struct DecodedAppSettings {
+    AppSettings settings;
+    /// Names of the members present with a value their field cannot take, in field order.
+    QStringList invalidMembers;
 };
 
 }  // namespace tessarine

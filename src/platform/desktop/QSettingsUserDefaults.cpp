@@ -9,9 +9,13 @@
 
 namespace tessarine {
 
-QSettingsUserDefaults::QSettingsUserDefaults() : QSettingsUserDefaults(defaultFilePath()) {}
+QSettingsUserDefaults::QSettingsUserDefaults(QStringList keysKeptInMemory)
+    : QSettingsUserDefaults(defaultFilePath(), std::move(keysKeptInMemory))
+{
+}
 
-QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath)
+QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath, QStringList keysKeptInMemory)
+    : m_keysKeptInMemory(keysKeptInMemory.cbegin(), keysKeptInMemory.cend())
 {
     // Settings name the user's applications and hot keys: only the owner reads them. The file
     // exists before QSettings first saves, which then keeps its mode.
@@ -27,7 +31,29 @@ QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath)
 QSettingsUserDefaults::~QSettingsUserDefaults()
 {
     QMutexLocker lock(&m_mutex);
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
     m_settings->sync();
+}
+
+QVariant QSettingsUserDefaults::valueOf(const QString& key) const
+{
+    const auto pending = m_pending.constFind(key);
+    return pending != m_pending.cend() ? *pending : m_settings->value(key);
+}
+
+void QSettingsUserDefaults::store(const QString& key, const QVariant& value)
+{
+    if (m_keysKeptInMemory.contains(key)) {
+        m_pending.insert(key, value);
+        return;
+    }
+    // QSettings writes its file on the next turn of the event loop: the values kept in memory
+    // ride along with this write.
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
+    m_pending.clear();
+    m_settings->setValue(key, value);
 }
 
 QString QSettingsUserDefaults::defaultFilePath()
@@ -47,13 +73,13 @@ QString QSettingsUserDefaults::filePath() const
 bool QSettingsUserDefaults::contains(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key);
+    return m_pending.contains(key) || m_settings->contains(key);
 }
 
 std::optional<QByteArray> QSettingsUserDefaults::data(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    const QVariant value = m_settings->value(key);
+    const QVariant value = valueOf(key);
     // The INI format tags byte arrays, so a text or number never reads as data.
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
@@ -63,13 +89,13 @@ std::optional<QByteArray> QSettingsUserDefaults::data(const QString& key) const
 void QSettingsUserDefaults::setData(const QString& key, const QByteArray& value)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value);
+    store(key, value);
 }
 
 bool QSettingsUserDefaults::boolValue(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    const QVariant value = m_settings->value(key);
+    const QVariant value = valueOf(key);
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool();
@@ -93,13 +119,13 @@ bool QSettingsUserDefaults::boolValue(const QString& key) const
 void QSettingsUserDefaults::setBool(const QString& key, bool value)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value);
+    store(key, value);
 }
 
 qint64 QSettingsUserDefaults::integer(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    const QVariant value = m_settings->value(key);
+    const QVariant value = valueOf(key);
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
@@ -119,12 +145,13 @@ qint64 QSettingsUserDefaults::integer(const QString& key) const
 void QSettingsUserDefaults::setInteger(const QString& key, qint64 value)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value);
+    store(key, value);
 }
 
 void QSettingsUserDefaults::remove(const QString& key)
 {
     QMutexLocker lock(&m_mutex);
+    m_pending.remove(key);
     m_settings->remove(key);
 }
 

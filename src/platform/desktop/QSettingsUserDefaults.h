@@ -2,8 +2,12 @@
 
 #include "core/platform/UserDefaults.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
+#include <QStringList>
+#include <QVariant>
 #include <memory>
 
 namespace tessarine {
@@ -13,10 +17,14 @@ namespace tessarine {
 /// unset or not absolute). Data values keep their bytes exactly; QSettings
 /// writes the file in its own time and when the store is destroyed. The folder
 /// is kept at mode 0700 and the file at 0600 (tightened when found wider).
+///
+/// Keys kept in memory hold values that change too often to rewrite the file for each
+/// change (the clipboard's change count): they read back at once, and reach the file with the
+/// next write of another key, or when the store is destroyed at the program's end.
 class QSettingsUserDefaults final : public UserDefaults {
 public:
-    QSettingsUserDefaults();
-    explicit QSettingsUserDefaults(const QString& filePath);
+    explicit QSettingsUserDefaults(QStringList keysKeptInMemory = {});
+    explicit QSettingsUserDefaults(const QString& filePath, QStringList keysKeptInMemory = {});
     ~QSettingsUserDefaults() override;
 
     /// The file the default constructor uses, from the current environment.
@@ -33,8 +41,14 @@ public:
     void remove(const QString& key) override;
 
 private:
+    QVariant valueOf(const QString& key) const;
+    void store(const QString& key, const QVariant& value);
+
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    const QSet<QString> m_keysKeptInMemory;
+    /// Values of those keys not yet handed to the file.
+    QHash<QString, QVariant> m_pending;
 };
 
 }  // namespace tessarine

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
+#include "core/capture/ClipboardMonitor.h"
+
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/DesktopApplicationCatalog.h"
 #include "platform/desktop/DesktopApplicationIconProvider.h"
@@ -30,7 +32,9 @@ Platform makeX11Platform()
     platform.hotKeys = std::make_unique<X11HotKeyBackend>();
     platform.loginItem = std::make_unique<XdgAutostartLoginItem>();
     platform.textRecognizer = std::make_unique<TesseractTextRecognizer>();
-    platform.userDefaults = std::make_unique<QSettingsUserDefaults>();
+    // The change count is written on every clipboard change and never read back: it reaches the
+    // file with the next settings change or at the end, not once per copy.
+    platform.userDefaults = std::make_unique<QSettingsUserDefaults>(QStringList{ClipboardMonitor::changeCountKey});
     platform.notifier = std::make_unique<DBusDesktopNotifier>();
     return platform;
 }

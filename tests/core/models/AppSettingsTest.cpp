@@ -1,5 +1,7 @@
 #include "core/models/AppSettings.h"
 
+#include "support/LogCapture.h"
+
 #include "platform/fake/InMemoryUserDefaults.h"
 #include "support/PrintTo.h"
 #include "support/SettingsPrintTo.h"
@@ -170,11 +172,6 @@ TEST_P(AppSettingsDecodes, TakesPresentMembersAndDefaultsForTheRest)
 INSTANTIATE_TEST_SUITE_P(Table, AppSettingsDecodes, ::testing::ValuesIn(kDecoded),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct BadCase {
-    const char* name;
-    QByteArray stored;
-};
-
 QByteArray tenMebibyteJson()
 {
     // A well-formed object padded to 10 MiB: settings are never that large.
@@ -184,24 +181,18 @@ QByteArray tenMebibyteJson()
     return json;
 }
 
-const BadCase kBad[] = {
-    {"MaxHistoryCountAsString", R"({"maxHistoryCount":"2000"})"},
-    {"MaxHistoryCountFractional", R"({"maxHistoryCount":20.5})"},
-    {"MaxHistoryCountBeyond64Bits", R"({"maxHistoryCount":9223372036854775808})"},
-    {"RetentionDaysAsBoolean", R"({"retentionDays":true})"},
-    {"BooleanAsNumber", R"({"enableDirectPaste":1})"},
-    {"BooleanAsString", R"({"playSoundEffects":"true"})"},
-    {"UnknownLayoutMode", R"({"layoutMode":"grid"})"},
-    {"LayoutModeInOtherCase", R"({"layoutMode":"BottomDeck"})"},
-    {"LayoutModeAsNumber", R"({"layoutMode":1})"},
-    {"HotKeyWithoutModifiers", R"({"togglePanelHotKey":{"keyCode":9}})"},
-    {"HotKeyAsArray", R"({"togglePanelHotKey":[9,768]})"},
-    {"HotKeyKeyCodeAbove32Bits", R"({"togglePanelHotKey":{"keyCode":4294967296,"carbonModifiers":0}})"},
-    {"HotKeyModifiersNegative", R"({"toggleStackHotKey":{"keyCode":8,"carbonModifiers":-4352}})"},
-    {"HotKeyNumberHuge", R"({"toggleStackHotKey":{"keyCode":1e300,"carbonModifiers":0}})"},
-    {"ExcludedListWithNumber", R"({"excludedBundleIDs":["a",1]})"},
-    {"ExcludedListWithNull", R"({"excludedBundleIDs":["a",null]})"},
-    {"ExcludedListAsString", R"({"excludedBundleIDs":"a"})"},
+// Stored data that is no settings record at all.
+struct BadDocumentCase {
+    const char* name;
+    QByteArray stored;
+};
+
+void PrintTo(const BadDocumentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BadDocumentCase kBadDocuments[] = {
     {"InvalidJson", R"({"layoutMode":)"},
     {"TrailingGarbage", R"({} x)"},
     {"JsonArray", R"([{"layoutMode":"bottomDeck"}])"},
@@ -212,14 +203,15 @@ const BadCase kBad[] = {
     {"TenMebibytes", tenMebibyteJson()},
 };
 
-class AppSettingsRejects : public ::testing::TestWithParam<BadCase> {};
+class AppSettingsRejectsDocument : public ::testing::TestWithParam<BadDocumentCase> {};
 
-TEST_P(AppSettingsRejects, DecodingFails)
+TEST_P(AppSettingsRejectsDocument, DecodingFails)
 {
+    EXPECT_FALSE(AppSettings::decode(GetParam().stored).has_value());
     EXPECT_FALSE(AppSettings::fromJson(GetParam().stored).has_value());
 }
 
-TEST_P(AppSettingsRejects, LoadFallsBackToDefaultsAndKeepsTheStoredValue)
+TEST_P(AppSettingsRejectsDocument, LoadFallsBackToDefaultsAndKeepsTheStoredValue)
 {
     InMemoryUserDefaults defaults;
     defaults.setData(kSettingsKey, GetParam().stored);
@@ -232,8 +224,107 @@ TEST_P(AppSettingsRejects, LoadFallsBackToDefaultsAndKeepsTheStoredValue)
     EXPECT_TRUE(defaults.boolValue(kCredentialsFlag));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AppSettingsRejects, ::testing::ValuesIn(kBad),
+INSTANTIATE_TEST_SUITE_P(Table, AppSettingsRejectsDocument, ::testing::ValuesIn(kBadDocuments),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One member the field cannot take; the member's name and the field it leaves at its default.
+struct BadMemberCase {
+    const char* name;
+    const char* member;
+    QJsonValue value;
+};
+
+void PrintTo(const BadMemberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BadMemberCase kBadMembers[] = {
+    {"MaxHistoryCountAsString", "maxHistoryCount", u"2000"_s},
+    {"MaxHistoryCountFractional", "maxHistoryCount", 20.5},
+    {"MaxHistoryCountBeyond64Bits", "maxHistoryCount", 9223372036854775808.0},
+    {"RetentionDaysAsBoolean", "retentionDays", true},
+    {"BooleanAsNumber", "enableDirectPaste", 1},
+    {"BooleanAsString", "playSoundEffects", u"true"_s},
+    {"UnknownLayoutMode", "layoutMode", u"grid"_s},
+    {"LayoutModeInOtherCase", "layoutMode", u"BottomDeck"_s},
+    {"LayoutModeAsNumber", "layoutMode", 1},
+    {"HotKeyWithoutModifiers", "togglePanelHotKey", QJsonObject{{u"keyCode"_s, 9}}},
+    {"HotKeyAsArray", "togglePanelHotKey", QJsonArray{9, 768}},
+    {"HotKeyKeyCodeAbove32Bits", "togglePanelHotKey",
+     QJsonObject{{u"keyCode"_s, 4294967296.0}, {u"carbonModifiers"_s, 0}}},
+    {"HotKeyModifiersNegative", "toggleStackHotKey",
+     QJsonObject{{u"keyCode"_s, 8}, {u"carbonModifiers"_s, -4352}}},
+    {"HotKeyNumberHuge", "toggleStackHotKey", QJsonObject{{u"keyCode"_s, 1e300}, {u"carbonModifiers"_s, 0}}},
+    {"ExcludedListAsString", "excludedBundleIDs", u"a"_s},
+    {"DonationFlagAsObject", "hasCompletedDonation", QJsonObject{}},
+    {"CredentialsFlagAsArray", "autoCollectCredentials", QJsonArray{true}},
+};
+
+class AppSettingsBadMember : public ::testing::TestWithParam<BadMemberCase> {
+protected:
+    // Every member at a readable value other than its default, then the bad one over its own.
+    static QByteArray storedRecord()
+    {
+        QJsonObject object = QJsonDocument::fromJson(nonDefaultSettings().toJson()).object();
+        object.insert(QLatin1StringView(GetParam().member), GetParam().value);
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+
+    // The readable record with only the bad member's field back at its default.
+    static AppSettings expectedRecord()
+    {
+        const QJsonObject defaults = QJsonDocument::fromJson(AppSettings().toJson()).object();
+        QJsonObject object = QJsonDocument::fromJson(nonDefaultSettings().toJson()).object();
+        const QString member = QLatin1StringView(GetParam().member);
+        object.insert(member, defaults.value(member));
+        return *AppSettings::fromJson(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+};
+
+TEST_P(AppSettingsBadMember, DecodingKeepsEveryOtherMemberAndNamesTheBadOne)
+{
+    const std::optional<AppSettings::Decoded> decoded = AppSettings::decode(storedRecord());
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->settings, expectedRecord());
+    EXPECT_EQ(decoded->invalidMembers, QStringList{QLatin1StringView(GetParam().member)});
+    EXPECT_FALSE(AppSettings::fromJson(storedRecord()).has_value());
+}
+
+TEST_P(AppSettingsBadMember, LoadKeepsEveryOtherSettingAndLeavesTheStoredValueAlone)
+{
+    InMemoryUserDefaults defaults;
+    defaults.setBool(kScreenFlag, true);
+    defaults.setBool(kCredentialsFlag, true);
+    defaults.setData(kSettingsKey, storedRecord());
+    const int writesBefore = defaults.writeCount(kSettingsKey);
+
+    EXPECT_EQ(AppSettings::load(defaults), expectedRecord());
+    EXPECT_EQ(defaults.data(kSettingsKey), storedRecord());
+    EXPECT_EQ(defaults.writeCount(kSettingsKey), writesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppSettingsBadMember, ::testing::ValuesIn(kBadMembers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppSettings, ExcludedListKeepsItsTextsAroundUnreadableElements)
+{
+    const auto decoded = AppSettings::decode(R"({"excludedBundleIDs":["a",1,null,"b",{}],"playSoundEffects":true})");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->settings.excludedBundleIDs, (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_TRUE(decoded->settings.playSoundEffects);
+    EXPECT_EQ(decoded->invalidMembers, QStringList{u"excludedBundleIDs"_s});
+}
+
+TEST(AppSettings, EveryUnreadableMemberIsNamedInFieldOrder)
+{
+    const auto decoded = AppSettings::decode(
+        R"({"retentionDays":"90","layoutMode":"grid","enableImageOCR":false,"autoCollectCredentials":0})");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->invalidMembers,
+              (QStringList{u"layoutMode"_s, u"retentionDays"_s, u"autoCollectCredentials"_s}));
+    EXPECT_FALSE(decoded->settings.enableImageOCR);
+}
 
 class AppSettingsLoad : public ::testing::Test {
 protected:
@@ -369,6 +460,52 @@ TEST_F(AppSettingsLoad, LeavesAMigratedRecordAsStored)
     EXPECT_FALSE(loaded.autoCollectCredentials);
     EXPECT_EQ(loaded.excludedBundleIDs, kLegacyExcluded);
     EXPECT_EQ(m_defaults.writeCount(), writes);
+}
+
+TEST_F(AppSettingsLoad, MigratesARecordWithAnUnreadableMemberInMemoryOnly)
+{
+    QJsonObject record = legacyRecord(kLegacyExcluded);
+    record.insert(u"maxHistoryCount"_s, u"lots"_s);
+    record.insert(u"retentionDays"_s, 30);
+    storeJson(record);
+    const QByteArray stored = *m_defaults.data(kSettingsKey);
+
+    const AppSettings loaded = AppSettings::load(m_defaults);
+    EXPECT_FALSE(loaded.hideFromScreenSharing);
+    EXPECT_TRUE(loaded.autoCollectCredentials);
+    EXPECT_TRUE(loaded.excludedBundleIDs.isEmpty());
+    EXPECT_EQ(loaded.maxHistoryCount, AppSettings().maxHistoryCount);
+    EXPECT_EQ(loaded.retentionDays, 30);
+    // The flags are set, so the user's next change saves the migrated record for good.
+    EXPECT_EQ(m_defaults.data(kSettingsKey), stored);
+    EXPECT_TRUE(m_defaults.boolValue(kScreenFlag));
+    EXPECT_TRUE(m_defaults.boolValue(kCredentialsFlag));
+}
+
+TEST_F(AppSettingsLoad, NamesTheUnreadableMembersInItsLogWithoutTheirValues)
+{
+    setBothFlags();
+    m_defaults.setData(kSettingsKey, R"({"excludedBundleIDs":["org.secret.vault",7],"layoutMode":"grid-of-cards"})");
+    const LogCapture log;
+
+    AppSettings::load(m_defaults);
+
+    const QString category = u"tessarine.settings"_s;
+    EXPECT_TRUE(log.contains(category, {u"layoutMode"_s, u"excludedBundleIDs"_s}));
+    for (const LogCapture::Entry& entry : log.entries()) {
+        EXPECT_FALSE(entry.message.contains(u"org.secret.vault"_s));
+        EXPECT_FALSE(entry.message.contains(u"grid-of-cards"_s));
+    }
+}
+
+TEST_F(AppSettingsLoad, LogsNothingForAReadableRecord)
+{
+    setBothFlags();
+    AppSettings::save(nonDefaultSettings(), m_defaults);
+    const LogCapture log;
+
+    EXPECT_EQ(AppSettings::load(m_defaults), nonDefaultSettings());
+    EXPECT_TRUE(log.entries().isEmpty());
 }
 
 TEST_F(AppSettingsLoad, ReadsBackWhatWasSaved)

@@ -1,12 +1,17 @@
 #include "platform/desktop/QSettingsUserDefaults.h"
 
+#include "core/capture/ClipboardMonitor.h"
 #include "core/models/AppSettings.h"
+#include "platform/x11/X11Platform.h"
 #include "support/PrintTo.h"
 #include "support/SettingsPrintTo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +45,11 @@ protected:
 
     QString configHome() const { return m_home.filePath(u"config"_s); }
     QString settingsFile() const { return configHome() + u"/tessarine/tessarine.conf"_s; }
+    QByteArray fileText() const
+    {
+        QFile file(settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QTemporaryDir m_home;
     QByteArray m_savedConfigHome;
@@ -199,6 +209,90 @@ int modeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
+}
+
+// The clipboard's change count changes with every copy: the file is not rewritten for it.
+TEST_F(QSettingsUserDefaultsTest, AKeyKeptInMemoryReachesTheFileWithTheNextOtherWriteOrAtTheEnd)
+{
+    const QString count = u"com.example.count"_s;
+    {
+        QSettingsUserDefaults defaults(QStringList{count});
+        defaults.setBool(u"flag"_s, true);
+        QCoreApplication::processEvents();
+        const QByteArray written = fileText();
+        ASSERT_TRUE(written.contains("flag=true")) << written.toStdString();
+
+        for (int i = 1; i <= 50; ++i) {
+            defaults.setInteger(count, i);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(fileText(), written);
+        EXPECT_TRUE(defaults.contains(count));
+        EXPECT_EQ(defaults.integer(count), 50);
+
+        defaults.setData(u"other"_s, "bytes");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fileText().contains("count=50")) << fileText().toStdString();
+
+        defaults.setInteger(count, 51);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(fileText().contains("count=51"));
+    }
+    EXPECT_TRUE(fileText().contains("count=51")) << fileText().toStdString();
+    EXPECT_EQ(QSettingsUserDefaults().integer(count), 51);
+}
+
+TEST_F(QSettingsUserDefaultsTest, TheProgramKeepsTheClipboardChangeCountInMemory)
+{
+    {
+        const Platform platform = makeX11Platform();
+        platform.userDefaults->setBool(u"flag"_s, true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(fileText().contains("flag=true"));
+        for (int count = 1; count <= 3; ++count) {
+            platform.userDefaults->setInteger(ClipboardMonitor::changeCountKey, count);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(fileText().contains("changeCount")) << fileText().toStdString();
+    }
+    EXPECT_TRUE(fileText().contains("changeCount=3")) << fileText().toStdString();
+}
+
+TEST_F(QSettingsUserDefaultsTest, AKeyKeptInMemoryCanBeRemoved)
+{
+    const QString count = u"com.example.count"_s;
+    {
+        QSettingsUserDefaults defaults(QStringList{count});
+        defaults.setInteger(count, 7);
+        defaults.remove(count);
+        EXPECT_FALSE(defaults.contains(count));
+    }
+    EXPECT_FALSE(QSettingsUserDefaults().contains(count));
+}
+
+// A record with one unreadable member keeps the others, and loading leaves the file as it is.
+TEST_F(QSettingsUserDefaultsTest, SettingsWithAnUnreadableMemberAreNotRewrittenByLoading)
+{
+    AppSettings stored;
+    stored.excludedBundleIDs = {u"org.keepassxc.KeePassXC"_s};
+    stored.playSoundEffects = true;
+    {
+        QSettingsUserDefaults defaults;
+        AppSettings::load(defaults);
+        QJsonObject record = QJsonDocument::fromJson(stored.toJson()).object();
+        record.insert(u"retentionDays"_s, u"forever"_s);
+        defaults.setData(QString(AppSettings::settingsKey), QJsonDocument(record).toJson(QJsonDocument::Compact));
+    }
+    const QByteArray before = fileText();
+
+    AppSettings loaded;
+    {
+        QSettingsUserDefaults defaults;
+        loaded = AppSettings::load(defaults);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(loaded, stored);
+    EXPECT_EQ(fileText(), before);
 }
 
 TEST_F(QSettingsUserDefaultsTest, NewFolderAndFileAreReadableByTheOwnerOnly)
