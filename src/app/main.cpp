@@ -1,5 +1,6 @@
 #include "app/TessarineApplication.h"
 #include "app/TessarineMain.h"
+#include "app/TerminationSignals.h"
 #include "app/coordinator/AppStore.h"
 #include "app/windows/SingleInstance.h"
 #include "core/capture/ImageDecoder.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
+        // The end of a desktop session (SIGTERM), Ctrl+C and a closed terminal end the program
+        // as the quit of its menu does, so the history file is closed cleanly.
+        const TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
         const QString dataFolder = AppStore::defaultDataFolder();
         // Listening before the coordinator starts its monitor: two copies never record at once.
         SingleInstance instance(SingleInstance::serverNameForCurrentUser(dataFolder));
@@ -47,8 +51,7 @@ int main(int argc, char** argv)
                          [&delegate] { delegate.applicationShouldHandleReopen(); });
         if (!delegate.applicationDidFinishLaunching())
             return 1;
-        QApplication::exec();
-        return 0;
+        return QApplication::exec();
     } catch (const std::exception&) {
         return 1;
     }
