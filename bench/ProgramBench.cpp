@@ -1,14 +1,20 @@
 // The real program under the running X server (scripts/bench starts a private Xvfb):
-// start-up to ready and hot key to panel shown with a history of 2,000 items; a copy
+// start-up to ready and hot key to panel shown with a history of 2,000 items; start-up until
+// the hot key works with 100,000 image items (a file of about 1.2 GB); a copy
 // through the real clipboard until it is in the history; memory, CPU and wake-ups at rest
-// with 10,000 items, with a panel shown, and after 50 full-HD screenshots were copied; a
-// 200 MB text copied with xclip into an empty history; a stored 50 MB text pasted.
+// with 10,000 items, with a panel shown, 10 s after 50 full-HD screenshots were copied and once
+// their text is recognised; a 200 MB text copied with xclip into an empty history; a stored
+// 50 MB text pasted. Each benchmark also reports the machine's load (the one-minute average)
+// as it ended.
 #include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
 #include "core/capture/ClipboardMonitor.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
+#include "core/storage/ClipboardItemTable.h"
+#include "core/storage/DatabasePool.h"
+#include "core/storage/PayloadPropertyList.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -20,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,6 +60,33 @@ namespace {
 
 constexpr int kHistorySize = 2000;
 constexpr int kFullHistorySize = 10000;
+constexpr int kImageHistorySize = 100'000;
+
+/// The one-minute load average of the machine, as uptime prints it.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+/// A PNG of random pixels: it compresses as little as a photo does.
+QByteArray noisePng(int width, int height, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 /// A home folder whose history holds `items` text items, a minute apart.
 class BenchHome {
@@ -82,6 +116,50 @@ public:
         }
     }
 
+    /// Then `images` more items, each an image whose payload and thumbnail live in the row:
+    /// about 12 KB of the file each, as screenshots small enough to be kept inline.
+    BenchHome(int items, int images) : BenchHome(items)
+    {
+        const QString data = dataFolder();
+        BlobStore blobs(QDir(data).filePath(QStringLiteral("Blobs")));
+        ClipboardDatabase database(QDir(data).filePath(QStringLiteral("tessarine.sqlite")), blobs);
+        std::vector<QByteArray> payloads;
+        std::vector<QByteArray> thumbnails;
+        for (quint32 seed = 0; seed < 16; ++seed) {
+            const QByteArray png = noisePng(55, 50, seed);
+            payloads.push_back(encodePayloadPropertyList(StoredPasteboardPayload{
+                .items = {StoredPasteboardItem{{{QStringLiteral("public.png"), png}}}},
+                .plainTextFallback = std::nullopt,
+                .fileURLStrings = {}}));
+            thumbnails.push_back(noisePng(40, 30, seed + 100));
+        }
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
+        constexpr int kBatch = 1000;
+        for (int first = 0; first < images; first += kBatch) {
+            database.dbWriter().write([&](SQLite::Database& db) {
+                for (int i = first; i < std::min(images, first + kBatch); ++i) {
+                    ClipboardItemRecord record;
+                    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+                    record.checksum = QString::fromLatin1(
+                        QCryptographicHash::hash(record.id.toUtf8(), QCryptographicHash::Sha256).toHex());
+                    record.kind = ClipboardItemKind::image;
+                    record.textPreview = QStringLiteral("图片 1920 × 1080");
+                    record.imageWidth = 1920;
+                    record.imageHeight = 1080;
+                    record.inlinePayload = payloads[size_t(i) % payloads.size()];
+                    record.byteCount = record.inlinePayload->size();
+                    record.thumbnailPNG = thumbnails[size_t(i) % thumbnails.size()];
+                    record.sourceBundleID = QStringLiteral("org.gnome.Screenshot");
+                    record.sourceAppName = QStringLiteral("Screenshot");
+                    record.createdAt = start.addSecs(i * 10);
+                    record.lastUsedAt = record.createdAt;
+                    record.useCount = 1;
+                    ClipboardItemTable::insert(db, record);
+                }
+            });
+        }
+    }
+
     QString home() const { return m_dir.path(); }
     QString dataFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral(".local/share/Tessarine")); }
     QString databasePath() const { return QDir(dataFolder()).filePath(QStringLiteral("tessarine.sqlite")); }
@@ -103,6 +181,12 @@ private:
 BenchHome& benchHome()
 {
     static BenchHome& home = BenchFixtures::keep(std::make_unique<BenchHome>(kHistorySize));
+    return home;
+}
+
+BenchHome& imageBenchHome()
+{
+    static BenchHome& home = BenchFixtures::keep(std::make_unique<BenchHome>(0, kImageHistorySize));
     return home;
 }
 
@@ -386,6 +470,62 @@ private:
     ::Display* m_display;
 };
 
+/// Presses the panel hot key into a focused window of its own until a press no longer reaches
+/// it: then the program holds the key, and that one press is the program's. A press before
+/// the program holds the key lands here and toggles nothing.
+class HotKeyProbe {
+public:
+    HotKeyProbe() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display == nullptr)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(m_display, m_window, KeyPressMask | StructureNotifyMask);
+        XMapWindow(m_display, m_window);
+        XEvent event;
+        do
+            XWindowEvent(m_display, m_window, StructureNotifyMask, &event);
+        while (event.type != MapNotify);
+    }
+    ~HotKeyProbe()
+    {
+        if (m_display == nullptr)
+            return;
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    HotKeyProbe(const HotKeyProbe&) = delete;
+    HotKeyProbe& operator=(const HotKeyProbe&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    /// One press of Super+Shift+V; true when the program took it.
+    bool pressReachesTheProgram()
+    {
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+        const KeyCode super = XKeysymToKeycode(m_display, XK_Super_L);
+        const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+        const KeyCode v = XKeysymToKeycode(m_display, XK_v);
+        for (const KeyCode key : {super, shift, v})
+            XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        for (const KeyCode key : {v, shift, super})
+            XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        // The server delivers the events the fake presses cause before it answers the sync.
+        XSync(m_display, False);
+        bool landedHere = false;
+        XEvent event;
+        while (XCheckWindowEvent(m_display, m_window, KeyPressMask, &event)) {
+            if (event.xkey.keycode == v)
+                landedHere = true;
+        }
+        return !landedHere;
+    }
+
+private:
+    ::Display* m_display;
+    ::Window m_window = 0;
+};
+
 /// A clipboard owner in this process, as an application that copies: it takes CLIPBOARD
 /// with the given targets and answers the program's requests while serve() runs.
 class SelectionOwner {
@@ -632,6 +772,48 @@ void BM_StartUpToReady(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpToReady)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// From the program's start until the hot key shows the panel, with 100,000 image items in a
+// file of about 1.2 GB (the page cache holds it: it was just written).
+void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
+{
+    BenchHome& home = imageBenchHome();
+    Display display;
+    HotKeyProbe probe;
+    if (!display.isOpen() || !probe.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        RunningProgram program(home);
+        const auto start = std::chrono::steady_clock::now();
+        const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        program.start();
+        bool taken = false;
+        while (!taken && elapsed() < 120) {
+            taken = probe.pressReachesTheProgram();
+            if (!taken)
+                QThread::usleep(2000);
+        }
+        std::optional<::Window> panel;
+        while (taken && !panel && elapsed() < 120) {
+            panel = display.findPanel(program.pid());
+            if (!panel)
+                QThread::usleep(1000);
+        }
+        if (!panel) {
+            state.SkipWithError("the hot key did not show the panel within 120 s");
+            break;
+        }
+        state.SetIterationTime(elapsed());
+        times.push_back(elapsed() * 1000);
+    }
+    countMedian(state, times);
+    state.counters["file_MB"] = double(QFileInfo(home.databasePath()).size()) / (1024.0 * 1024.0);
+    state.counters["load1"] = loadAverage();
+}
+BENCHMARK(BM_StartWithImagesUntilTheHotKeyWorks)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void BM_HotKeyToPanelShown(benchmark::State& state)
 {
     Display display;
@@ -788,10 +970,62 @@ void BM_PanelShownAtRest(benchmark::State& state)
 }
 BENCHMARK(BM_PanelShownAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+constexpr int kScreenshots = 50;
+
+/// Copies the full-HD screenshots one after the other, each once the last is in the history.
+bool copyScreenshots(SelectionOwner& owner, HistoryProbe& probe)
+{
+    for (int i = 0; i < kScreenshots; ++i) {
+        owner.copy({{"image/png", screenshotPng(i)}});
+        QElapsedTimer timer;
+        timer.start();
+        while (probe.imageCount() < i + 1 && timer.elapsed() < 30000)
+            owner.serve(5);
+        if (probe.imageCount() != i + 1)
+            return false;
+    }
+    return true;
+}
+
+// Resident memory 10 s after 50 full-HD screenshots were copied, whatever text recognition
+// has still to do by then.
+void BM_MemoryAfterScreenshots(benchmark::State& state)
+{
+    constexpr int kAfterSeconds = 10;
+    SelectionOwner owner;
+    Display display;
+    if (!owner.isOpen() || !display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    for (auto _ : state) {
+        const BenchHome home(0);
+        RunningProgram program(home);
+        if (!startHidden(program, display)) {
+            state.SkipWithError("the program did not become ready");
+            return;
+        }
+        HistoryProbe probe(home.databasePath());
+        const auto start = std::chrono::steady_clock::now();
+        if (!copyScreenshots(owner, probe)) {
+            state.SkipWithError("a screenshot did not reach the history");
+            return;
+        }
+        state.counters["copying_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        owner.serveFor(kAfterSeconds * 1000);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        countResidentMemory(state, program.pid());
+        if (const auto peak = statusMegabytes(program.pid(), "VmHWM"))
+            state.counters["VmHWM_MB"] = *peak;
+        state.counters["recognized"] = probe.recognizedImageCount();
+        state.counters["load1"] = loadAverage();
+    }
+}
+BENCHMARK(BM_MemoryAfterScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_RestAfterScreenshots(benchmark::State& state)
 {
-    constexpr int kScreenshots = 50;
-    // Longer than the idle time after which the recognition engine is released.
+    // Longer than it takes the recognition engine to be released once its queue is empty.
     constexpr int kRestSeconds = 40;
     SelectionOwner owner;
     Display display;
@@ -808,16 +1042,7 @@ void BM_RestAfterScreenshots(benchmark::State& state)
         }
         HistoryProbe probe(home.databasePath());
         const auto start = std::chrono::steady_clock::now();
-        bool captured = true;
-        for (int i = 0; i < kScreenshots && captured; ++i) {
-            owner.copy({{"image/png", screenshotPng(i)}});
-            QElapsedTimer timer;
-            timer.start();
-            while (probe.imageCount() < i + 1 && timer.elapsed() < 30000)
-                owner.serve(5);
-            captured = probe.imageCount() == i + 1;
-        }
-        if (!captured) {
+        if (!copyScreenshots(owner, probe)) {
             state.SkipWithError("a screenshot did not reach the history");
             return;
         }
@@ -833,6 +1058,7 @@ void BM_RestAfterScreenshots(benchmark::State& state)
         owner.serveFor(kRestSeconds * 1000);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         countResidentMemory(state, program.pid());
+        state.counters["load1"] = loadAverage();
     }
 }
 BENCHMARK(BM_RestAfterScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
