@@ -154,7 +154,8 @@ std::optional<ExtractedClipboardPackage> capture(const FakePasteboard& pasteboar
 TesseractTextRecognizer& warmRecognizer()
 {
     // One engine for the program, loaded once outside the figures.
-    static TesseractTextRecognizer& recognizer = BenchFixtures::keep(std::make_unique<TesseractTextRecognizer>());
+    static TesseractTextRecognizer& recognizer = BenchFixtures::keep(std::make_unique<TesseractTextRecognizer>(
+        TesseractTextRecognizer::defaultLanguages, QString(), std::chrono::minutes(10)));
     static bool warmed = false;
     if (!warmed) {
         bool done = false;

@@ -77,7 +77,8 @@ void waitUntil(const bool& done)
 void BM_OcrScreenshot1080p(benchmark::State& state)
 {
     const QByteArray png = textScreenshot();
-    TesseractTextRecognizer recognizer;
+    // Kept loaded between the requests, which come one by one.
+    TesseractTextRecognizer recognizer(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::minutes(1));
     {
         // Loading the three languages happens once per recognizer; keep it out of the figure.
         bool warm = false;

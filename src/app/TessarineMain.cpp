@@ -27,6 +27,7 @@ TessarineAppDelegate::TessarineAppDelegate(Platform& platform, QString dataFolde
     , m_dataFolder(std::move(dataFolder))
     , m_reportFailure(&TessarineAppDelegate::showStartupFailureAlert)
     , m_quit([] { QCoreApplication::quit(); })
+    , m_exitWithFailure([](int exitCode) { QCoreApplication::exit(exitCode); })
 {
 }
 
@@ -58,8 +59,17 @@ bool TessarineAppDelegate::applicationDidFinishLaunching()
     m_store->setPanelController(m_panelController.get());
     m_store->setStackPanelController(m_stackPanelController.get());
     m_store->setSettingsWindowController(m_settingsWindowController.get());
+    connect(m_store.get(), &AppStore::historyFileRefused, this, &TessarineAppDelegate::handleHistoryFileRefused);
     setupStatusBarItem();
     return true;
+}
+
+void TessarineAppDelegate::handleHistoryFileRefused(const QString& reason)
+{
+    if (m_panelController)
+        m_panelController->hide();
+    m_reportFailure(reason);
+    m_exitWithFailure(refusedHistoryExitCode);
 }
 
 bool TessarineAppDelegate::applicationShouldHandleReopen()

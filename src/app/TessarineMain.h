@@ -30,6 +30,11 @@ public:
     using FailureReporter = std::function<void(const QString& description)>;
     /// Ends the program.
     using QuitHandler = std::function<void()>;
+    /// Ends the program with a failure status.
+    using FailureExitHandler = std::function<void(int exitCode)>;
+
+    /// The status of a program that found its history file damaged after the start.
+    static constexpr int refusedHistoryExitCode = 1;
 
     static inline const QString startupFailureTitle = QStringLiteral("Tessarine 初始化失败");
 
@@ -62,6 +67,7 @@ public:
 
     void setFailureReporter(FailureReporter reporter) { m_reportFailure = std::move(reporter); }
     void setQuitHandler(QuitHandler handler) { m_quit = std::move(handler); }
+    void setFailureExitHandler(FailureExitHandler handler) { m_exitWithFailure = std::move(handler); }
 
     void handleTogglePanel();
     void handleToggleStack();
@@ -83,12 +89,16 @@ private:
     /// Tray icon and tooltip for whether the history can be written.
     void showWriteStatus();
     void fillMenu(QMenu& menu, const std::vector<StatusMenuEntry>& entries);
+    /// The history file was refused after the start: the start-up failure is shown, then the
+    /// program ends, leaving the file as it was found.
+    void handleHistoryFileRefused(const QString& reason);
     void run(StatusMenuCommand command);
 
     Platform& m_platform;
     QString m_dataFolder;
     FailureReporter m_reportFailure;
     QuitHandler m_quit;
+    FailureExitHandler m_exitWithFailure;
 
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<FloatingClipboardPanelController> m_panelController;

@@ -61,8 +61,14 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     const QDir folder(dataFolder);
     m_blobStore = std::make_unique<BlobStore>(folder.filePath(kBlobFolderName));
     const Clock& clock = *m_platform.clock;
+    ClipboardDatabase::FileChecks checks;
+    // Reported from the checking thread; the call is dropped if this object is gone by then.
+    checks.onRefused = [this](const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, reason] { refuseHistoryFile(reason); }, Qt::QueuedConnection);
+    };
     m_database = std::make_unique<ClipboardDatabase>(folder.filePath(kDatabaseFileName), *m_blobStore,
-                                                     [&clock] { return clock.now(); });
+                                                     [&clock] { return clock.now(); }, std::move(checks));
+    m_imageReader = std::make_shared<StoredImageReader>(*m_database);
     m_recorder = std::make_unique<CaptureRecorder>(*m_database);
     m_writeStatus = std::make_unique<HistoryWriteStatus>(m_platform.notifier.get());
 
@@ -92,6 +98,9 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
 
 AppStore::~AppStore()
 {
+    // Recognition requests still queued find no history to read.
+    if (m_imageReader)
+        m_imageReader->detach();
     // The hot-key actions point at this object and the backend belongs to the platform
     // it was given; neither may outlive it.
     GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
@@ -372,7 +381,7 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
     noteCaptureInStorageStats(package, result, record.pruned);
 
     if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
-        startTextRecognition(result.item.id, *package.rawImageDataForOCR);
+        startTextRecognition(result.item.id);
 }
 
 void AppStore::handleDroppedCapture(CaptureDropReason reason)
@@ -383,12 +392,19 @@ void AppStore::handleDroppedCapture(CaptureDropReason reason)
     Q_EMIT captureDropped(reason);
 }
 
-void AppStore::startTextRecognition(const QString& itemID, const QByteArray& imageData)
+void AppStore::refuseHistoryFile(const QString& reason)
+{
+    m_monitor->stop();
+    Q_EMIT historyFileRefused(reason);
+}
+
+void AppStore::startTextRecognition(const QString& itemID)
 {
     // The database outlives nothing here: the completion never runs once this object is gone.
     QPointer<AppStore> self(this);
+    auto source = [reader = m_imageReader, itemID] { return reader->imageBytes(itemID); };
     VisionOCRService::recognizeText(
-        *m_platform.textRecognizer, imageData, this, [self, itemID](std::optional<QString> text) {
+        *m_platform.textRecognizer, std::move(source), this, [self, itemID](std::optional<QString> text) {
             if (!self)
                 return;
             if (!text) {

@@ -10,6 +10,7 @@
 #include "core/capture/ClipboardMonitor.h"
 #include "core/models/AppSettings.h"
 #include "core/models/ClipboardModels.h"
+#include "core/ocr/StoredImageReader.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
 #include "core/system/DirectPasteService.h"
@@ -281,6 +282,8 @@ Q_SIGNALS:
     /// A text recognition started after a capture has ended; `foundText` tells
     /// whether it stored a text.
     void textRecognitionFinished(const QString& itemID, bool foundText);
+    /// The history file was found damaged after the start; nothing more is written to it.
+    void historyFileRefused(const QString& reason);
 
 private:
     // Every assignment announces, also of an equal value.
@@ -311,7 +314,10 @@ private:
     void selectAfterListing(bool keepSelection);
     /// The pause banner the monitor's state calls for now.
     std::optional<QString> currentPauseStatusText() const;
-    void startTextRecognition(const QString& itemID, const QByteArray& imageData);
+    /// Queues the item's image; it is read back from the history when its turn comes.
+    void startTextRecognition(const QString& itemID);
+    /// The background check found the history file damaged: recording stops.
+    void refuseHistoryFile(const QString& reason);
     void syncStackMirrors();
     void captureTargetAppIfExternal();
     /// Stores a copy whose capture pass is still due: before the panel lists the history and
@@ -354,6 +360,7 @@ private:
     std::unique_ptr<PasteStackController> m_pasteStack;
     std::unique_ptr<BlobStore> m_blobStore;
     std::unique_ptr<ClipboardDatabase> m_database;
+    std::shared_ptr<StoredImageReader> m_imageReader;
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<CaptureRecorder> m_recorder;
     std::unique_ptr<HistoryWriteStatus> m_writeStatus;

@@ -23,6 +23,9 @@ public:
     /// bytes are no image or hold no text. It never runs once `context` is destroyed.
     static void recognizeText(TextRecognizer& recognizer, const QByteArray& imageData,
                               QObject* context, Completion completion);
+    /// The same for an image read from `source` only when its turn comes.
+    static void recognizeText(TextRecognizer& recognizer, TextRecognizer::ImageSource source,
+                              QObject* context, Completion completion);
 
     /// Lines joined by "\n", trimmed at both ends; none when nothing is left.
     static std::optional<QString> joinedText(const std::optional<QStringList>& lines);

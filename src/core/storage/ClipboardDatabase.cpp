@@ -5,6 +5,7 @@
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabaseMigrator.h"
 #include "core/storage/DatabasePool.h"
+#include "core/storage/HistoryFileCheck.h"
 #include "core/storage/HistoryMigrations.h"
 #include "core/storage/PayloadPropertyList.h"
 #include "core/storage/PinboardTable.h"
@@ -92,7 +93,7 @@ std::optional<QString> trimmedOrNothing(const QString& text)
 } // namespace
 
 ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileURL,
-                                     BlobStore& blobStore, DateProvider now)
+                                     BlobStore& blobStore, DateProvider now, FileChecks checks)
     : m_databaseFileURL(databaseFileURL), m_blobStore(blobStore), m_now(std::move(now))
 {
     DatabasePool::Options options;
@@ -101,22 +102,55 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
         WordMatch::registerOn(db);
         CharacterPairs::registerOn(db);
     };
-    if (m_databaseFileURL) {
-        PrivateFolder::create(QFileInfo(*m_databaseFileURL).absolutePath());
-        // SQLite gives its -wal and -shm files the mode of the main file.
-        PrivateFolder::restrictFile(*m_databaseFileURL, true);
-        PrivateFolder::restrictFile(*m_databaseFileURL + QStringLiteral("-wal"), false);
-        PrivateFolder::restrictFile(*m_databaseFileURL + QStringLiteral("-shm"), false);
-        options.inspectBeforeWriting = &DatabaseMigrator::checkOwnership;
-        m_dbWriter = DatabasePool::openFile(*m_databaseFileURL, options);
-    } else {
-        m_dbWriter = DatabasePool::openInMemory(options);
-    }
     const DatabaseMigrator migrator(HistoryMigrations::all());
+    if (!m_databaseFileURL) {
+        m_dbWriter = DatabasePool::openInMemory(options);
+        m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
+        return;
+    }
+
+    const QString path = *m_databaseFileURL;
+    PrivateFolder::create(QFileInfo(path).absolutePath());
+    // SQLite gives its -wal and -shm files the mode of the main file.
+    PrivateFolder::restrictFile(path, true);
+    PrivateFolder::restrictFile(path + QStringLiteral("-wal"), false);
+    PrivateFolder::restrictFile(path + QStringLiteral("-shm"), false);
+    bool checkWholeFileLater = false;
+    options.inspectBeforeWriting = [&](SQLite::Database& db) {
+        const DatabaseMigrator::Inspection inspection = migrator.inspect(db);
+        if (inspection.isNew)
+            return;
+        // Reading a large file whole would hold up the start for seconds; it is read in the
+        // background instead, unless opening itself is to write (a migration, a switch of the
+        // journal), which must not touch a damaged file.
+        const bool large = QFileInfo(path).size() > checks.wholeFileInForegroundUpTo;
+        const bool logged = db.execAndGet("PRAGMA journal_mode").getString() == "wal";
+        if (large && logged && !inspection.needsMigration) {
+            checkWholeFileLater = true;
+            return;
+        }
+        DatabaseMigrator::checkWholeFile(db);
+    };
+    m_dbWriter = DatabasePool::openFile(path, options);
     m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
+
+    if (checkWholeFileLater)
+        m_dbWriter->holdWrites();
+    auto onRefused = [report = std::move(checks.onRefused)](const std::string& reason) {
+        if (report)
+            report(QString::fromStdString(reason));
+    };
+    m_fileCheck = std::make_unique<HistoryFileCheck>(path, *m_dbWriter, options.prepareConnection,
+                                                     checkWholeFileLater, std::move(onRefused));
 }
 
 ClipboardDatabase::~ClipboardDatabase() = default;
+
+void ClipboardDatabase::waitForFileChecks()
+{
+    if (m_fileCheck)
+        m_fileCheck->waitUntilDone();
+}
 
 QDateTime ClipboardDatabase::now() const
 {

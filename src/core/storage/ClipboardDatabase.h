@@ -21,6 +21,18 @@ namespace tessarine {
 
 class BlobStore;
 class DatabasePool;
+class HistoryFileCheck;
+
+/// How an existing history file is checked when it is opened.
+struct DatabaseFileChecks {
+    /// A file up to this size is read whole by SQLite's check before the store's constructor
+    /// returns. A larger one that needs no migration is checked after it, in the background,
+    /// and writes wait until that check has passed.
+    qint64 wholeFileInForegroundUpTo = 16 * 1024 * 1024;
+    /// Told, on a thread of the store, when the background check refused the file. Every
+    /// write then throws IncompatibleDatabaseError, and the file stays as it was found.
+    std::function<void(const QString& reason)> onRefused;
+};
 
 /// The history store: items and pinboards in one SQLite database with a trigram full-text
 /// index, large payloads in the shared BlobStore. Every operation is synchronous and throws
@@ -29,13 +41,17 @@ class ClipboardDatabase final {
 public:
     using DateProvider = std::function<QDateTime()>;
 
+    using FileChecks = DatabaseFileChecks;
+
     /// Opens or creates the database (its folder gets mode 0700) and migrates its schema.
     /// Without a path the database lives privately in memory. The blob store must outlive
     /// the database. `now` stands in for the current date (tests); empty means the system clock.
-    /// Throws IncompatibleDatabaseError for a file that is no database of ours (left untouched),
-    /// FileSystemError for the folder, DatabaseError or MigrationError otherwise.
+    /// Throws IncompatibleDatabaseError for a file that is no database of ours, is damaged, or
+    /// was written by a newer version (left untouched), FileSystemError for the folder,
+    /// DatabaseError or MigrationError otherwise. In the background it then compares the
+    /// search indexes with the items and rebuilds them when they differ.
     ClipboardDatabase(const std::optional<QString>& databaseFileURL, BlobStore& blobStore,
-                      DateProvider now = {});
+                      DateProvider now = {}, FileChecks checks = {});
     ~ClipboardDatabase();
 
     ClipboardDatabase(const ClipboardDatabase&) = delete;
@@ -44,6 +60,8 @@ public:
     DatabasePool& dbWriter() const { return *m_dbWriter; }
     BlobStore& blobStore() const { return m_blobStore; }
     const std::optional<QString>& databaseFileURL() const { return m_databaseFileURL; }
+    /// Blocks until the background checks of the file and of its search indexes have ended.
+    void waitForFileChecks();
 
     // Capture and single items.
 
@@ -109,6 +127,8 @@ private:
     BlobStore& m_blobStore;
     DateProvider m_now;
     std::unique_ptr<DatabasePool> m_dbWriter;
+    // After the pool: it ends before the pool closes.
+    std::unique_ptr<HistoryFileCheck> m_fileCheck;
 };
 
 } // namespace tessarine

@@ -23,10 +23,28 @@ public:
 
     const std::vector<Migration>& migrations() const { return m_migrations; }
 
-    /// Refuses a file that is not an SQLite database, fails SQLite's quick structure check or
-    /// holds a schema this program did not create, with IncompatibleDatabaseError. Reads only;
-    /// call it before writing anything.
-    static void checkOwnership(SQLite::Database& db);
+    /// What a look at a file found before anything was written to it.
+    struct Inspection {
+        /// The file holds no schema yet.
+        bool isNew = false;
+        /// Some registered migration has not run on it.
+        bool needsMigration = false;
+    };
+
+    /// Refuses with IncompatibleDatabaseError a file that is not an SQLite database, whose
+    /// header or schema is damaged, that is shorter than its header says, that holds a schema
+    /// this program did not create, or that records a migration this program does not know:
+    /// a newer version wrote it, and its schema may need what this one lacks. Reads the header
+    /// and the schema only, not the whole file; call it before writing anything.
+    Inspection inspect(SQLite::Database& db) const;
+
+    /// SQLite's quick check of the whole file, which reads every page; IncompatibleDatabaseError
+    /// when it finds damage. `shouldStop`, asked now and then, ends the check early with
+    /// DatabaseError (interrupted).
+    static void checkWholeFile(SQLite::Database& db, const std::function<bool()>& shouldStop = {});
+
+    /// Whether the identifier names a registered migration.
+    bool isRegistered(const QString& identifier) const;
 
     /// Runs every migration not yet recorded, in registration order. Each runs in its own
     /// IMMEDIATE transaction with foreign-key enforcement off and a foreign-key check before

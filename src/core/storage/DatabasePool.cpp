@@ -13,6 +13,13 @@ std::string nativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// Closing the last connection would otherwise fold a log left by an earlier run into a file
+// that is being refused.
+void keepLogOnClose(SQLite::Database& connection)
+{
+    sqlite3_db_config(connection.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 } // namespace
 
 DatabasePool::DatabasePool(std::optional<QString> path, Options options)
@@ -25,7 +32,7 @@ DatabasePool::~DatabasePool()
     // Readers first, so that the writer's last checkpoint can fold the whole log back and
     // leave it empty; closing the last connection then removes it.
     m_idleReaders.clear();
-    if (m_writer && m_path) {
+    if (m_writer && m_path && !refusal()) {
         try {
             m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
         } catch (const SQLite::Exception&) {
@@ -42,8 +49,14 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
             nativePath(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
         if (options.prepareConnection)
             options.prepareConnection(*pool->m_writer);
-        if (options.inspectBeforeWriting)
-            options.inspectBeforeWriting(*pool->m_writer);
+        if (options.inspectBeforeWriting) {
+            try {
+                options.inspectBeforeWriting(*pool->m_writer);
+            } catch (...) {
+                keepLogOnClose(*pool->m_writer);
+                throw;
+            }
+        }
         // SQLite answers with the mode it could set; a file system without shared memory
         // support keeps the old one.
         const std::string mode = pool->m_writer->execAndGet("PRAGMA journal_mode = WAL").getString();
@@ -70,6 +83,57 @@ std::unique_ptr<DatabasePool> DatabasePool::openInMemory(const Options& options)
     return pool;
 }
 
+void DatabasePool::holdWrites()
+{
+    std::lock_guard lock(m_gateMutex);
+    if (m_gate == WriteGate::open)
+        m_gate = WriteGate::held;
+}
+
+void DatabasePool::releaseWrites()
+{
+    {
+        std::lock_guard lock(m_gateMutex);
+        if (m_gate == WriteGate::held)
+            m_gate = WriteGate::open;
+    }
+    m_gateChanged.notify_all();
+}
+
+void DatabasePool::refuseWrites(const std::string& reason)
+{
+    {
+        std::lock_guard lock(m_gateMutex);
+        m_gate = WriteGate::refused;
+        m_refusal = reason;
+    }
+    m_gateChanged.notify_all();
+    {
+        std::lock_guard lock(m_writerMutex);
+        if (m_writer)
+            keepLogOnClose(*m_writer);
+    }
+    std::lock_guard lock(m_readerMutex);
+    for (const auto& reader : m_idleReaders)
+        keepLogOnClose(*reader);
+}
+
+std::optional<std::string> DatabasePool::refusal() const
+{
+    std::lock_guard lock(m_gateMutex);
+    if (m_gate != WriteGate::refused)
+        return std::nullopt;
+    return m_refusal;
+}
+
+void DatabasePool::awaitWritePermission()
+{
+    std::unique_lock lock(m_gateMutex);
+    m_gateChanged.wait(lock, [this] { return m_gate != WriteGate::held; });
+    if (m_gate == WriteGate::refused)
+        throw IncompatibleDatabaseError(m_refusal);
+}
+
 int DatabasePool::openReaderCount() const
 {
     std::lock_guard lock(m_readerMutex);
@@ -82,6 +146,8 @@ std::unique_ptr<SQLite::Database> DatabasePool::openReader() const
                                                      readerBusyTimeoutMs);
     if (m_options.prepareConnection)
         m_options.prepareConnection(*reader);
+    if (refusal())
+        keepLogOnClose(*reader);
     // The list reads row ids through the indexes and whole rows only for the rows it shows:
     // a small map and cache serve it, and keep what stays resident after a search small.
     reader->exec("PRAGMA mmap_size = 33554432");

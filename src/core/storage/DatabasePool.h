@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -52,10 +53,12 @@ public:
     int openReaderCount() const;
 
     /// Runs body(SQLite::Database&) in one BEGIN IMMEDIATE transaction on the writer.
-    /// Commits when it returns, rolls back when it throws, and returns its result.
+    /// Commits when it returns, rolls back when it throws, and returns its result. While writes
+    /// are held it waits; once they are refused it throws IncompatibleDatabaseError.
     template <typename Body>
     auto write(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
     {
+        awaitWritePermission();
         std::lock_guard lock(m_writerMutex);
         return translatingErrors([&] {
             return inTransaction(*m_writer, SQLite::TransactionBehavior::IMMEDIATE, body);
@@ -79,13 +82,24 @@ public:
     }
 
     /// Runs body(SQLite::Database&) on the writer outside any transaction, holding the writer
-    /// for its whole duration. For schema migration, which manages its own transactions.
+    /// for its whole duration. For schema migration, which manages its own transactions; it
+    /// does not wait for held writes.
     template <typename Body>
     auto withWriterConnection(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
     {
         std::lock_guard lock(m_writerMutex);
         return translatingErrors([&]() -> decltype(auto) { return body(*m_writer); });
     }
+
+    /// From now on writes wait until releaseWrites() or refuseWrites(). Any thread.
+    void holdWrites();
+    /// Lets waiting and later writes run. Any thread.
+    void releaseWrites();
+    /// Waiting and later writes throw IncompatibleDatabaseError(reason), and no connection
+    /// folds its log back into the file any more: the file stays as it was found. Any thread.
+    void refuseWrites(const std::string& reason);
+    /// The reason writes were refused; none while they are allowed or held.
+    std::optional<std::string> refusal() const;
 
     /// Turns an SQLite error into DatabaseError; everything else passes.
     template <typename Function>
@@ -130,6 +144,8 @@ private:
         std::unique_ptr<SQLite::Database> m_connection;
     };
 
+    void awaitWritePermission();
+
     std::unique_ptr<SQLite::Database> acquireReader();
     void releaseReader(std::unique_ptr<SQLite::Database> connection);
     std::unique_ptr<SQLite::Database> openReader() const;
@@ -139,6 +155,12 @@ private:
 
     std::mutex m_writerMutex;
     std::unique_ptr<SQLite::Database> m_writer;
+
+    enum class WriteGate { open, held, refused };
+    mutable std::mutex m_gateMutex;
+    std::condition_variable m_gateChanged;
+    WriteGate m_gate = WriteGate::open;
+    std::string m_refusal;
 
     mutable std::mutex m_readerMutex;
     std::condition_variable m_readerReleased;

@@ -18,6 +18,7 @@ std::vector<Migration> HistoryMigrations::all()
         {QStringLiteral("v4_item_counts"), &HistoryMigrations::itemCounts},
         {QStringLiteral("v5_character_pairs"), &HistoryMigrations::characterPairs},
         {QStringLiteral("v6_full_text_on_text_changes"), &HistoryMigrations::fullTextOnTextChanges},
+        {QStringLiteral("v7_index_stamp"), &HistoryMigrations::indexStamp},
     };
 }
 
@@ -40,6 +41,11 @@ void HistoryMigrations::characterPairs(SQLite::Database& db)
 void HistoryMigrations::fullTextOnTextChanges(SQLite::Database& db)
 {
     db.exec(StorageSql::narrowFullTextUpdateTrigger);
+}
+
+void HistoryMigrations::indexStamp(SQLite::Database& db)
+{
+    db.exec(StorageSql::createIndexStamp);
 }
 
 void HistoryMigrations::initialSchema(SQLite::Database& db)

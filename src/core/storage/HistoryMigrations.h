@@ -35,6 +35,10 @@ public:
     /// "v6_full_text_on_text_changes": the full-text table's update trigger fires only when a
     /// searched column changes.
     static void fullTextOnTextChanges(SQLite::Database& db);
+
+    /// "v7_index_stamp": the sum of the items' row ids beside the item counts, kept by the same
+    /// triggers, so that start-up can tell whether the search indexes still match the rows.
+    static void indexStamp(SQLite::Database& db);
 };
 
 } // namespace tessarine

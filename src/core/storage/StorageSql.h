@@ -188,6 +188,57 @@ WHEN old.title IS NOT new.title OR old.textPreview IS NOT new.textPreview OR old
 END;
 )sql";
 
+    // The rows as the item triggers last saw them, kept beside the counts: the sum of their row
+    // ids. The search indexes are kept by the same triggers, so a file whose rows were
+    // renumbered behind their back (a dump and restore, a VACUUM) shows as a sum that no longer
+    // matches. Unknown (NULL) until the indexes were first checked against the rows.
+    static constexpr const char* createIndexStamp = R"sql(ALTER TABLE clipboard_item_counts ADD COLUMN rowidTotal INTEGER;
+
+UPDATE clipboard_item_counts SET rowidTotal = 0 WHERE id = 1 AND NOT EXISTS (SELECT 1 FROM clipboard_items);
+
+DROP TRIGGER clipboard_item_counts_ai;
+
+CREATE TRIGGER clipboard_item_counts_ai AFTER INSERT ON clipboard_items BEGIN
+    UPDATE clipboard_item_counts SET
+        totalItems = totalItems + 1,
+        unpinnedItems = unpinnedItems + (new.isPinned = 0 AND new.pinboardID IS NULL),
+        pinnedItems = pinnedItems + (new.isPinned = 1 OR new.pinboardID IS NOT NULL),
+        rowidTotal = rowidTotal + new.rowid
+    WHERE id = 1;
+END;
+
+DROP TRIGGER clipboard_item_counts_ad;
+
+CREATE TRIGGER clipboard_item_counts_ad AFTER DELETE ON clipboard_items BEGIN
+    UPDATE clipboard_item_counts SET
+        totalItems = totalItems - 1,
+        unpinnedItems = unpinnedItems - (old.isPinned = 0 AND old.pinboardID IS NULL),
+        pinnedItems = pinnedItems - (old.isPinned = 1 OR old.pinboardID IS NOT NULL),
+        rowidTotal = rowidTotal - old.rowid
+    WHERE id = 1;
+END;
+)sql";
+
+    // Checking and rebuilding the search indexes.
+    static constexpr const char* selectIndexStamp =
+        "SELECT totalItems, rowidTotal FROM clipboard_item_counts WHERE id = 1";
+    static constexpr const char* selectRowStamp =
+        "SELECT COUNT(*), coalesce(SUM(rowid), 0) FROM clipboard_items";
+    // The trigram table keeps one size row per item it indexes, under the item's row id.
+    static constexpr const char* selectFullTextStamp =
+        "SELECT COUNT(*), coalesce(SUM(id), 0) FROM clipboard_items_fts_docsize";
+    static constexpr const char* rebuildFullText =
+        "INSERT INTO clipboard_items_fts(clipboard_items_fts) VALUES('rebuild')";
+    static constexpr const char* rebuildCharacterPairs =
+        "INSERT INTO clipboard_items_pairs(clipboard_items_pairs) VALUES('rebuild')";
+    static constexpr const char* recountItems = R"sql(INSERT OR REPLACE INTO clipboard_item_counts
+    (id, totalItems, unpinnedItems, pinnedItems, rowidTotal)
+SELECT 1, COUNT(*),
+       coalesce(SUM(isPinned = 0 AND pinboardID IS NULL), 0),
+       coalesce(SUM(isPinned = 1 OR pinboardID IS NOT NULL), 0),
+       coalesce(SUM(rowid), 0)
+FROM clipboard_items)sql";
+
     static constexpr const char* selectItemCounts =
         "SELECT totalItems, unpinnedItems, pinnedItems FROM clipboard_item_counts WHERE id = 1";
 

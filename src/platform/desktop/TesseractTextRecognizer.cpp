@@ -74,11 +74,11 @@ public:
         // Answers already posted to m_receiver die with it, unanswered.
     }
 
-    void submit(const QByteArray& bytes, QObject* context, Completion completion)
+    void submit(ImageSource source, QObject* context, Completion completion)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_jobs.push_back(Job{bytes, QPointer<QObject>(context), context != nullptr,
+            m_jobs.push_back(Job{std::move(source), QPointer<QObject>(context), context != nullptr,
                                  std::move(completion)});
         }
         m_wake.notify_one();
@@ -88,7 +88,7 @@ public:
 
 private:
     struct Job {
-        QByteArray bytes;
+        ImageSource source;
         QPointer<QObject> context;
         bool hasContext = false;
         Completion completion;
@@ -119,7 +119,8 @@ private:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            std::optional<QStringList> lines = recognize(job.bytes);
+            std::optional<QStringList> lines = recognize(job.source);
+            job.source = nullptr;
             // What this page needed beyond the engine goes back at once.
             malloc_trim(0);
             // The context pointer is only read on the main thread, where it lives.
@@ -181,13 +182,17 @@ private:
         return true;
     }
 
-    std::optional<QStringList> recognize(const QByteArray& bytes)
+    std::optional<QStringList> recognize(const ImageSource& source)
     {
         QImage image;
         {
-            // The decoded image goes as soon as its flat copy exists: a large page would
-            // otherwise be held twice through recognition.
-            const QImage decoded = decodeImage(bytes);
+            // The bytes and the decoded image go as soon as the flat copy exists: a large page
+            // would otherwise be held two or three times through recognition.
+            std::optional<QByteArray> bytes = source ? source() : std::nullopt;
+            if (!bytes)
+                return std::nullopt;
+            const QImage decoded = decodeImage(*bytes);
+            bytes.reset();
             if (decoded.isNull() || !ensureEngine())
                 return std::nullopt;
             image = flattenedOnWhite(decoded);
@@ -245,10 +250,9 @@ bool TesseractTextRecognizer::isEngineLoaded() const
 
 TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 
-void TesseractTextRecognizer::recognizeLines(const QByteArray& imageBytes, QObject* context,
-                                             Completion completion)
+void TesseractTextRecognizer::recognizeLines(ImageSource source, QObject* context, Completion completion)
 {
-    m_worker->submit(imageBytes, context, std::move(completion));
+    m_worker->submit(std::move(source), context, std::move(completion));
 }
 
 QImage TesseractTextRecognizer::decodeImage(const QByteArray& imageBytes)

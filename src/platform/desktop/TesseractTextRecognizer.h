@@ -10,17 +10,18 @@
 
 namespace tessarine {
 
-/// Text recognition with Tesseract on one worker thread of its own. The engine is set up
-/// on the first request and kept while requests keep coming; once none has come for
-/// `engineIdleRelease` it is released and its memory returned to the system. Requests run
-/// one after the other.
+/// Text recognition with Tesseract on one worker thread of its own. Requests run one after
+/// the other; each image is read from its source and decoded only when its turn comes, so one
+/// image at a time is held. The engine is set up for the first request and kept while the
+/// queue has work; once it has stayed empty for `engineIdleRelease` (by default: as soon as it
+/// is empty) the engine is released and its memory returned to the system.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     /// "chi_sim+chi_tra+eng": simplified Chinese, traditional Chinese, English, in this order.
     static const QString defaultLanguages;
 
     /// How long the engine stays loaded after the last request by default.
-    static constexpr std::chrono::milliseconds defaultEngineIdleRelease{30'000};
+    static constexpr std::chrono::milliseconds defaultEngineIdleRelease{0};
 
     /// `dataPath` empty: Tesseract's own tessdata folder.
     explicit TesseractTextRecognizer(QString languages = defaultLanguages, QString dataPath = {},
@@ -28,8 +29,8 @@ public:
     /// Waits for a running recognition to end; pending requests are dropped unanswered.
     ~TesseractTextRecognizer() override;
 
-    void recognizeLines(const QByteArray& imageBytes, QObject* context,
-                        Completion completion) override;
+    using TextRecognizer::recognizeLines;
+    void recognizeLines(ImageSource source, QObject* context, Completion completion) override;
 
     /// Decodes `imageBytes`, refusing an image whose header announces more than
     /// `maxImageSide` pixels on a side or `maxImagePixels` in all before anything is

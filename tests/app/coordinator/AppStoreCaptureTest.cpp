@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
+
 namespace tessarine {
 namespace {
 
@@ -221,6 +223,34 @@ TEST_F(AppStoreCapture, RecognisedImageTextIsStoredAndTheSelectionKept)
 
     EXPECT_EQ(store().items().first().ocrText, QStringLiteral("Hello\nWorld"));
     EXPECT_EQ(store().selectedItemID(), chosen);
+}
+
+// The queue holds item ids: each image is read back from the history when its turn comes.
+TEST_F(AppStoreCapture, RecognitionReadsEachImageFromTheHistoryWhenItsTurnComes)
+{
+    m_fake.textRecognizer().setResult(QStringList{QStringLiteral("Seen")});
+    m_fake.textRecognizer().holdRequests();
+    const std::array<Qt::GlobalColor, 3> colours{Qt::red, Qt::green, Qt::blue};
+    for (const Qt::GlobalColor colour : colours)
+        ASSERT_TRUE(copyImage(24, 24, colour));
+    ASSERT_EQ(store().items().size(), 3);
+    const QString newest = store().items().at(0).id;
+    const QString middle = store().items().at(1).id;
+    const QString oldest = store().items().at(2).id;
+    store().deleteItem(store().items().at(1));
+
+    QStringList finished;
+    QObject::connect(&store(), &AppStore::textRecognitionFinished,
+                     [&](const QString& id, bool foundText) { finished << id + (foundText ? QStringLiteral("+") : QStringLiteral("-")); });
+    m_fake.textRecognizer().answerHeldRequests();
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 3; }));
+
+    EXPECT_EQ(finished, (QStringList{oldest + QStringLiteral("+"), middle + QStringLiteral("-"), newest + QStringLiteral("+")}));
+    const QList<QByteArray>& read = m_fake.textRecognizer().requests();
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(QImage::fromData(read[0]).pixelColor(0, 0), QColor(colours[0]));
+    EXPECT_TRUE(read[1].isEmpty()) << "the deleted item's image is no longer there to read";
+    EXPECT_EQ(QImage::fromData(read[2]).pixelColor(0, 0), QColor(colours[2]));
 }
 
 TEST_F(AppStoreCapture, ARecognitionWithoutTextChangesNothing)

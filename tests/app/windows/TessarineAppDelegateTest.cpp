@@ -144,6 +144,25 @@ TEST_F(AppDelegate, DamagedDatabaseReportsTheErrorAndBuildsNothing)
     EXPECT_EQ(m_delegate->statusItem(), nullptr);
 }
 
+// A file too large to be read whole at the start is checked after it; damage found then is
+// shown as a failed start, and the program ends.
+TEST_F(AppDelegate, AHistoryFileRefusedAfterTheStartIsReportedAndEndsTheProgram)
+{
+    QList<int> exits;
+    m_delegate->setFailureExitHandler([&](int exitCode) { exits << exitCode; });
+    launch();
+    m_delegate->store()->showMainPanel();
+    ASSERT_TRUE(m_delegate->panelController()->isVisible());
+
+    Q_EMIT store().historyFileRefused(QStringLiteral("The history file is damaged"));
+
+    EXPECT_EQ(m_failures, QStringList{QStringLiteral("The history file is damaged")});
+    EXPECT_EQ(exits, QList<int>{TessarineAppDelegate::refusedHistoryExitCode});
+    EXPECT_NE(TessarineAppDelegate::refusedHistoryExitCode, 0);
+    EXPECT_FALSE(m_delegate->panelController()->isVisible());
+    EXPECT_EQ(m_quits, 0);
+}
+
 // The texts are the model's own (StatusMenuModelTest); the tray menu shows every line of it in
 // order, each with its key, and nothing disabled.
 TEST_F(AppDelegate, StatusMenuShowsTheModelsLinesWithTheirKeys)

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 using namespace tessarine;
@@ -124,7 +126,92 @@ protected:
         }
         return bytes;
     }
+
+    // As the program opens a file too large to be read whole at the start.
+    void openCheckingInBackground()
+    {
+        m_database.reset();
+        ClipboardDatabase::FileChecks checks;
+        checks.wholeFileInForegroundUpTo = 0;
+        checks.onRefused = [this](const QString& reason) {
+            std::lock_guard lock(m_refusalMutex);
+            m_refusals.append(reason);
+        };
+        m_database = std::make_unique<ClipboardDatabase>(databasePath(), *m_blobStore, [this] { return m_now; },
+                                                         std::move(checks));
+    }
+
+    QStringList refusals()
+    {
+        std::lock_guard lock(m_refusalMutex);
+        return m_refusals;
+    }
+
+    void expectNoLog()
+    {
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + u"-wal"_s) && fileContent(databasePath() + u"-wal"_s).size() > 0);
+    }
+
+    std::mutex m_refusalMutex;
+    QStringList m_refusals;
 };
+
+TEST_F(DamagedFileTest, LargeFileDamagedInTheMiddleOpensThenRefusesEveryWriteAndStaysUntouched)
+{
+    fillHistory();
+    const QByteArray bytes = damaged(160 * 1024, 8 * 1024);
+    writeFile(databasePath(), bytes);
+
+    ASSERT_NO_THROW(openCheckingInBackground());
+    db().waitForFileChecks();
+    ASSERT_EQ(refusals().size(), 1);
+    EXPECT_TRUE(refusals().first().contains(u"damaged"_s)) << refusals().first().toStdString();
+    EXPECT_THROW(capture(u"after the damage"_s), IncompatibleDatabaseError);
+    EXPECT_THROW(db().clearUnpinnedHistory(), IncompatibleDatabaseError);
+    m_database.reset();
+
+    EXPECT_EQ(fileContent(databasePath()), bytes);
+    expectNoLog();
+}
+
+TEST_F(DamagedFileTest, LargeIntactFileTakesWritesOnceTheWholeFileHasPassed)
+{
+    fillHistory();
+    openCheckingInBackground();
+    // Made at once, before the check can have ended: it waits for the check.
+    capture(u"right after the start"_s);
+    db().waitForFileChecks();
+    EXPECT_TRUE(refusals().isEmpty());
+    EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 300).size(), 31);
+}
+
+TEST_F(DamagedFileTest, LargeFileCutShortIsRefusedAtOpeningAndLeftUntouched)
+{
+    fillHistory();
+    const QByteArray whole = fileContent(databasePath());
+    const QByteArray cut = whole.left(whole.size() - 16 * 1024);
+    writeFile(databasePath(), cut);
+
+    EXPECT_THROW(openCheckingInBackground(), IncompatibleDatabaseError);
+    EXPECT_EQ(fileContent(databasePath()), cut);
+    expectNoLog();
+}
+
+// Opening writes to a file that needs a migration, so it is read whole first whatever its size.
+TEST_F(DamagedFileTest, LargeFileThatNeedsAMigrationIsCheckedWholeBeforeIt)
+{
+    fillHistory();
+    {
+        SQLite::Database c(databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        c.exec("DELETE FROM tessarine_migrations WHERE identifier = 'v3_access_indexes'");
+    }
+    const QByteArray bytes = damaged(160 * 1024, 8 * 1024);
+    writeFile(databasePath(), bytes);
+
+    EXPECT_THROW(openCheckingInBackground(), IncompatibleDatabaseError);
+    EXPECT_EQ(fileContent(databasePath()), bytes);
+    EXPECT_TRUE(refusals().isEmpty());
+}
 
 TEST_F(DamagedFileTest, FileDamagedInTheMiddleIsRefusedAtOpeningAndLeftUntouched)
 {

@@ -1,6 +1,7 @@
 #include "core/storage/DatabasePool.h"
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageTestSupport.h"
+#include "support/WaitFor.h"
 
 #include <QFileInfo>
 
@@ -210,6 +211,75 @@ TEST_F(DatabasePoolTest, InspectionThatThrowsRefusesTheFileBeforeAnythingIsWritt
     EXPECT_THROW(DatabasePool::openFile(path, refusing), IncompatibleDatabaseError);
     EXPECT_EQ(QFileInfo(path).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(path + u"-wal"_s));
+}
+
+TEST_F(DatabasePoolTest, HeldWritesWaitUntilReleasedAndThenRun)
+{
+    m_pool->holdWrites();
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        m_pool->write([](SQLite::Database& c) { c.exec("INSERT INTO pairs (grp) VALUES (7)"); });
+        written = true;
+    });
+    // A write that got through would be done long before this.
+    EXPECT_FALSE(waitFor([&] { return written.load(); }, 300));
+    EXPECT_EQ(rows(), 0) << "reads go on while writes are held";
+    m_pool->releaseWrites();
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(DatabasePoolTest, RefusedWritesFailAlsoTheOnesThatWereWaiting)
+{
+    m_pool->holdWrites();
+    std::atomic<bool> refused{false};
+    std::thread writer([&] {
+        try {
+            m_pool->write([](SQLite::Database& c) { c.exec("INSERT INTO pairs (grp) VALUES (7)"); });
+        } catch (const IncompatibleDatabaseError& error) {
+            refused = std::string(error.what()) == "damaged here";
+        }
+    });
+    m_pool->refuseWrites("damaged here");
+    writer.join();
+    EXPECT_TRUE(refused);
+    EXPECT_THROW(m_pool->write([](SQLite::Database& c) { c.exec("INSERT INTO pairs (grp) VALUES (8)"); }),
+                 IncompatibleDatabaseError);
+    EXPECT_EQ(m_pool->refusal(), std::optional<std::string>("damaged here"));
+    EXPECT_EQ(rows(), 0);
+}
+
+// A log left by a run that ended without closing the file: a pool that then refuses the file
+// closes without folding the log into it.
+TEST(DatabasePoolRefusal, LeavesTheFileAndTheLogItFoundAsTheyWere)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/crashed.sqlite"_s;
+    QByteArray mainBytes;
+    QByteArray logBytes;
+    {
+        auto pool = DatabasePool::openFile(path, {});
+        pool->write([](SQLite::Database& c) { c.exec("CREATE TABLE t (x BLOB)"); });
+        // The schema in the main file, the row only in the log.
+        pool->withWriterConnection([](SQLite::Database& c) { c.exec("PRAGMA wal_checkpoint(TRUNCATE)"); });
+        pool->write([](SQLite::Database& c) { c.exec("INSERT INTO t VALUES (zeroblob(50000))"); });
+        // The files as a crash at this moment would leave them.
+        mainBytes = fileContent(path);
+        logBytes = fileContent(path + u"-wal"_s);
+    }
+    ASSERT_GT(logBytes.size(), 50000);
+    writeFile(path, mainBytes);
+    writeFile(path + u"-wal"_s, logBytes);
+    QFile::remove(path + u"-shm"_s);
+
+    {
+        auto pool = DatabasePool::openFile(path, {});
+        pool->refuseWrites("damaged");
+        EXPECT_EQ(pool->read([](SQLite::Database& c) { return c.execAndGet("SELECT COUNT(*) FROM t").getInt(); }), 1);
+    }
+    EXPECT_EQ(fileContent(path), mainBytes);
+    EXPECT_EQ(fileContent(path + u"-wal"_s), logBytes);
 }
 
 TEST_F(DatabasePoolTest, FileThatCannotUseWriteAheadLoggingFailsToOpen)

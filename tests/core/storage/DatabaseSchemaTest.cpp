@@ -230,12 +230,24 @@ TEST_F(DatabaseSchemaTest, ReopeningRunsNoMigrationAndAddsNoSeeds)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tessarine_migrations"), qint64(registeredIdentifiers().size()));
 }
 
-TEST_F(DatabaseSchemaTest, UnknownIdentifierInTheBookkeepingOpensNormally)
+// A migration this program does not know was written by a newer version, whose schema may
+// need what this one lacks (a tokenizer, a trigger's function): writing would fail or do harm.
+TEST_F(DatabaseSchemaTest, FileWithAMigrationOfANewerVersionIsRefusedUntouched)
 {
+    capture(u"kept"_s);
     m_database.reset();
     onFile([](SQLite::Database& c) { c.exec("INSERT INTO tessarine_migrations VALUES ('v99_from_the_future')"); });
-    ASSERT_NO_THROW(openDatabase());
-    EXPECT_EQ(db().fetchPinboards().size(), 3 + int(registeredIdentifiers().count("v2_credentials_pinboard")));
+    const QByteArray before = fileContent(databasePath());
+    ASSERT_FALSE(before.isEmpty());
+
+    try {
+        openDatabase();
+        ADD_FAILURE() << "the file was opened";
+    } catch (const IncompatibleDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("newer version"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(fileContent(databasePath()), before);
+    EXPECT_LE(fileContent(databasePath() + u"-wal"_s).size(), 0);
 }
 
 TEST_F(DatabaseSchemaTest, ConnectionsEnforceForeignKeysAndTheFileUsesWriteAheadLogging)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
 
 namespace tessarine {
@@ -312,12 +314,69 @@ TEST_F(Tesseract, AnIdleEngineIsReleasedAndLoadedAgainOnTheNextRequest)
     }
 }
 
-TEST_F(Tesseract, TheEngineStaysLoadedBetweenRequestsByDefault)
+TEST_F(Tesseract, TheEngineIsReleasedOnceTheQueueIsEmptyByDefault)
 {
     ASSERT_TRUE(recognizeNow(encode(renderLines({kEnglishLine}))));
-    EXPECT_TRUE(recognizer.isEngineLoaded());
+    EXPECT_TRUE(waitFor([&] { return !recognizer.isEngineLoaded(); }, 10000));
 }
 
+// The queue holds where each image is, not the image: an image is read when its turn comes,
+// and let go before the next one is read.
+TEST_F(Tesseract, ReadsEachImageOnlyWhenItsTurnComesAndHoldsOneAtATime)
+{
+    constexpr int kImages = 3;
+    struct Read {
+        std::atomic<int> count{0};
+        // Per image: the recogniser still held the previous image's bytes when this one was read.
+        std::array<std::atomic<bool>, kImages> previousStillHeld{};
+        std::array<std::atomic<bool>, kImages> readOnTheMainThread{};
+        std::array<QByteArray, kImages> handedOut;
+    };
+    auto read = std::make_shared<Read>();
+    const QByteArray image = encode(renderLines({kEnglishLine}));
+    std::array<std::shared_ptr<Answer>, kImages> answers;
+    for (int i = 0; i < kImages; ++i) {
+        answers[size_t(i)] = std::make_shared<Answer>();
+        auto answer = answers[size_t(i)];
+        // A fresh copy per image, so that its sharing tells who still holds it.
+        read->handedOut[size_t(i)] = QByteArray(image.constData(), image.size());
+        recognizer.recognizeLines(
+            [read, i]() -> std::optional<QByteArray> {
+                read->readOnTheMainThread[size_t(i)] = QThread::currentThread() == qApp->thread();
+                if (i > 0)
+                    read->previousStillHeld[size_t(i)] = !read->handedOut[size_t(i - 1)].isDetached();
+                ++read->count;
+                return read->handedOut[size_t(i)];
+            },
+            nullptr,
+            [answer](std::optional<QStringList> lines) {
+                answer->called = true;
+                answer->lines = std::move(lines);
+            });
+    }
+    ASSERT_TRUE(waitFor([&] { return answers[kImages - 1]->called; }, 120000));
+    EXPECT_EQ(read->count.load(), kImages);
+    for (int i = 0; i < kImages; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(read->previousStillHeld[size_t(i)].load());
+        EXPECT_FALSE(read->readOnTheMainThread[size_t(i)].load());
+        ASSERT_TRUE(answers[size_t(i)]->lines);
+        EXPECT_EQ(*answers[size_t(i)]->lines, QStringList{kEnglishLine});
+    }
+}
+
+TEST_F(Tesseract, ASourceThatGivesNothingIsAnsweredWithNothing)
+{
+    auto answer = std::make_shared<Answer>();
+    recognizer.recognizeLines([]() -> std::optional<QByteArray> { return std::nullopt; }, nullptr,
+                              [answer](std::optional<QStringList> lines) {
+                                  answer->called = true;
+                                  answer->lines = std::move(lines);
+                              });
+    ASSERT_TRUE(waitFor([&] { return answer->called; }, 60000));
+    EXPECT_EQ(answer->lines, std::nullopt);
+    EXPECT_FALSE(recognizer.isEngineLoaded());
+}
 
 }  // namespace
 }  // namespace tessarine
