@@ -17,8 +17,7 @@ namespace {
 
 QByteArray proseText(qsizetype bytes)
 {
-    const QByteArray line =
-        "The quick brown fox jumps over the lazy dog; 敏捷的棕色狐狸跳过了懒狗。 0123456789\n";
+    const QByteArray line = "The quick brown fox jumps over the lazy dog; 敏捷的棕色狐狸跳过了懒狗。 0123456789\n";
     QByteArray text;
     while (text.size() < bytes)
         text += line;
@@ -58,9 +57,8 @@ void runCapture(benchmark::State& state, const QList<PasteboardRepresentations>&
     pasteboard.simulateCopy(items);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
-        auto package = PasteboardExtractor::extract(
-            pasteboard, std::nullopt, blobStore, PasteboardExtractor::inlinePayloadThresholdBytes,
-            true, now);
+        auto package = PasteboardExtractor::extract(pasteboard, std::nullopt, blobStore,
+                                                    PasteboardExtractor::inlinePayloadThresholdBytes, true, now);
         if (!package)
             state.SkipWithError("no package");
         benchmark::DoNotOptimize(package);

@@ -31,8 +31,8 @@ struct FilledCoordinator {
             const QString text = QStringLiteral("Stored entry %1: the quick brown fox jumps over the lazy dog").arg(i);
             ClipboardItemRecord record;
             record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            record.checksum = QString::fromLatin1(
-                QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+            record.checksum =
+                QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
             record.kind = ClipboardItemKind::text;
             record.textPreview = text;
             record.characterCount = text.size();

@@ -60,7 +60,6 @@ void BM_ListLayout_ThumbnailsDecoded(benchmark::State& state)
 }
 BENCHMARK(BM_ListLayout_ThumbnailsDecoded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-
 /// Scrolls the whole list from top to bottom a row at a time, painting each step;
 /// reports the slowest step of the first pass (every row painted for the first time)
 /// and of all passes, in wall time and in this thread's processor time (which a busy
@@ -104,7 +103,8 @@ void BM_ListLayout_ScrollTopToBottom(benchmark::State& state)
     state.counters["slowest_step_ms"] = slowestMs;
     state.counters["slowest_step_cpu_ms"] = slowestCpuMs;
     state.counters["slowest_first_pass_ms"] = slowestFirstPassMs;
-    state.counters["mean_step_ms"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["mean_step_ms"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListLayout_ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(5);
 

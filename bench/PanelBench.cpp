@@ -86,8 +86,9 @@ History& fullList()
             if (i % (kListed / kImages) == 0)
                 filled->copy({{PasteboardType::png, screenshotPng(i)}});
             else
-                filled->copy({{PasteboardType::utf8PlainText,
-                               QStringLiteral("第 %1 条记录 📋 the quick brown fox jumps over the lazy dog").arg(i).toUtf8()}});
+                filled->copy(
+                    {{PasteboardType::utf8PlainText,
+                      QStringLiteral("第 %1 条记录 📋 the quick brown fox jumps over the lazy dog").arg(i).toUtf8()}});
         }
         filled->store->refreshItems(false);
         if (filled->store->items().size() != kListed)
@@ -104,7 +105,8 @@ History& largeHistory()
         auto* filled = new History;
         for (int i = 0; i < kSearchHistory; ++i) {
             filled->fake.clock().advance(1);
-            const QString text = QStringLiteral("Stored entry %1: 会议纪要 the quick brown fox jumps over the lazy dog").arg(i);
+            const QString text =
+                QStringLiteral("Stored entry %1: 会议纪要 the quick brown fox jumps over the lazy dog").arg(i);
             ClipboardItemRecord record;
             record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
             record.checksum =
@@ -116,7 +118,8 @@ History& largeHistory()
             record.byteCount = text.toUtf8().size();
             record.createdAt = filled->fake.clock().now();
             record.lastUsedAt = filled->fake.clock().now();
-            filled->store->database().upsertCapturedPackage(ExtractedClipboardPackage{record, std::nullopt, std::nullopt});
+            filled->store->database().upsertCapturedPackage(
+                ExtractedClipboardPackage{record, std::nullopt, std::nullopt});
         }
         filled->store->refreshItems(false);
         return filled;

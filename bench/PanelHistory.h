@@ -30,8 +30,7 @@ template <typename Layout>
 struct HostedLayout {
     explicit HostedLayout(AppStore& store)
         : model(store), thumbnails(int(HistoryRowDelegate::tileSide)), layout(store, model, thumbnails)
-    {
-    }
+    {}
     HistoryListModel model;
     ItemThumbnailCache thumbnails;
     Layout layout;
@@ -91,7 +90,9 @@ struct FullHistory {
                 item.append({PasteboardType::png, fullHDPng(i)});
             else
                 item.append({PasteboardType::utf8PlainText,
-                             QStringLiteral("第 %1 条剪贴板记录：the quick brown fox jumps over the lazy dog %1").arg(i).toUtf8()});
+                             QStringLiteral("第 %1 条剪贴板记录：the quick brown fox jumps over the lazy dog %1")
+                                 .arg(i)
+                                 .toUtf8()});
             fake.pasteboard().simulateCopy({item});
             monitor.pollStep();
             const bool due = monitor.isCapturePending();

@@ -102,8 +102,8 @@ public:
             ExtractedClipboardPackage package;
             ClipboardItemRecord& record = package.record;
             record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            record.checksum = QString::fromLatin1(
-                QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+            record.checksum =
+                QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
             record.kind = ClipboardItemKind::text;
             record.textPreview = text;
             record.characterCount = text.size();
@@ -127,10 +127,10 @@ public:
         std::vector<QByteArray> thumbnails;
         for (quint32 seed = 0; seed < 16; ++seed) {
             const QByteArray png = noisePng(55, 50, seed);
-            payloads.push_back(encodePayloadPropertyList(StoredPasteboardPayload{
-                .items = {StoredPasteboardItem{{{QStringLiteral("public.png"), png}}}},
-                .plainTextFallback = std::nullopt,
-                .fileURLStrings = {}}));
+            payloads.push_back(encodePayloadPropertyList(
+                StoredPasteboardPayload{.items = {StoredPasteboardItem{{{QStringLiteral("public.png"), png}}}},
+                                        .plainTextFallback = std::nullopt,
+                                        .fileURLStrings = {}}));
             thumbnails.push_back(noisePng(40, 30, seed + 100));
         }
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
@@ -362,10 +362,7 @@ public:
     bool isOpen() const { return m_display != nullptr; }
 
     /// The shown window of process `pid` named "Tessarine" and at least 600 wide.
-    std::optional<::Window> findPanel(qint64 pid)
-    {
-        return search(DefaultRootWindow(m_display), pid);
-    }
+    std::optional<::Window> findPanel(qint64 pid) { return search(DefaultRootWindow(m_display), pid); }
 
     bool isMapped(::Window window)
     {
@@ -396,10 +393,7 @@ public:
     }
 
     /// The window that owns CLIPBOARD; 0 for none.
-    ::Window clipboardOwner()
-    {
-        return XGetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False));
-    }
+    ::Window clipboardOwner() { return XGetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False)); }
 
     /// Waits until `window` is (or is not) mapped; the time it took, or none.
     std::optional<double> waitForMapState(::Window window, bool mapped, int timeoutMs)
@@ -530,8 +524,7 @@ private:
 /// with the given targets and answers the program's requests while serve() runs.
 class SelectionOwner {
 public:
-    SelectionOwner()
-        : m_display(XOpenDisplay(nullptr))
+    SelectionOwner() : m_display(XOpenDisplay(nullptr))
     {
         if (m_display == nullptr)
             return;
@@ -615,8 +608,7 @@ private:
             if (const auto delay = m_delaysMs.find(request.target); delay != m_delaysMs.end())
                 QThread::msleep(delay->second);
             XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(it->second.constData()),
-                            int(it->second.size()));
+                            reinterpret_cast<const unsigned char*>(it->second.constData()), int(it->second.size()));
             reply.property = property;
         }
         XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
@@ -635,11 +627,10 @@ private:
 class HistoryProbe {
 public:
     explicit HistoryProbe(const QString& path)
-        : m_database(path.toStdString(), SQLite::OPEN_READONLY)
-        , m_newest(m_database, "SELECT textPreview FROM clipboard_items ORDER BY rowid DESC LIMIT 1")
-        , m_images(m_database, "SELECT count(*) FROM clipboard_items WHERE kind = 'image'")
-        , m_recognized(m_database,
-                       "SELECT count(*) FROM clipboard_items WHERE kind = 'image' AND ocrText IS NOT NULL")
+        : m_database(path.toStdString(), SQLite::OPEN_READONLY),
+          m_newest(m_database, "SELECT textPreview FROM clipboard_items ORDER BY rowid DESC LIMIT 1"),
+          m_images(m_database, "SELECT count(*) FROM clipboard_items WHERE kind = 'image'"),
+          m_recognized(m_database, "SELECT count(*) FROM clipboard_items WHERE kind = 'image' AND ocrText IS NOT NULL")
     {
         m_database.exec("PRAGMA busy_timeout = 1000");
     }
@@ -787,7 +778,9 @@ void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
     for (auto _ : state) {
         RunningProgram program(home);
         const auto start = std::chrono::steady_clock::now();
-        const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        const auto elapsed = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
         program.start();
         bool taken = false;
         while (!taken && elapsed() < 120) {
@@ -1051,8 +1044,8 @@ void BM_RestAfterScreenshots(benchmark::State& state)
         while (probe.recognizedImageCount() < kScreenshots && timer.elapsed() < 30 * 60 * 1000)
             owner.serve(100);
         state.counters["recognized"] = probe.recognizedImageCount();
-        state.counters["capture_and_ocr_s"]
-            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["capture_and_ocr_s"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (const auto peak = statusMegabytes(program.pid(), "VmHWM"))
             state.counters["VmHWM_MB"] = *peak;
         owner.serveFor(kRestSeconds * 1000);
@@ -1119,8 +1112,9 @@ private:
 /// Lines of prose, about `bytes` long.
 QByteArray largeText(qsizetype bytes, bool cjk)
 {
-    const QByteArray line = cjk ? QByteArray("The quick brown fox jumps over the lazy dog; 敏捷的棕色狐狸跳过了懒狗。 0123456789\n")
-                                : QByteArray("The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\n");
+    const QByteArray line = cjk
+        ? QByteArray("The quick brown fox jumps over the lazy dog; 敏捷的棕色狐狸跳过了懒狗。 0123456789\n")
+        : QByteArray("The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\n");
     QByteArray text;
     text.reserve(bytes + line.size());
     while (text.size() < bytes)
@@ -1180,8 +1174,8 @@ void BM_LargeTextCopy(benchmark::State& state)
         xclip.setStandardErrorFile(QProcess::nullDevice());
         const auto start = std::chrono::steady_clock::now();
         // -quiet keeps xclip in the foreground, serving the selection until it is killed.
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard"), textPath});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), textPath});
         bool stored = false;
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
             if (storedCount() > 0) {
@@ -1315,8 +1309,9 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
         if (bigText) {
             xclip.setStandardOutputFile(QProcess::nullDevice());
             xclip.setStandardErrorFile(QProcess::nullDevice());
-            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                                  QStringLiteral("clipboard"), textPath});
+            xclip.start(
+                QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), textPath});
         } else {
             // An owner of its own on a thread of its own: it answers while this thread measures.
             std::atomic<bool> copied{false};
@@ -1345,7 +1340,8 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
                 owner.join();
             break;
         }
-        hotKeyMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count());
+        hotKeyMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count());
         // A copy the program drops never comes: the wait ends, and the copy counts as not stored.
         bool stored = false;
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(bigText ? 180 : 20)) {
@@ -1356,8 +1352,9 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
             QThread::msleep(5);
         }
         if (stored)
-            recordedMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
-                                 - ClipboardMonitor::debounceIntervalMs);
+            recordedMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+                - ClipboardMonitor::debounceIntervalMs);
         probe.stop();
         laterWaitMs = std::max(laterWaitMs, probe.takeLongestMs());
         serving = false;
@@ -1413,8 +1410,8 @@ void BM_LargeTextPaste(benchmark::State& state)
         QProcess xclip;
         xclip.setStandardOutputFile(QProcess::nullDevice());
         xclip.setStandardErrorFile(QProcess::nullDevice());
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard"), textPath});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), textPath});
         SQLite::Database db(home.databasePath().toStdString(), SQLite::OPEN_READONLY);
         bool stored = false;
         for (int i = 0; i < 6000 && !stored; ++i) {
@@ -1467,8 +1464,9 @@ void BM_LargeTextPaste(benchmark::State& state)
             break;
         }
         QProcess reader;
-        reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                               QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
+        reader.start(QStringLiteral("xclip"),
+                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                      QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
         QByteArray pasted;
         while (reader.state() != QProcess::NotRunning || reader.bytesAvailable() > 0) {
             reader.waitForReadyRead(100);

@@ -20,9 +20,8 @@ QString repeatedTo(const QString& unit, qsizetype length)
     return text;
 }
 
-const QString kProse =
-    u"The quarterly report is attached; please review the figures before Friday's meeting. "_s
-    u"Revenue grew 12% year over year, while costs stayed flat at 4.2 million.\n"_s;
+const QString kProse = u"The quarterly report is attached; please review the figures before Friday's meeting. "_s
+                       u"Revenue grew 12% year over year, while costs stayed flat at 4.2 million.\n"_s;
 const QString kChinese = u"今天下午三点在会议室讨论新版本的发布计划，请大家提前准备材料。\n"_s;
 
 void isCredential(benchmark::State& state, const QString& text)
@@ -103,16 +102,28 @@ void parse(benchmark::State& state, const QString& text)
         benchmark::DoNotOptimize(ColorParser::parse(text));
 }
 
-void BM_ColorParse_Hex(benchmark::State& state) { parse(state, u"#0a84ff"_s); }
+void BM_ColorParse_Hex(benchmark::State& state)
+{
+    parse(state, u"#0a84ff"_s);
+}
 BENCHMARK(BM_ColorParse_Hex);
 
-void BM_ColorParse_HexWithAlpha(benchmark::State& state) { parse(state, u"  #0A84FF80\n"_s); }
+void BM_ColorParse_HexWithAlpha(benchmark::State& state)
+{
+    parse(state, u"  #0A84FF80\n"_s);
+}
 BENCHMARK(BM_ColorParse_HexWithAlpha);
 
-void BM_ColorParse_Rgb(benchmark::State& state) { parse(state, u"rgb(10, 132, 255)"_s); }
+void BM_ColorParse_Rgb(benchmark::State& state)
+{
+    parse(state, u"rgb(10, 132, 255)"_s);
+}
 BENCHMARK(BM_ColorParse_Rgb);
 
-void BM_ColorParse_Rgba(benchmark::State& state) { parse(state, u"rgba(10, 132, 255, 0.5)"_s); }
+void BM_ColorParse_Rgba(benchmark::State& state)
+{
+    parse(state, u"rgba(10, 132, 255, 0.5)"_s);
+}
 BENCHMARK(BM_ColorParse_Rgba);
 
 void BM_ColorParse_Sentence(benchmark::State& state)
@@ -121,7 +132,10 @@ void BM_ColorParse_Sentence(benchmark::State& state)
 }
 BENCHMARK(BM_ColorParse_Sentence);
 
-void BM_ColorParse_Prose4096(benchmark::State& state) { parse(state, repeatedTo(kProse, 4096)); }
+void BM_ColorParse_Prose4096(benchmark::State& state)
+{
+    parse(state, repeatedTo(kProse, 4096));
+}
 BENCHMARK(BM_ColorParse_Prose4096);
 
 }  // namespace

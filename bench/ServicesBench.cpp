@@ -159,8 +159,7 @@ void BM_WriteBack10MiBImage_ReadByXclip(benchmark::State& state)
     const ClipboardItemRecord item = imageItem(png.size());
     X11Pasteboard pasteboard(*QGuiApplication::clipboard());
     for (auto _ : state) {
-        DirectPasteService::writeToPasteboard(item, payload, false, pasteboard,
-                                              DirectPasteService::fallbackBundleID);
+        DirectPasteService::writeToPasteboard(item, payload, false, pasteboard, DirectPasteService::fallbackBundleID);
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o", "-t", "image/png"});
         bool finished = false;

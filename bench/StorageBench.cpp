@@ -36,11 +36,11 @@ constexpr qint64 kSearchLimit = 300;
 // vocabulary is made of pronounceable synthetic words (English) and character pairs and
 // triples (Chinese), so that a word's frequency follows its rank as in real text.
 const char* const kEnglishCommon[] = {
-    "the", "of", "and", "to", "in", "is", "it", "for", "on", "with", "as", "at", "by", "we",
-    "this", "that", "you", "are", "be", "from", "or", "have", "not", "can", "will", "all",
-    "your", "our", "if", "one", "new", "more", "when", "what", "there", "about", "which", "go",
-    "please", "time", "work", "file", "project", "team", "update", "today", "email", "number",
-    "name", "page", "price", "order", "server", "review", "report", "version", "data", "user",
+    "the",   "of",   "and",    "to",    "in",     "is",     "it",      "for",     "on",     "with",  "as",    "at",
+    "by",    "we",   "this",   "that",  "you",    "are",    "be",      "from",    "or",     "have",  "not",   "can",
+    "will",  "all",  "your",   "our",   "if",     "one",    "new",     "more",    "when",   "what",  "there", "about",
+    "which", "go",   "please", "time",  "work",   "file",   "project", "team",    "update", "today", "email", "number",
+    "name",  "page", "price",  "order", "server", "review", "report",  "version", "data",   "user",
 };
 constexpr int kEnglishVocabulary = 20'000;
 constexpr int kChineseVocabulary = 12'000;
@@ -51,16 +51,22 @@ struct PlacedWord {
     int rank;
 };
 const PlacedWord kEnglishPlaced[] = {
-    {u"meeting", 300}, {u"tomorrow", 400}, {u"deadline", 800}, {u"invoice", 1'200},
+    {u"meeting", 300},
+    {u"tomorrow", 400},
+    {u"deadline", 800},
+    {u"invoice", 1'200},
 };
 const PlacedWord kChinesePlaced[] = {
-    {u"会议", 200}, {u"今天", 40}, {u"数据库", 800}, {u"服务器", 1'500},
+    {u"会议", 200},
+    {u"今天", 40},
+    {u"数据库", 800},
+    {u"服务器", 1'500},
 };
 
 const char* const kSyllables[] = {
-    "ka", "lo", "mi", "ra", "ten", "vor", "sil", "pa", "dre", "nu", "qua", "bel", "tor", "gan",
-    "fi", "wen", "ro", "sta", "lin", "mar", "ce", "dun", "zo", "hal", "pri", "ves", "tu", "ne",
-    "bra", "ko", "lem", "sar", "ti", "mun", "gre", "da", "pol", "fen", "ri", "cas",
+    "ka",  "lo",  "mi",  "ra",  "ten", "vor", "sil", "pa",  "dre", "nu",  "qua", "bel", "tor", "gan",
+    "fi",  "wen", "ro",  "sta", "lin", "mar", "ce",  "dun", "zo",  "hal", "pri", "ves", "tu",  "ne",
+    "bra", "ko",  "lem", "sar", "ti",  "mun", "gre", "da",  "pol", "fen", "ri",  "cas",
 };
 
 const char16_t kChineseCharacters[] =
@@ -148,18 +154,18 @@ private:
 };
 
 const char* const kCodeWords[] = {
-    "function", "return", "const", "let", "if", "else", "for", "while", "class", "struct",
-    "public", "private", "static", "void", "int", "string", "import", "from", "export", "async",
-    "await", "try", "catch", "throw", "new", "this", "self", "def", "value", "index", "count",
-    "result", "error", "config", "handler", "request", "response", "auto", "std", "nullptr",
+    "function", "return",  "const",  "let",    "if",      "else",    "for",      "while", "class",  "struct",
+    "public",   "private", "static", "void",   "int",     "string",  "import",   "from",  "export", "async",
+    "await",    "try",     "catch",  "throw",  "new",     "this",    "self",     "def",   "value",  "index",
+    "count",    "result",  "error",  "config", "handler", "request", "response", "auto",  "std",    "nullptr",
 };
 
 const char* const kApps[][2] = {
-    {"org.mozilla.firefox", "Firefox"},      {"org.gnome.TextEditor", "Text Editor"},
-    {"code", "Visual Studio Code"},          {"org.gnome.Terminal", "Terminal"},
-    {"com.tencent.WeChat", "WeChat"},        {"org.libreoffice.LibreOffice.writer", "Writer"},
-    {"org.telegram.desktop", "Telegram"},    {"com.jetbrains.CLion", "CLion"},
-    {"org.gnome.Nautilus", "Files"},         {"thunderbird", "Thunderbird"},
+    {"org.mozilla.firefox", "Firefox"},   {"org.gnome.TextEditor", "Text Editor"},
+    {"code", "Visual Studio Code"},       {"org.gnome.Terminal", "Terminal"},
+    {"com.tencent.WeChat", "WeChat"},     {"org.libreoffice.LibreOffice.writer", "Writer"},
+    {"org.telegram.desktop", "Telegram"}, {"com.jetbrains.CLion", "CLion"},
+    {"org.gnome.Nautilus", "Files"},      {"thunderbird", "Thunderbird"},
 };
 
 /// Builds a realistic mixed history: kinds, English and Chinese text of varied length
@@ -168,8 +174,7 @@ class HistoryGenerator final {
 public:
     explicit HistoryGenerator(quint32 seed)
         : m_random(seed), m_english(Vocabulary::english()), m_chinese(Vocabulary::chinese())
-    {
-    }
+    {}
 
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     bool chance(int percent) { return uniform(1, 100) <= percent; }
@@ -252,13 +257,13 @@ public:
     Generated next(int index, const QDateTime& lastUsed)
     {
         const int pick = uniform(1, 100);
-        const ClipboardItemKind kind = pick <= 55   ? ClipboardItemKind::text
-                                       : pick <= 70 ? ClipboardItemKind::code
-                                       : pick <= 82 ? ClipboardItemKind::link
-                                       : pick <= 90 ? ClipboardItemKind::image
-                                       : pick <= 95 ? ClipboardItemKind::file
-                                       : pick <= 98 ? ClipboardItemKind::color
-                                                    : ClipboardItemKind::other;
+        const ClipboardItemKind kind = pick <= 55 ? ClipboardItemKind::text
+            : pick <= 70                          ? ClipboardItemKind::code
+            : pick <= 82                          ? ClipboardItemKind::link
+            : pick <= 90                          ? ClipboardItemKind::image
+            : pick <= 95                          ? ClipboardItemKind::file
+            : pick <= 98                          ? ClipboardItemKind::color
+                                                  : ClipboardItemKind::other;
         ClipboardItemRecord r;
         r.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         r.kind = kind;
@@ -273,8 +278,8 @@ public:
             fullText = code(textLength());
             break;
         case ClipboardItemKind::link:
-            fullText = u"https://example.com/%1/%2-%3"_s.arg(m_english.pick(m_random), m_english.pick(m_random))
-                           .arg(index);
+            fullText =
+                u"https://example.com/%1/%2-%3"_s.arg(m_english.pick(m_random), m_english.pick(m_random)).arg(index);
             r.urlString = fullText;
             break;
         case ClipboardItemKind::image:
@@ -389,7 +394,9 @@ public:
     qint64 unpinnedCount()
     {
         return m_database->dbWriter().read([](SQLite::Database& db) {
-            return qint64(db.execAndGet("SELECT COUNT(*) FROM clipboard_items WHERE isPinned = 0 AND pinboardID IS NULL").getInt64());
+            return qint64(
+                db.execAndGet("SELECT COUNT(*) FROM clipboard_items WHERE isPinned = 0 AND pinboardID IS NULL")
+                    .getInt64());
         });
     }
 
@@ -419,26 +426,28 @@ private:
 ExtractedClipboardPackage newTextCapture(StoredHistory& history, int serial)
 {
     const QString text = u"新的剪贴内容 fresh clipboard text %1 with a few more words"_s.arg(serial);
-    const QByteArray payload = encodePayloadPropertyList(StoredPasteboardPayload{
-        .items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, text.toUtf8()}}}},
-        .plainTextFallback = text,
-        .fileURLStrings = {}});
+    const QByteArray payload = encodePayloadPropertyList(
+        StoredPasteboardPayload{.items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, text.toUtf8()}}}},
+                                .plainTextFallback = text,
+                                .fileURLStrings = {}});
     const QDateTime now = history.tick();
     return ExtractedClipboardPackage{
-        .record = ClipboardItemRecord{
-            .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-            .checksum = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex()),
-            .kind = ClipboardItemKind::text,
-            .textPreview = text,
-            .characterCount = text.size(),
-            .lineCount = 1,
-            .byteCount = payload.size(),
-            .sourceBundleID = u"org.gnome.TextEditor"_s,
-            .sourceAppName = u"Text Editor"_s,
-            .inlinePayload = payload,
-            .createdAt = now,
-            .lastUsedAt = now,
-        },
+        .record =
+            ClipboardItemRecord{
+                .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                .checksum =
+                    QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex()),
+                .kind = ClipboardItemKind::text,
+                .textPreview = text,
+                .characterCount = text.size(),
+                .lineCount = 1,
+                .byteCount = payload.size(),
+                .sourceBundleID = u"org.gnome.TextEditor"_s,
+                .sourceAppName = u"Text Editor"_s,
+                .inlinePayload = payload,
+                .createdAt = now,
+                .lastUsedAt = now,
+            },
         .externalBlobData = std::nullopt,
         .rawImageDataForOCR = std::nullopt,
     };
@@ -472,10 +481,10 @@ void BM_Storage_Search(benchmark::State& state)
     StoredHistory& history = StoredHistory::shared(int(state.range(1)), StoredHistory::Use::reading);
     state.SetLabel(shape.name);
     // How selective the query is: rows matching without the limit.
-    const qint64 matches = history.database()
-                               .searchItems(shape.query, shape.kind, std::nullopt, false, std::nullopt,
-                                            std::numeric_limits<qint64>::max())
-                               .size();
+    const qint64 matches =
+        history.database()
+            .searchItems(shape.query, shape.kind, std::nullopt, false, std::nullopt, std::numeric_limits<qint64>::max())
+            .size();
     qint64 found = 0;
     for (auto _ : state) {
         const QList<ClipboardItemRecord> items =
@@ -512,8 +521,13 @@ void BM_Storage_UpsertNewItem(benchmark::State& state)
 }
 // One capture per repetition, so the median is that of single captures; the mean also carries
 // the occasional index merge and log checkpoint.
-BENCHMARK(BM_Storage_UpsertNewItem)->Arg(2'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
-    ->Iterations(1)->Repetitions(501)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Storage_UpsertNewItem)
+    ->Arg(2'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(501)
+    ->ReportAggregatesOnly(true);
 
 void BM_Storage_UpsertRepeat(benchmark::State& state)
 {
@@ -525,8 +539,13 @@ void BM_Storage_UpsertRepeat(benchmark::State& state)
         benchmark::DoNotOptimize(result.item.useCount);
     }
 }
-BENCHMARK(BM_Storage_UpsertRepeat)->Arg(2'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
-    ->Iterations(1)->Repetitions(501)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Storage_UpsertRepeat)
+    ->Arg(2'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(501)
+    ->ReportAggregatesOnly(true);
 
 void BM_Storage_PruneHistory2100To2000(benchmark::State& state)
 {
@@ -541,8 +560,11 @@ void BM_Storage_PruneHistory2100To2000(benchmark::State& state)
         benchmark::DoNotOptimize(deleted);
     }
 }
-BENCHMARK(BM_Storage_PruneHistory2100To2000)->Unit(benchmark::kMicrosecond)->Iterations(20)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Storage_PruneHistory2100To2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_Storage_PruneSurplusOfOne(benchmark::State& state)
 {
@@ -558,8 +580,13 @@ void BM_Storage_PruneSurplusOfOne(benchmark::State& state)
     }
 }
 // A full history at its limit: each capture leaves one item to delete.
-BENCHMARK(BM_Storage_PruneSurplusOfOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
-    ->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Storage_PruneSurplusOfOne)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_Storage_FetchStorageStats(benchmark::State& state)
 {
@@ -569,8 +596,12 @@ void BM_Storage_FetchStorageStats(benchmark::State& state)
         benchmark::DoNotOptimize(stats.totalItems);
     }
 }
-BENCHMARK(BM_Storage_FetchStorageStats)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Storage_FetchStorageStats)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The one-time work of the first start after the upgrade that adds the index of short words:
 // every row's searched columns tokenized again. The file's size with it is reported too.
@@ -594,8 +625,13 @@ void BM_Storage_BuildCharacterPairs(benchmark::State& state)
     state.counters["indexMiB"] =
         pages("SELECT coalesce(sum(length(block)), 0) FROM clipboard_items_pairs_data") / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_Storage_BuildCharacterPairs)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Storage_BuildCharacterPairs)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 /// The coordinator over a stored history of `count` items whose count limit the history has
 /// just reached, so every new copy also prunes one item (or none for an empty history).
@@ -657,8 +693,14 @@ void BM_Coordinator_CaptureNewCopy(benchmark::State& state)
     }
     state.counters["listed"] = double(full.store->items().size());
 }
-BENCHMARK(BM_Coordinator_CaptureNewCopy)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
-    ->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Coordinator_CaptureNewCopy)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-} // namespace
-} // namespace tessarine
+}  // namespace
+}  // namespace tessarine

@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     FakePasteboard pasteboard;
     pasteboard.simulateCopy({item});
-    const std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::extract(
-        pasteboard, std::nullopt, blobs, PasteboardExtractor::inlinePayloadThresholdBytes, true,
-        QDateTime::currentDateTimeUtc());
+    const std::optional<ExtractedClipboardPackage> package =
+        PasteboardExtractor::extract(pasteboard, std::nullopt, blobs, PasteboardExtractor::inlinePayloadThresholdBytes,
+                                     true, QDateTime::currentDateTimeUtc());
     if (!package)
         return 0;
     const QByteArray payload = package->record.inlinePayload ? *package->record.inlinePayload
                                                              : package->externalBlobData.value_or(QByteArray());
-    decodePayloadPropertyList(payload); // throws, and so aborts, when unreadable
+    decodePayloadPropertyList(payload);  // throws, and so aborts, when unreadable
     return 0;
 }

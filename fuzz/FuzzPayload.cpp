@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         encoded = encodePayloadPropertyList(payload);
     } catch (const StorageError&) {
-        return 0; // a type name that can never be stored
+        return 0;  // a type name that can never be stored
     }
     if (decodePayloadPropertyList(encoded) != payload)
         std::abort();

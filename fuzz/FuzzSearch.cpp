@@ -79,10 +79,12 @@ void searchPiecesOfStoredText(const QString& text)
     const QList<uint> characters = text.toUcs4();
     for (qsizetype i = 0; i < std::min<qsizetype>(characters.size(), 24); ++i) {
         for (qsizetype length = 1; length <= 2 && i + length <= characters.size(); ++length) {
-            const QString word = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + i), length);
+            const QString word =
+                QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + i), length);
             if (SearchQuery::words(word) != QStringList{word} || SearchQuery::isLongWord(word))
                 continue;
-            const QSet<QString> found = ids(history().searchItems(word, std::nullopt, std::nullopt, false, std::nullopt, 300));
+            const QSet<QString> found =
+                ids(history().searchItems(word, std::nullopt, std::nullopt, false, std::nullopt, 300));
             if (found != foundAsWritten(word)) {
                 std::fprintf(stderr, "short word found differently: %s\n", word.toUtf8().constData());
                 std::abort();
@@ -92,7 +94,7 @@ void searchPiecesOfStoredText(const QString& text)
     history().deleteItem(record.id);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

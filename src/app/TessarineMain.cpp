@@ -22,14 +22,13 @@
 namespace tessarine {
 
 TessarineAppDelegate::TessarineAppDelegate(Platform& platform, QString dataFolder, QObject* parent)
-    : QObject(parent)
-    , m_platform(platform)
-    , m_dataFolder(std::move(dataFolder))
-    , m_reportFailure(&TessarineAppDelegate::showStartupFailureAlert)
-    , m_quit([] { QCoreApplication::quit(); })
-    , m_exitWithFailure([](int exitCode) { QCoreApplication::exit(exitCode); })
-{
-}
+    : QObject(parent),
+      m_platform(platform),
+      m_dataFolder(std::move(dataFolder)),
+      m_reportFailure(&TessarineAppDelegate::showStartupFailureAlert),
+      m_quit([] { QCoreApplication::quit(); }),
+      m_exitWithFailure([](int exitCode) { QCoreApplication::exit(exitCode); })
+{}
 
 TessarineAppDelegate::~TessarineAppDelegate()
 {
@@ -238,7 +237,8 @@ QIcon TessarineAppDelegate::failingStatusIcon()
         painter.setBrush(Qt::white);
         const qreal barWidth = badge * 0.16;
         const qreal x = circle.center().x() - barWidth / 2;
-        painter.drawRoundedRect(QRectF(x, circle.top() + badge * 0.18, barWidth, badge * 0.42), barWidth / 2, barWidth / 2);
+        painter.drawRoundedRect(QRectF(x, circle.top() + badge * 0.18, barWidth, badge * 0.42), barWidth / 2,
+                                barWidth / 2);
         painter.drawEllipse(QRectF(x, circle.top() + badge * 0.68, barWidth, barWidth));
         painter.end();
         icon.addPixmap(pixmap);
@@ -281,17 +281,38 @@ void TessarineAppDelegate::fillMenu(QMenu& menu, const std::vector<StatusMenuEnt
 void TessarineAppDelegate::run(StatusMenuCommand command)
 {
     switch (command) {
-    case StatusMenuCommand::none: break;
-    case StatusMenuCommand::togglePanel: handleTogglePanel(); break;
-    case StatusMenuCommand::toggleStack: handleToggleStack(); break;
-    case StatusMenuCommand::toggleLayout: handleToggleLayout(); break;
-    case StatusMenuCommand::pause15m: handlePause15m(); break;
-    case StatusMenuCommand::pause60m: handlePause60m(); break;
-    case StatusMenuCommand::pauseManual: handlePauseManual(); break;
-    case StatusMenuCommand::resumeCapture: handleResumeCapture(); break;
-    case StatusMenuCommand::clearHistory: handleClearHistory(); break;
-    case StatusMenuCommand::openSettings: handleOpenSettings(); break;
-    case StatusMenuCommand::quit: handleQuit(); break;
+    case StatusMenuCommand::none:
+        break;
+    case StatusMenuCommand::togglePanel:
+        handleTogglePanel();
+        break;
+    case StatusMenuCommand::toggleStack:
+        handleToggleStack();
+        break;
+    case StatusMenuCommand::toggleLayout:
+        handleToggleLayout();
+        break;
+    case StatusMenuCommand::pause15m:
+        handlePause15m();
+        break;
+    case StatusMenuCommand::pause60m:
+        handlePause60m();
+        break;
+    case StatusMenuCommand::pauseManual:
+        handlePauseManual();
+        break;
+    case StatusMenuCommand::resumeCapture:
+        handleResumeCapture();
+        break;
+    case StatusMenuCommand::clearHistory:
+        handleClearHistory();
+        break;
+    case StatusMenuCommand::openSettings:
+        handleOpenSettings();
+        break;
+    case StatusMenuCommand::quit:
+        handleQuit();
+        break;
     }
 }
 

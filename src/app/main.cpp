@@ -39,8 +39,7 @@ int main(int argc, char** argv)
         case SingleInstance::Role::secondary:
             return 0;
         case SingleInstance::Role::failed:
-            TessarineAppDelegate::showStartupFailureAlert(
-                QStringLiteral("无法确认 Tessarine 是否已在运行。"));
+            TessarineAppDelegate::showStartupFailureAlert(QStringLiteral("无法确认 Tessarine 是否已在运行。"));
             return 1;
         case SingleInstance::Role::primary:
             break;

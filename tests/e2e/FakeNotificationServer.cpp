@@ -22,7 +22,11 @@ public Q_SLOTS:
     uint Notify(const QString& appName, uint replacesID, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
     {
-        Q_UNUSED(appName) Q_UNUSED(icon) Q_UNUSED(actions) Q_UNUSED(hints) Q_UNUSED(timeout)
+        Q_UNUSED(appName)
+        Q_UNUSED(icon)
+        Q_UNUSED(actions)
+        Q_UNUSED(hints)
+        Q_UNUSED(timeout)
         const uint id = replacesID != 0 ? replacesID : ++m_lastID;
         write(QStringLiteral("notify\t%1\t%2\t%3").arg(id).arg(summary, body));
         return id;

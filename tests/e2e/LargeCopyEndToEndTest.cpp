@@ -175,7 +175,8 @@ TEST_F(LargeCopyOnX11, A200MiBTextIsStored)
         ASSERT_EQ(file.write(text), text.size());
     }
     QList<CaptureDropReason> dropped;
-    QObject::connect(m_store.get(), &AppStore::captureDropped, [&](CaptureDropReason reason) { dropped.append(reason); });
+    QObject::connect(m_store.get(), &AppStore::captureDropped,
+                     [&](CaptureDropReason reason) { dropped.append(reason); });
     ASSERT_TRUE(copyFileElsewhere(path));
     ASSERT_TRUE(waitFor([&] { return !m_store->items().isEmpty() || !dropped.isEmpty(); }, 400000));
     ASSERT_TRUE(dropped.isEmpty()) << "the copy was dropped";
@@ -193,7 +194,8 @@ TEST_F(LargeCopyOnX11, A200MiBTextIsStored)
 TEST_F(LargeCopyOnX11, ACopyWhoseOwnerNeverAnswersIsDroppedAndTheUserIsTold)
 {
     QList<CaptureDropReason> dropped;
-    QObject::connect(m_store.get(), &AppStore::captureDropped, [&](CaptureDropReason reason) { dropped.append(reason); });
+    QObject::connect(m_store.get(), &AppStore::captureDropped,
+                     [&](CaptureDropReason reason) { dropped.append(reason); });
     m_owner.start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), {QStringLiteral("silent")});
     ASSERT_TRUE(m_owner.waitForStarted(5000));
     ASSERT_TRUE(waitFor([&] { return m_owner.canReadLine(); }, 10000));

@@ -156,7 +156,7 @@ protected:
     {
         m_store->toggleMainPanel();
         return waitFor([&] { return m_panel->isVisible() && m_view->isVisible(); }, 5000)
-               && waitFor([&] { return activeWindowName() == QStringLiteral("Tessarine"); }, 5000);
+            && waitFor([&] { return activeWindowName() == QStringLiteral("Tessarine"); }, 5000);
     }
 
     QTemporaryDir m_home;
@@ -196,7 +196,8 @@ TEST_F(ListLayoutOnX11, TheRecognisedTextCopyIsRecordedAsANewItem)
     image.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     image.kind = ClipboardItemKind::image;
     image.textPreview = QStringLiteral("Image 64x64");
-    image.checksum = QString::fromLatin1(QCryptographicHash::hash(image.id.toUtf8(), QCryptographicHash::Sha256).toHex());
+    image.checksum =
+        QString::fromLatin1(QCryptographicHash::hash(image.id.toUtf8(), QCryptographicHash::Sha256).toHex());
     image.createdAt = QDateTime::currentDateTimeUtc();
     image.lastUsedAt = image.createdAt;
     m_store->database().upsertCapturedPackage(ExtractedClipboardPackage{image, std::nullopt, std::nullopt});

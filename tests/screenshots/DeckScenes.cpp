@@ -62,19 +62,22 @@ void everyKind(Stage& stage)
     store.setSettings(settings);
     fake.workspace().setFrontApplication(
         RunningApplication{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("文本编辑器"), 1001, 0x1001});
-    sample::copy(fake, store, {{{PasteboardType::utf8PlainText, QByteArrayLiteral("other kind")},
-                                {QStringLiteral("com.example.custom"), QByteArrayLiteral("custom")}}});
+    sample::copy(fake, store,
+                 {{{PasteboardType::utf8PlainText, QByteArrayLiteral("other kind")},
+                   {QStringLiteral("com.example.custom"), QByteArrayLiteral("custom")}}});
     sample::copyText(fake, store, QStringLiteral("not-a-colour(1, 2)"));
     sample::copyFile(fake, store, QStringLiteral("/home/user/文档/季度报告 2026 Q1.pdf"));
     sample::copyText(fake, store, QStringLiteral("#FF6B6B"));
     sample::copyImage(fake, store, 640, 360, QColor(0x54, 0x6b, 0xfa), QColor(0x14, 0xad, 0xeb));
     store.database().updateOCRText(QStringLiteral("发布计划 Q1"), store.items().first().id);
-    sample::copyText(fake, store,
-                     QStringLiteral("func fetchItems(limit: Int) -> [Item] {\n    return database.search(limit: limit)\n}"));
+    sample::copyText(
+        fake, store,
+        QStringLiteral("func fetchItems(limit: Int) -> [Item] {\n    return database.search(limit: limit)\n}"));
     sample::copyText(fake, store, QStringLiteral("https://www.example.org/tessarine/下载?版本=最新"));
     store.togglePin(store.items().first());
-    sample::copy(fake, store, {{{PasteboardType::utf8PlainText, QByteArrayLiteral("hunter2-Secret!")},
-                                {PasteboardType::concealed, QByteArrayLiteral("secret")}}});
+    sample::copy(fake, store,
+                 {{{PasteboardType::utf8PlainText, QByteArrayLiteral("hunter2-Secret!")},
+                   {PasteboardType::concealed, QByteArrayLiteral("secret")}}});
     fake.clock().advance(3 * 60);
     sample::copyText(fake, store,
                      QStringLiteral("会议纪要：周五下午三点在 3 号会议室讨论发布计划 🚀，请提前准备演示稿 📊。"
@@ -89,9 +92,8 @@ void settleDeck(Stage& stage)
     BottomDeckLayoutView& deck = deckOf(stage);
     deck.doItemsLayout();
     deck.grab();
-    for (int round = 0; round < 2000 && (!deck.thumbnails().isIdle() || deck.isLookAnimating()
-                                         || deck.isScrollAnimating());
-         ++round)
+    for (int round = 0;
+         round < 2000 && (!deck.thumbnails().isIdle() || deck.isLookAnimating() || deck.isScrollAnimating()); ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -145,8 +147,10 @@ const SceneRegistration registration({
     Scene{QStringLiteral("stack-overlay-empty-collecting"), kStackSize,
           [](Stage& stage) { return new PasteStackOverlayView(stage.store()); },
           [](Stage& stage) { stage.store().pasteStack().setCollecting(true); }},
-    Scene{QStringLiteral("stack-overlay-empty"), kStackSize,
-          [](Stage& stage) { return new PasteStackOverlayView(stage.store()); }, {}},
+    Scene{QStringLiteral("stack-overlay-empty"),
+          kStackSize,
+          [](Stage& stage) { return new PasteStackOverlayView(stage.store()); },
+          {}},
 });
 
 }  // namespace

@@ -60,12 +60,16 @@ void setCompleted(Stage& stage)
 }
 
 const SceneRegistration registration({
-    Scene{QStringLiteral("donation-list-selected"), kSplitSize, {},
+    Scene{QStringLiteral("donation-list-selected"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               sample::fillMixedHistory(stage.fake(), stage.store());
               stage.store().setSelectedItemID(AppStore::donationSentinelID);
           }},
-    Scene{QStringLiteral("donation-deck"), QSize(1280, 336), {},
+    Scene{QStringLiteral("donation-deck"),
+          QSize(1280, 336),
+          {},
           [](Stage& stage) {
               sample::fillMixedHistory(stage.fake(), stage.store());
               stage.store().toggleLayoutMode();

@@ -76,21 +76,25 @@ const SceneRegistration registration({
     kindScene("list-image", ClipboardItemKind::image),
     kindScene("list-file", ClipboardItemKind::file),
     kindScene("list-color", ClipboardItemKind::color),
-    Scene{QStringLiteral("list-menu"), kSplitSize, {},
+    Scene{QStringLiteral("list-menu"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               fillList(stage);
               SplitInspectorLayoutView& view = listLayout(stage);
               const ClipboardItemRecord item = stage.store().items().at(2);
               HistoryListView& list = view.leftItemList();
-              const QPoint at = list.viewport()->mapToGlobal(
-                  list.rowRectInViewport(view.listModel().rowOf(item.id)).center());
+              const QPoint at =
+                  list.viewport()->mapToGlobal(list.rowRectInViewport(view.listModel().rowOf(item.id)).center());
               view.openContextMenu(item, at);
               if (QMenu* menu = list.contextMenu()) {
                   QCoreApplication::processEvents();
                   stage.addOverlay(menu);
               }
           }},
-    Scene{QStringLiteral("list-rename"), kSplitSize, {},
+    Scene{QStringLiteral("list-rename"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               fillList(stage);
               SplitInspectorLayoutView& view = listLayout(stage);

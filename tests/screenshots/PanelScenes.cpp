@@ -38,23 +38,31 @@ void completeDonation(Stage& stage)
 
 const SceneRegistration registration({
     Scene{QStringLiteral("panel-history"), kSplitSize, {}, withHistory},
-    Scene{QStringLiteral("panel-deck"), kDeckSize, {},
+    Scene{QStringLiteral("panel-deck"),
+          kDeckSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               stage.store().toggleLayoutMode();
           }},
     Scene{QStringLiteral("panel-empty"), kSplitSize, {}, completeDonation},
-    Scene{QStringLiteral("panel-empty-search"), kSplitSize, {},
+    Scene{QStringLiteral("panel-empty-search"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               stage.store().setSearchQuery(QStringLiteral("没有这样的内容"));
           }},
-    Scene{QStringLiteral("panel-paused"), kSplitSize, {},
+    Scene{QStringLiteral("panel-paused"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               stage.store().pauseCapture(30);
           }},
-    Scene{QStringLiteral("panel-filtered"), kSplitSize, {},
+    Scene{QStringLiteral("panel-filtered"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               const QList<PinboardRecord> pinboards = stage.store().pinboards();
@@ -63,12 +71,16 @@ const SceneRegistration registration({
               stage.store().setSelectedKindFilter(ClipboardItemKind::code);
               stage.store().setSearchQuery(QStringLiteral("会议"));
           }},
-    Scene{QStringLiteral("panel-toast"), kSplitSize, {},
+    Scene{QStringLiteral("panel-toast"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               stage.store().showToast(QStringLiteral("已复制到剪贴板 ✨"));
           }},
-    Scene{QStringLiteral("panel-stack-banner"), kSplitSize, {},
+    Scene{QStringLiteral("panel-stack-banner"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               stage.fake().keys().setTrusted(false);
@@ -80,7 +92,9 @@ const SceneRegistration registration({
               for (const ClipboardItemRecord& item : stage.store().items().mid(0, 3))
                   stage.store().pushToPasteStack(item);
           }},
-    Scene{QStringLiteral("panel-new-pinboard"), kSplitSize, {},
+    Scene{QStringLiteral("panel-new-pinboard"),
+          kSplitSize,
+          {},
           [](Stage& stage) {
               withHistory(stage);
               ScopeFilterBar& bar = *root(stage).filterBar();

@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     for (const Scene& scene : std::as_const(allScenes())) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
-        for (const auto& [scheme, suffix] : {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
+        for (const auto& [scheme, suffix] :
+             {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
             const QString file = output.filePath(QStringLiteral("%1-%2.png").arg(scene.name, QLatin1String(suffix)));
             if (!photograph(scene, scheme).save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));

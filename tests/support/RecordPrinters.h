@@ -34,7 +34,7 @@ inline std::string date(const QDateTime& d)
     return d.isValid() ? d.toUTC().toString(Qt::ISODateWithMs).toStdString() : "invalid";
 }
 
-} // namespace printers
+}  // namespace printers
 
 inline void PrintTo(ClipboardItemKind kind, std::ostream* os)
 {
@@ -48,24 +48,21 @@ inline void PrintTo(const ClipboardItemRecord& r, std::ostream* os)
         << " kind=" << rawValue(r.kind).toStdString() << " title=" << optional(r.title)
         << " textPreview=" << text(r.textPreview.left(80)) << " ocrText=" << optional(r.ocrText)
         << " urlString=" << optional(r.urlString) << " colorHex=" << optional(r.colorHex)
-        << " filePathsJSON=" << optional(r.filePathsJSON) << " image=" << optional(r.imageWidth)
-        << "x" << optional(r.imageHeight) << " chars=" << r.characterCount
-        << " lines=" << r.lineCount << " bytes=" << r.byteCount
-        << " source=" << optional(r.sourceBundleID) << "/" << optional(r.sourceAppName)
+        << " filePathsJSON=" << optional(r.filePathsJSON) << " image=" << optional(r.imageWidth) << "x"
+        << optional(r.imageHeight) << " chars=" << r.characterCount << " lines=" << r.lineCount
+        << " bytes=" << r.byteCount << " source=" << optional(r.sourceBundleID) << "/" << optional(r.sourceAppName)
         << " pinboardID=" << optional(r.pinboardID) << " isPinned=" << r.isPinned
-        << " inlinePayload=" << optional(r.inlinePayload)
-        << " externalBlobKey=" << optional(r.externalBlobKey)
+        << " inlinePayload=" << optional(r.inlinePayload) << " externalBlobKey=" << optional(r.externalBlobKey)
         << " thumbnailPNG=" << optional(r.thumbnailPNG) << " isSensitive=" << r.isSensitive
-        << " createdAt=" << date(r.createdAt) << " lastUsedAt=" << date(r.lastUsedAt)
-        << " useCount=" << r.useCount << "}";
+        << " createdAt=" << date(r.createdAt) << " lastUsedAt=" << date(r.lastUsedAt) << " useCount=" << r.useCount
+        << "}";
 }
 
 inline void PrintTo(const PinboardRecord& r, std::ostream* os)
 {
     using namespace printers;
-    *os << "PinboardRecord{id=" << text(r.id) << " name=" << text(r.name)
-        << " colorHex=" << text(r.colorHex) << " sortOrder=" << r.sortOrder
-        << " createdAt=" << date(r.createdAt) << "}";
+    *os << "PinboardRecord{id=" << text(r.id) << " name=" << text(r.name) << " colorHex=" << text(r.colorHex)
+        << " sortOrder=" << r.sortOrder << " createdAt=" << date(r.createdAt) << "}";
 }
 
 inline void PrintTo(const StoredPasteboardItem& item, std::ostream* os)
@@ -87,4 +84,4 @@ inline void PrintTo(const StoredPasteboardPayload& p, std::ostream* os)
     *os << "]}";
 }
 
-} // namespace tessarine
+}  // namespace tessarine

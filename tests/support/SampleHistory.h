@@ -51,8 +51,7 @@ inline bool copyText(FakePlatform& fake, AppStore& store, const QString& text)
     return copy(fake, store, {{{PasteboardType::utf8PlainText, text.toUtf8()}}});
 }
 
-inline bool copyImage(FakePlatform& fake, AppStore& store, int width, int height, const QColor& from,
-                      const QColor& to)
+inline bool copyImage(FakePlatform& fake, AppStore& store, int width, int height, const QColor& from, const QColor& to)
 {
     return copy(fake, store, {{{PasteboardType::png, pngBytes(width, height, from, to)}}});
 }

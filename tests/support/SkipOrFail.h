@@ -14,11 +14,11 @@ inline bool runsUnderContinuousIntegration()
 }
 
 // Skips the test with `message` on a developer's machine; fails it under CI.
-#define SKIP_OR_FAIL_UNDER_CI(message)                                                    \
-    do {                                                                                  \
-        if (runsUnderContinuousIntegration()) {                                           \
-            GTEST_FAIL() << "cannot run its subject under CI: " << message;               \
-        } else {                                                                          \
-            GTEST_SKIP() << message;                                                      \
-        }                                                                                 \
+#define SKIP_OR_FAIL_UNDER_CI(message) \
+    do { \
+        if (runsUnderContinuousIntegration()) { \
+            GTEST_FAIL() << "cannot run its subject under CI: " << message; \
+        } else { \
+            GTEST_SKIP() << message; \
+        } \
     } while (false)

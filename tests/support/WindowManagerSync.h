@@ -105,8 +105,8 @@ inline QList<quint32> managedWindowsOf(qint64 pid)
         return windows;
     const xcb_atom_t wmPid = detail::atom(c, "_NET_WM_PID");
     for (quint32 window : managedWindows()) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4
             && *static_cast<const quint32*>(xcb_get_property_value(reply)) == quint32(pid))
             windows << window;
@@ -136,8 +136,7 @@ inline bool roundTripWithWindowManager(QDeadlineTimer deadline)
     request.format = 32;
     request.window = probe;
     request.type = detail::atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, detail::root(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, detail::root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(c);
     return detail::pollUntil([&] { return detail::hasProperty(c, probe, extents); }, deadline);

@@ -109,9 +109,8 @@ QImage generateVectorQR(const QString& text)
     if (bytes.isEmpty())
         return placeholderImage();
     // Eight-bit mode carries the UTF-8 bytes unchanged; the version is the smallest that fits.
-    const std::unique_ptr<QRcode, QRcodeDeleter> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M));
+    const std::unique_ptr<QRcode, QRcodeDeleter> code(QRcode_encodeData(
+        int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_M));
     if (!code || code->width <= 0)
         return placeholderImage();
 
@@ -126,8 +125,8 @@ QImage generateVectorQR(const QString& text)
                 // Bit 0 of each module byte is its colour: set is dark.
                 if (code->data[y * code->width + x] & 1) {
                     painter.fillRect((x + generatedQRQuietModules) * generatedQRModulePixels,
-                                     (y + generatedQRQuietModules) * generatedQRModulePixels,
-                                     generatedQRModulePixels, generatedQRModulePixels, Qt::black);
+                                     (y + generatedQRQuietModules) * generatedQRModulePixels, generatedQRModulePixels,
+                                     generatedQRModulePixels, Qt::black);
                 }
             }
         }

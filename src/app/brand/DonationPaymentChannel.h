@@ -13,8 +13,8 @@ namespace tessarine {
 enum class DonationPaymentChannel { wechat, alipay };
 
 /// Every channel in display order (left to right wherever both codes show).
-inline constexpr std::array<DonationPaymentChannel, 2> allDonationPaymentChannels{
-    DonationPaymentChannel::wechat, DonationPaymentChannel::alipay};
+inline constexpr std::array<DonationPaymentChannel, 2> allDonationPaymentChannels{DonationPaymentChannel::wechat,
+                                                                                  DonationPaymentChannel::alipay};
 
 /// The host of the product's donation page. The product has no site of its own yet,
 /// so this is a placeholder under the reserved ".invalid" domain: a generated code

@@ -25,10 +25,7 @@ public:
     /// The pinboard's identifier for Kind::pinboard; empty otherwise.
     const QString& pinboardID() const { return m_pinboardID; }
 
-    bool isPinboard(const QString& pinboardID) const
-    {
-        return m_kind == Kind::pinboard && m_pinboardID == pinboardID;
-    }
+    bool isPinboard(const QString& pinboardID) const { return m_kind == Kind::pinboard && m_pinboardID == pinboardID; }
 
     bool operator==(const ActiveScopeFilter&) const = default;
 

@@ -64,19 +64,19 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     ClipboardDatabase::FileChecks checks;
     // Reported from the checking thread; the call is dropped if this object is gone by then.
     checks.onRefused = [this](const QString& reason) {
-        QMetaObject::invokeMethod(this, [this, reason] { refuseHistoryFile(reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reason] { refuseHistoryFile(reason); }, Qt::QueuedConnection);
     };
-    m_database = std::make_unique<ClipboardDatabase>(folder.filePath(kDatabaseFileName), *m_blobStore,
-                                                     [&clock] { return clock.now(); }, std::move(checks));
+    m_database = std::make_unique<ClipboardDatabase>(
+        folder.filePath(kDatabaseFileName), *m_blobStore, [&clock] { return clock.now(); }, std::move(checks));
     m_imageReader = std::make_shared<StoredImageReader>(*m_database);
     m_recorder = std::make_unique<CaptureRecorder>(*m_database);
     m_writeStatus = std::make_unique<HistoryWriteStatus>(m_platform.notifier.get());
 
     // Nothing below can fail the construction.
     const AppSettings loaded = m_settings;
-    m_monitor = std::make_unique<ClipboardMonitor>(*m_platform.pasteboard, *m_platform.workspace,
-                                                   *m_blobStore, *m_platform.userDefaults,
-                                                   *m_platform.clock, selfBundleID,
+    m_monitor = std::make_unique<ClipboardMonitor>(*m_platform.pasteboard, *m_platform.workspace, *m_blobStore,
+                                                   *m_platform.userDefaults, *m_platform.clock, selfBundleID,
                                                    [loaded] { return loaded; });
     // The monitor always sees the current settings, so a changed rule applies to the next pass.
     QPointer<AppStore> self(this);
@@ -295,7 +295,7 @@ bool AppStore::statusTimerNeeded() const
     // Nothing that the tick refreshes is seen otherwise: the pause banner counts down only
     // for a timed pause, and the trust and banner are shown by the panels.
     return m_monitor->pausedUntilDate().has_value() || (m_panelController && m_panelController->isVisible())
-           || (m_stackPanelController && m_stackPanelController->isVisible());
+        || (m_stackPanelController && m_stackPanelController->isVisible());
 }
 
 void AppStore::updateStatusTimer()
@@ -388,7 +388,8 @@ void AppStore::handleDroppedCapture(CaptureDropReason reason)
 {
     showToast(CaptureDropNotice::toastText(reason));
     if (m_platform.notifier)
-        m_platform.notifier->notify(CaptureDropNotice::notificationSummary, CaptureDropNotice::notificationBody(reason));
+        m_platform.notifier->notify(CaptureDropNotice::notificationSummary,
+                                    CaptureDropNotice::notificationBody(reason));
     Q_EMIT captureDropped(reason);
 }
 
@@ -403,18 +404,18 @@ void AppStore::startTextRecognition(const QString& itemID)
     // The database outlives nothing here: the completion never runs once this object is gone.
     QPointer<AppStore> self(this);
     auto source = [reader = m_imageReader, itemID] { return reader->imageBytes(itemID); };
-    VisionOCRService::recognizeText(
-        *m_platform.textRecognizer, std::move(source), this, [self, itemID](std::optional<QString> text) {
-            if (!self)
-                return;
-            if (!text) {
-                Q_EMIT self->textRecognitionFinished(itemID, false);
-                return;
-            }
-            self->m_recorder->storeRecognizedText(itemID, *text);
-            self->refreshItems(true);
-            Q_EMIT self->textRecognitionFinished(itemID, true);
-        });
+    VisionOCRService::recognizeText(*m_platform.textRecognizer, std::move(source), this,
+                                    [self, itemID](std::optional<QString> text) {
+                                        if (!self)
+                                            return;
+                                        if (!text) {
+                                            Q_EMIT self->textRecognitionFinished(itemID, false);
+                                            return;
+                                        }
+                                        self->m_recorder->storeRecognizedText(itemID, *text);
+                                        self->refreshItems(true);
+                                        Q_EMIT self->textRecognitionFinished(itemID, true);
+                                    });
 }
 
 // MARK: History list
@@ -429,8 +430,8 @@ void AppStore::refreshItems(bool keepSelection)
     QList<ClipboardItemRecord> loaded;
     bool isPage = false;
     try {
-        loaded = m_database->searchItems(m_searchQuery, m_selectedKindFilter, pinboardID, pinnedOnly,
-                                         std::nullopt, listLimit);
+        loaded = m_database->searchItems(m_searchQuery, m_selectedKindFilter, pinboardID, pinnedOnly, std::nullopt,
+                                         listLimit);
         isPage = true;
     } catch (const StorageError& error) {
         qCDebug(tessarineStore, "Loading the history list failed, showing none: %s", error.what());

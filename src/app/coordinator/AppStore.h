@@ -42,15 +42,20 @@ class AppStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<tessarine::ClipboardItemRecord> items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(QList<tessarine::PinboardRecord> pinboards READ pinboards WRITE setPinboards NOTIFY pinboardsChanged)
-    Q_PROPERTY(std::optional<QString> selectedItemID READ selectedItemID WRITE setSelectedItemID NOTIFY selectedItemIDChanged)
+    Q_PROPERTY(
+        std::optional<QString> selectedItemID READ selectedItemID WRITE setSelectedItemID NOTIFY selectedItemIDChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
-    Q_PROPERTY(std::optional<tessarine::ClipboardItemKind> selectedKindFilter READ selectedKindFilter WRITE setSelectedKindFilter NOTIFY selectedKindFilterChanged)
+    Q_PROPERTY(std::optional<tessarine::ClipboardItemKind> selectedKindFilter READ selectedKindFilter WRITE
+                   setSelectedKindFilter NOTIFY selectedKindFilterChanged)
     Q_PROPERTY(tessarine::ActiveScopeFilter activeScope READ activeScope WRITE setActiveScope NOTIFY activeScopeChanged)
     Q_PROPERTY(tessarine::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
-    Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted WRITE setIsAccessibilityGranted NOTIFY isAccessibilityGrantedChanged)
-    Q_PROPERTY(tessarine::PasteboardPermissionStatus pasteboardPermissionStatus READ pasteboardPermissionStatus WRITE setPasteboardPermissionStatus NOTIFY pasteboardPermissionStatusChanged)
+    Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted WRITE setIsAccessibilityGranted NOTIFY
+                   isAccessibilityGrantedChanged)
+    Q_PROPERTY(tessarine::PasteboardPermissionStatus pasteboardPermissionStatus READ pasteboardPermissionStatus WRITE
+                   setPasteboardPermissionStatus NOTIFY pasteboardPermissionStatusChanged)
     Q_PROPERTY(bool isPaused READ isPaused WRITE setIsPaused NOTIFY isPausedChanged)
-    Q_PROPERTY(std::optional<QString> pauseStatusText READ pauseStatusText WRITE setPauseStatusText NOTIFY pauseStatusTextChanged)
+    Q_PROPERTY(std::optional<QString> pauseStatusText READ pauseStatusText WRITE setPauseStatusText NOTIFY
+                   pauseStatusTextChanged)
     Q_PROPERTY(std::optional<QString> toastMessage READ toastMessage WRITE setToastMessage NOTIFY toastMessageChanged)
     Q_PROPERTY(std::optional<QString> historyWriteFailure READ historyWriteFailure NOTIFY historyWriteFailureChanged)
     Q_PROPERTY(tessarine::StorageStats storageStats READ storageStats WRITE setStorageStats NOTIFY storageStatsChanged)
@@ -80,8 +85,7 @@ public:
     /// loads the list, registers the hot keys, starts the status timer and the
     /// monitor. Throws the StorageError of the blob store or the database unchanged
     /// (and a StorageError when `dataFolder` is empty); nothing is started then.
-    explicit AppStore(Platform& platform, const QString& dataFolder = defaultDataFolder(),
-                      QObject* parent = nullptr);
+    explicit AppStore(Platform& platform, const QString& dataFolder = defaultDataFolder(), QObject* parent = nullptr);
     ~AppStore() override;
 
     AppStore(const AppStore&) = delete;
@@ -291,7 +295,7 @@ private:
     void announce(T& field, const T& value, void (AppStore::*changed)())
     {
         field = value;
-        Q_EMIT (this->*changed)();
+        Q_EMIT(this->*changed)();
         Q_EMIT objectWillChange();
     }
 

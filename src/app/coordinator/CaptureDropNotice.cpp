@@ -16,8 +16,10 @@ QString CaptureDropNotice::notificationBody(CaptureDropReason reason)
 QString CaptureDropNotice::toastText(CaptureDropReason reason)
 {
     switch (reason) {
-    case CaptureDropReason::tooLarge: return QStringLiteral("复制的内容太大，未记录");
-    case CaptureDropReason::tooSlow: return QStringLiteral("读取复制的内容超时，未记录");
+    case CaptureDropReason::tooLarge:
+        return QStringLiteral("复制的内容太大，未记录");
+    case CaptureDropReason::tooSlow:
+        return QStringLiteral("读取复制的内容超时，未记录");
     }
     return {};
 }

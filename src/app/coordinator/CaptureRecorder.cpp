@@ -51,8 +51,8 @@ std::optional<int> CaptureRecorder::prune(const AppSettings& settings)
     }
 }
 
-bool CaptureRecorder::wantsTextRecognition(const ExtractedClipboardPackage& package,
-                                           const ClipboardItemRecord& stored, const AppSettings& settings)
+bool CaptureRecorder::wantsTextRecognition(const ExtractedClipboardPackage& package, const ClipboardItemRecord& stored,
+                                           const AppSettings& settings)
 {
     return settings.enableImageOCR && package.rawImageDataForOCR && !stored.ocrText;
 }

@@ -7,10 +7,14 @@ namespace tessarine {
 QString HistoryWriteStatus::reasonText(StorageFailureKind kind, const QString& description)
 {
     switch (kind) {
-    case StorageFailureKind::diskFull: return QStringLiteral("磁盘空间已满");
-    case StorageFailureKind::notWritable: return QStringLiteral("数据文件夹无法写入");
-    case StorageFailureKind::damaged: return QStringLiteral("历史数据库文件已损坏");
-    case StorageFailureKind::other: break;
+    case StorageFailureKind::diskFull:
+        return QStringLiteral("磁盘空间已满");
+    case StorageFailureKind::notWritable:
+        return QStringLiteral("数据文件夹无法写入");
+    case StorageFailureKind::damaged:
+        return QStringLiteral("历史数据库文件已损坏");
+    case StorageFailureKind::other:
+        break;
     }
     return description.isEmpty() ? QStringLiteral("未知错误") : description;
 }

@@ -15,9 +15,9 @@ FloatingClipboardPanel::FloatingClipboardPanel(const QRect& contentRect, int cor
                                                QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                  | (takesKeyboard ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus))
-    , m_cornerRadius(cornerRadius)
-    , m_takesKeyboard(takesKeyboard)
+                  | (takesKeyboard ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus)),
+      m_cornerRadius(cornerRadius),
+      m_takesKeyboard(takesKeyboard)
 {
     setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
     setWindowTitle(QStringLiteral("Tessarine"));

@@ -16,8 +16,7 @@ class FloatingClipboardPanel final : public QWidget {
 public:
     /// `takesKeyboard`: the window may become the keyboard focus when shown
     /// (the clipboard panel); otherwise it shows without taking focus.
-    FloatingClipboardPanel(const QRect& contentRect, int cornerRadius, bool takesKeyboard,
-                           QWidget* parent = nullptr);
+    FloatingClipboardPanel(const QRect& contentRect, int cornerRadius, bool takesKeyboard, QWidget* parent = nullptr);
     ~FloatingClipboardPanel() override;
 
     /// Fills the panel with `content`, which the panel then owns. `drawsChrome`: the

@@ -47,10 +47,10 @@ QScreen* screenUnderPointer()
 }  // namespace
 
 FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& store, QObject* parent)
-    : ClipboardPanelHost(parent)
-    , m_store(&store)
-    , m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 900, 540), kPanelCornerRadius, true))
-    , m_keys(makeKeyTranslator(store))
+    : ClipboardPanelHost(parent),
+      m_store(&store),
+      m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 900, 540), kPanelCornerRadius, true)),
+      m_keys(makeKeyTranslator(store))
 {
     m_rootView = new MainPanelRootView(store);
     m_panel->setContent(m_rootView, true);
@@ -223,10 +223,9 @@ bool FloatingClipboardPanelController::handlePanelKeyEvent(const QKeyEvent& even
     if (!keyCode)
         return m_rootView->takeUnmappedKey(event);
     AppStore& store = *m_store;
-    const PanelKeyDecision decision = PanelKeyMap::decide(
-        *keyCode, PanelKeyTranslator::modifiers(event.modifiers()), store.settings().layoutMode, store.searchQuery());
-    const std::optional<ClipboardItemRecord> selected =
-        decision.swallowsKey() ? store.selectedItem() : std::nullopt;
+    const PanelKeyDecision decision = PanelKeyMap::decide(*keyCode, PanelKeyTranslator::modifiers(event.modifiers()),
+                                                          store.settings().layoutMode, store.searchQuery());
+    const std::optional<ClipboardItemRecord> selected = decision.swallowsKey() ? store.selectedItem() : std::nullopt;
     switch (decision.action) {
     case PanelKeyAction::passOn:
         return m_rootView->takeUnmappedKey(event);

@@ -45,16 +45,26 @@ std::optional<PanelKeyDecision> decideArrow(quint32 keyCode, PanelLayoutMode lay
 std::optional<int> PanelKeyMap::shortcutNumber(quint32 keyCode)
 {
     switch (keyCode) {
-    case KeyCode::ansi1: return 1;
-    case KeyCode::ansi2: return 2;
-    case KeyCode::ansi3: return 3;
-    case KeyCode::ansi4: return 4;
-    case KeyCode::ansi6: return 6;
-    case KeyCode::ansi5: return 5;
-    case KeyCode::ansi9: return 9;
-    case KeyCode::ansi7: return 7;
-    case KeyCode::ansi8: return 8;
-    default: return std::nullopt;
+    case KeyCode::ansi1:
+        return 1;
+    case KeyCode::ansi2:
+        return 2;
+    case KeyCode::ansi3:
+        return 3;
+    case KeyCode::ansi4:
+        return 4;
+    case KeyCode::ansi6:
+        return 6;
+    case KeyCode::ansi5:
+        return 5;
+    case KeyCode::ansi9:
+        return 9;
+    case KeyCode::ansi7:
+        return 7;
+    case KeyCode::ansi8:
+        return 8;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -78,12 +88,18 @@ PanelKeyDecision PanelKeyMap::decide(quint32 keyCode, PanelKeyModifiers modifier
             return decision;
         }
         switch (keyCode) {
-        case KeyCode::ansiS: return act(PanelKeyAction::pushSelectedToStack);
-        case KeyCode::ansiP: return act(PanelKeyAction::toggleSelectedPin);
-        case KeyCode::ansiL: return act(PanelKeyAction::toggleLayout);
-        case KeyCode::ansiComma: return act(PanelKeyAction::showSettings);
-        case KeyCode::deleteKey: return act(PanelKeyAction::deleteSelected);
-        default: break;
+        case KeyCode::ansiS:
+            return act(PanelKeyAction::pushSelectedToStack);
+        case KeyCode::ansiP:
+            return act(PanelKeyAction::toggleSelectedPin);
+        case KeyCode::ansiL:
+            return act(PanelKeyAction::toggleLayout);
+        case KeyCode::ansiComma:
+            return act(PanelKeyAction::showSettings);
+        case KeyCode::deleteKey:
+            return act(PanelKeyAction::deleteSelected);
+        default:
+            break;
         }
     }
 

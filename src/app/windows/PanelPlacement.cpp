@@ -47,8 +47,7 @@ QRect PanelPlacement::clipboardPanelFrame(const QRect& visibleFrame, PanelLayout
     const double height = visibleFrame.height();
     if (mode == PanelLayoutMode::bottomDeck) {
         const int deckWidth = std::max(visibleFrame.width() - 2 * kDeckInsetX, kDeckMinWidth);
-        return fromBottomUp(visibleFrame, visibleFrame.x() + kDeckInsetX, kDeckInsetBottom,
-                            deckWidth, kDeckHeight);
+        return fromBottomUp(visibleFrame, visibleFrame.x() + kDeckInsetX, kDeckInsetBottom, deckWidth, kDeckHeight);
     }
     const double w = std::clamp(kSplitWidthShare * width, kSplitMinWidth, kSplitMaxWidth);
     const double h = std::clamp(kSplitHeightShare * height, kSplitMinHeight, kSplitMaxHeight);

@@ -17,9 +17,9 @@ constexpr int kPanelCornerRadius = 14;
 }  // namespace
 
 PasteStackPanelController::PasteStackPanelController(AppStore& store, QObject* parent)
-    : PasteStackPanelHost(parent)
-    , m_store(&store)
-    , m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 320, 300), kPanelCornerRadius, false))
+    : PasteStackPanelHost(parent),
+      m_store(&store),
+      m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 320, 300), kPanelCornerRadius, false))
 {
     m_panel->setContent(new PasteStackOverlayView(store));
     m_panel->setMinimumSize(280, 220);

@@ -12,10 +12,10 @@
 namespace tessarine {
 
 SettingsWindowController::SettingsWindowController(AppStore& store, QObject* parent)
-    : SettingsWindowHost(parent)
-    , m_store(&store)
-    , m_window(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                                                      | Qt::WindowMinimizeButtonHint))
+    : SettingsWindowHost(parent),
+      m_store(&store),
+      m_window(std::make_unique<QWidget>(
+          nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint))
 {
     m_window->setWindowTitle(windowTitle);
     m_window->setFixedSize(640, 500);

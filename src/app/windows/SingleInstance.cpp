@@ -19,10 +19,8 @@ const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
 }  // namespace
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent)
-    , m_serverName(std::move(serverName))
-{
-}
+    : QObject(parent), m_serverName(std::move(serverName))
+{}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -30,10 +28,8 @@ QString SingleInstance::serverName(uint userID, const QString& dataFolder)
 {
     // Two copies of the program never record into one history; a test with its own
     // HOME gets its own socket and never reaches the user's running program.
-    const QByteArray folderHash = QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(),
-                                                           QCryptographicHash::Sha256)
-                                      .toHex()
-                                      .left(16);
+    const QByteArray folderHash =
+        QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("tessarine-%1-%2").arg(userID).arg(QString::fromLatin1(folderHash));
 }
 
@@ -48,8 +44,9 @@ QString SingleInstance::serverNameForCurrentUser(const QString& dataFolder)
 SingleInstance::Role SingleInstance::claim(int timeoutMs)
 {
     // Serialises two starts racing for the same socket.
-    const QString lockPath = QDir::isAbsolutePath(m_serverName) ? m_serverName + QStringLiteral(".lock")
-                                                                : QDir::temp().filePath(m_serverName + QStringLiteral(".lock"));
+    const QString lockPath = QDir::isAbsolutePath(m_serverName)
+        ? m_serverName + QStringLiteral(".lock")
+        : QDir::temp().filePath(m_serverName + QStringLiteral(".lock"));
     QLockFile lock(lockPath);
     if (!lock.tryLock(timeoutMs))
         return Role::failed;

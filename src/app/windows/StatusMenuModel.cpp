@@ -46,9 +46,10 @@ std::vector<StatusMenuEntry> StatusMenuModel::entries(const StatusMenuState& sta
         ? QStringLiteral("停止连续粘贴栈收集（当前 ") + QString::number(state.stackItemCount) + QStringLiteral(" 项）")
         : QStringLiteral("开启连续粘贴栈 (") + state.stackHotKeyText + QStringLiteral(")");
     menu.push_back(item(stackTitle, StatusMenuCommand::toggleStack));
-    const QString otherLayout = state.layoutMode == PanelLayoutMode::bottomDeck ? QStringLiteral("双栏速览")
-                                                                                : QStringLiteral("底部横向卡片");
-    menu.push_back(item(QStringLiteral("切换为") + otherLayout + QStringLiteral("布局"), StatusMenuCommand::toggleLayout));
+    const QString otherLayout =
+        state.layoutMode == PanelLayoutMode::bottomDeck ? QStringLiteral("双栏速览") : QStringLiteral("底部横向卡片");
+    menu.push_back(
+        item(QStringLiteral("切换为") + otherLayout + QStringLiteral("布局"), StatusMenuCommand::toggleLayout));
     menu.push_back(separator());
     if (state.isPaused) {
         const QString reason = state.pauseStatusText.value_or(QStringLiteral("已暂停"));

@@ -9,8 +9,7 @@ namespace {
 
 bool isNewline(char16_t c)
 {
-    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x85 || c == 0x2028
-           || c == 0x2029;
+    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
 // Characters that never join a neighbour into one cluster (only LF after CR does,
@@ -18,9 +17,8 @@ bool isNewline(char16_t c)
 // and kana without the combining marks, CJK ideographs, Hangul syllables, full-width forms.
 bool isStandaloneCharacter(char16_t c)
 {
-    return c < 0x300 || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098)
-           || (c >= 0x309B && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF)
-           || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF9D);
+    return c < 0x300 || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098) || (c >= 0x309B && c <= 0x30FF)
+        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF9D);
 }
 
 bool hasOnlySimpleClusters(QStringView text)
@@ -119,8 +117,7 @@ void forEachLine(QStringView text, const std::function<void(QStringView)>& visit
         if (i < text.size() && !isNewline(text[i].unicode()))
             continue;
         visit(text.mid(start, i - start));
-        if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size()
-            && text[i + 1] == QLatin1Char('\n'))
+        if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }

@@ -20,19 +20,18 @@
 
 namespace tessarine {
 
-ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace,
-                                   BlobStore& blobStore, UserDefaults& defaults,
-                                   const Clock& clock, QString selfBundleID,
+ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, BlobStore& blobStore,
+                                   UserDefaults& defaults, const Clock& clock, QString selfBundleID,
                                    std::function<AppSettings()> settingsProvider, QObject* parent)
-    : QObject(parent)
-    , settingsProvider(std::move(settingsProvider))
-    , m_pasteboard(pasteboard)
-    , m_workspace(workspace)
-    , m_blobStore(blobStore)
-    , m_defaults(defaults)
-    , m_clock(clock)
-    , m_selfBundleID(std::move(selfBundleID))
-    , m_lastObservedChangeCount(pasteboard.changeCount())
+    : QObject(parent),
+      settingsProvider(std::move(settingsProvider)),
+      m_pasteboard(pasteboard),
+      m_workspace(workspace),
+      m_blobStore(blobStore),
+      m_defaults(defaults),
+      m_clock(clock),
+      m_selfBundleID(std::move(selfBundleID)),
+      m_lastObservedChangeCount(pasteboard.changeCount())
 {
     if (!m_defaults.contains(changeCountKey))
         m_defaults.setInteger(changeCountKey, m_lastObservedChangeCount);
@@ -57,9 +56,8 @@ void ClipboardMonitor::start()
         // The same step as a poll tick, run later on the main thread, so that a burst is seen
         // whole; nothing wakes the program while the clipboard does not change.
         m_listening = true;
-        m_pasteboard.setChangeHandler([this] {
-            QMetaObject::invokeMethod(this, &ClipboardMonitor::pollStep, Qt::QueuedConnection);
-        });
+        m_pasteboard.setChangeHandler(
+            [this] { QMetaObject::invokeMethod(this, &ClipboardMonitor::pollStep, Qt::QueuedConnection); });
         return;
     }
     m_pollTimer = new QTimer(this);
@@ -138,9 +136,7 @@ PasteboardPermissionStatus ClipboardMonitor::currentPermissionStatus() const
     return PasteboardPermissionStatus::granted;
 }
 
-void ClipboardMonitor::openPasteboardPrivacySettings()
-{
-}
+void ClipboardMonitor::openPasteboardPrivacySettings() {}
 
 void ClipboardMonitor::pollStep()
 {
@@ -202,15 +198,14 @@ void ClipboardMonitor::capturePass()
     const quint64 pass = ++m_passTicket;
     // The rest waits for the contents without holding up the event loop; a newer pass or a
     // stop meanwhile leaves this one unfinished.
-    m_pasteboard.loadContents([self = QPointer(this), pass, settings = std::move(settings),
-                               frontApp = std::move(frontApp)] {
-        if (self && pass == self->m_passTicket)
-            self->finishCapturePass(settings, frontApp);
-    });
+    m_pasteboard.loadContents(
+        [self = QPointer(this), pass, settings = std::move(settings), frontApp = std::move(frontApp)] {
+            if (self && pass == self->m_passTicket)
+                self->finishCapturePass(settings, frontApp);
+        });
 }
 
-void ClipboardMonitor::finishCapturePass(const AppSettings& settings,
-                                         const std::optional<RunningApplication>& frontApp)
+void ClipboardMonitor::finishCapturePass(const AppSettings& settings, const std::optional<RunningApplication>& frontApp)
 {
     QList<QStringList> itemTypes;
     const int itemCount = m_pasteboard.itemCount();
@@ -219,9 +214,7 @@ void ClipboardMonitor::finishCapturePass(const AppSettings& settings,
 
     const QString& sourceType = PasteboardFilter::sourceType();
     const bool hasSourceMarker = std::any_of(itemTypes.cbegin(), itemTypes.cend(),
-                                             [&](const QStringList& types) {
-                                                 return types.contains(sourceType);
-                                             });
+                                             [&](const QStringList& types) { return types.contains(sourceType); });
     if (hasSourceMarker && m_pasteboard.string(sourceType) == m_selfBundleID)
         return;
 
@@ -251,8 +244,7 @@ void ClipboardMonitor::finishCapturePass(const AppSettings& settings,
         }
         if (!read.reading)
             return;
-        CaptureJob job{std::move(*read.reading), settings.autoCollectCredentials,
-                       settings.skipDetectedSecrets, now};
+        CaptureJob job{std::move(*read.reading), settings.autoCollectCredentials, settings.skipDetectedSecrets, now};
         // A small copy behind a large one still being built waits its turn.
         if (m_capturesInFlight > 0 || job.reading.totalRawBytes >= m_backgroundCaptureBytes
             || PasteboardExtractor::buildDecodesLargeImage(job.reading, backgroundImagePixels)) {
@@ -270,8 +262,7 @@ void ClipboardMonitor::finishCapturePass(const AppSettings& settings,
 std::optional<ExtractedClipboardPackage> ClipboardMonitor::buildCapture(const CaptureJob& job)
 {
     std::optional<ExtractedClipboardPackage> package = PasteboardExtractor::build(
-        job.reading, PasteboardExtractor::inlinePayloadThresholdBytes, job.autoCollectCredentials,
-        job.now);
+        job.reading, PasteboardExtractor::inlinePayloadThresholdBytes, job.autoCollectCredentials, job.now);
     if (package && job.skipDetectedSecrets && package->record.isSensitive)
         return std::nullopt;
     return package;

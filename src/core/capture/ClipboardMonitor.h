@@ -38,8 +38,8 @@ class ClipboardMonitor final : public QObject {
 
 public:
     static inline const QString changeCountKey = QStringLiteral("com.tessarine.pasteboard.changeCount");
-    static inline const QString pasteboardPrivacySettingsURL = QStringLiteral(
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Pasteboard");
+    static inline const QString pasteboardPrivacySettingsURL =
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Pasteboard");
     static constexpr int pollIntervalMs = 250;
     static constexpr int debounceIntervalMs = 300;
     /// Captures holding this many raw bytes or more are built off the main thread.
@@ -48,9 +48,9 @@ public:
     /// reads an image file, however few bytes they hold.
     static constexpr qint64 backgroundImagePixels = 4'000'000;
 
-    ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, BlobStore& blobStore,
-                     UserDefaults& defaults, const Clock& clock, QString selfBundleID,
-                     std::function<AppSettings()> settingsProvider, QObject* parent = nullptr);
+    ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, BlobStore& blobStore, UserDefaults& defaults,
+                     const Clock& clock, QString selfBundleID, std::function<AppSettings()> settingsProvider,
+                     QObject* parent = nullptr);
     ~ClipboardMonitor() override;
 
     /// Receives each accepted package, on the main thread.

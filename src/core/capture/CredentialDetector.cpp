@@ -16,17 +16,16 @@ constexpr qsizetype maxPatternLength = 1200;
 constexpr qsizetype maxLabeledLines = 12;
 
 constexpr std::array<QStringView, 18> chineseLabels{
-    u"账号", u"帐号", u"账户", u"帐户", u"用户名", u"登录名", u"登录账号", u"密码", u"登录密码",
-    u"初始密码", u"临时密码", u"动态口令", u"口令", u"授权码", u"访问密钥", u"私钥", u"密钥", u"提取码",
+    u"账号",     u"帐号",     u"账户",     u"帐户", u"用户名", u"登录名",   u"登录账号", u"密码", u"登录密码",
+    u"初始密码", u"临时密码", u"动态口令", u"口令", u"授权码", u"访问密钥", u"私钥",     u"密钥", u"提取码",
 };
 
 constexpr std::array<char16_t, 4> chineseSeparators{u':', u'\uFF1A', u' ', u'='};
 
 constexpr std::array<QStringView, 20> englishLabels{
-    u"username", u"user name", u"account", u"login", u"password",
-    u"passwd", u"passcode", u"pwd", u"api_key", u"apikey",
-    u"api-key", u"access_key", u"accesskey", u"secret_key", u"secretkey",
-    u"app_secret", u"client_secret", u"auth_token", u"access_token", u"bearer",
+    u"username",  u"user name",  u"account",       u"login",      u"password",     u"passwd",    u"passcode",
+    u"pwd",       u"api_key",    u"apikey",        u"api-key",    u"access_key",   u"accesskey", u"secret_key",
+    u"secretkey", u"app_secret", u"client_secret", u"auth_token", u"access_token", u"bearer",
 };
 
 constexpr QStringView allowedSymbols = u"!@#$%^&*~?+-=_:;,.<>[]{}|";
@@ -72,8 +71,8 @@ bool hasChineseLabel(QStringView line)
         if (!isChineseSeparator(line[i]))
             continue;
         const char16_t before = line[i - 1].unicode();
-        if (before != u'号' && before != u'户' && before != u'名' && before != u'码'
-            && before != u'令' && before != u'钥')
+        if (before != u'号' && before != u'户' && before != u'名' && before != u'码' && before != u'令'
+            && before != u'钥')
             continue;
         const QStringView head = line.first(i);
         for (QStringView label : chineseLabels) {
@@ -108,8 +107,7 @@ bool hasEnglishLabel(QStringView line)
         if (!view.startsWith(label))
             continue;
         const QStringView rest = view.sliced(label.size());
-        if (rest.startsWith(u':') || rest.startsWith(u" :") || rest.startsWith(u'=')
-            || rest.startsWith(u" ="))
+        if (rest.startsWith(u':') || rest.startsWith(u" :") || rest.startsWith(u'=') || rest.startsWith(u" ="))
             return true;
     }
     // A quoted key anywhere: "label": or 'label':
@@ -119,8 +117,8 @@ bool hasEnglishLabel(QStringView line)
             continue;
         const QStringView after = view.sliced(i + 1);
         for (QStringView label : englishLabels) {
-            if (after.size() >= label.size() + 2 && after.startsWith(label)
-                && after[label.size()] == quote && after[label.size() + 1] == u':')
+            if (after.size() >= label.size() + 2 && after.startsWith(label) && after[label.size()] == quote
+                && after[label.size() + 1] == u':')
                 return true;
         }
     }
@@ -136,8 +134,7 @@ bool isUuid(QStringView text)
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (u != u'-')
                 return false;
-        } else if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
-                     || (u >= u'A' && u <= u'F'))) {
+        } else if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'))) {
             return false;
         }
     }
@@ -187,12 +184,10 @@ const QSet<QString>& CredentialDetector::concealedUTIs()
     return PasteboardFilter::concealedUTIs();
 }
 
-bool CredentialDetector::isCredential(const std::optional<QString>& text,
-                                      const QList<QStringList>& itemTypeStrings,
+bool CredentialDetector::isCredential(const std::optional<QString>& text, const QList<QStringList>& itemTypeStrings,
                                       const std::optional<QString>& sourceBundleID)
 {
-    if (sourceBundleID && isCredentialManager(*sourceBundleID) && text
-        && !UnicodeText::trimmed(*text).isEmpty())
+    if (sourceBundleID && isCredentialManager(*sourceBundleID) && text && !UnicodeText::trimmed(*text).isEmpty())
         return true;
     for (const QStringList& types : itemTypeStrings) {
         for (const QString& type : types) {
@@ -288,9 +283,8 @@ bool CredentialDetector::matchesCompactAccountPasswordPair(QStringView text)
             const qsizetype secondStart = firstSeparator + 4;
             const qsizetype secondSeparator = line.indexOf(u"----", secondStart);
             const QStringView first = line.first(firstSeparator);
-            const QStringView second = secondSeparator < 0
-                ? line.sliced(secondStart)
-                : line.sliced(secondStart, secondSeparator - secondStart);
+            const QStringView second = secondSeparator < 0 ? line.sliced(secondStart)
+                                                           : line.sliced(secondStart, secondSeparator - secondStart);
             if (length(first, 3) >= 3 && length(second, 5) >= 5)
                 return true;
         }
@@ -306,8 +300,7 @@ bool CredentialDetector::matchesCompactAccountPasswordPair(QStringView text)
     if (textLines.size() == 2) {
         const QStringView second = textLines[1];
         const qsizetype count = length(second, 64);
-        return isLikelyAccountIdentifier(textLines[0]) && count >= 6 && count <= 64
-            && !second.contains(u' ');
+        return isLikelyAccountIdentifier(textLines[0]) && count >= 6 && count <= 64 && !second.contains(u' ');
     }
     return false;
 }
@@ -325,8 +318,7 @@ bool CredentialDetector::looksLikeStandaloneStrongPassword(QStringView text)
     }
     if (isUuid(text))
         return false;
-    if (text.contains(u"()") || text.contains(u"->") || text.contains(u"::")
-        || text.contains(u"//"))
+    if (text.contains(u"()") || text.contains(u"->") || text.contains(u"::") || text.contains(u"//"))
         return false;
 
     bool hasUpper = false;

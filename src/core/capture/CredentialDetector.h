@@ -24,8 +24,7 @@ public:
 
     /// itemTypeStrings holds one list of type identifiers per pasteboard item;
     /// sourceBundleID is the application that was in front at capture.
-    static bool isCredential(const std::optional<QString>& text,
-                             const QList<QStringList>& itemTypeStrings,
+    static bool isCredential(const std::optional<QString>& text, const QList<QStringList>& itemTypeStrings,
                              const std::optional<QString>& sourceBundleID);
 
     /// Takes the untrimmed text.

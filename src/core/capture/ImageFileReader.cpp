@@ -13,8 +13,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
 {
     const QByteArray nativePath = QFile::encodeName(path);
     struct stat before {};
-    if (::stat(nativePath.constData(), &before) != 0 || !S_ISREG(before.st_mode)
-        || before.st_size > maxBytes)
+    if (::stat(nativePath.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxBytes)
         return std::nullopt;
 
     // O_NONBLOCK: the path may have become a FIFO since the stat.

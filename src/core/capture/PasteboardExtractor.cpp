@@ -29,9 +29,8 @@ namespace {
 const QStringList& imageFileExtensions()
 {
     static const QStringList extensions{
-        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
-        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("gif"),
-        QStringLiteral("tiff"), QStringLiteral("bmp"),
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp"),
+        QStringLiteral("heic"), QStringLiteral("gif"), QStringLiteral("tiff"), QStringLiteral("bmp"),
     };
     return extensions;
 }
@@ -58,7 +57,7 @@ QString kindTag(ClipboardItemKind kind)
 bool isTextKind(ClipboardItemKind kind)
 {
     return kind == ClipboardItemKind::text || kind == ClipboardItemKind::code || kind == ClipboardItemKind::link
-           || kind == ClipboardItemKind::color;
+        || kind == ClipboardItemKind::color;
 }
 
 // The checksum of a text kind from the text's UTF-8 bytes.
@@ -94,9 +93,8 @@ std::optional<ImageThumbnail> sizeOfImageTooLargeToDecode(const QByteArray& byte
 }  // namespace
 
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::extract(
-    const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp,
-    const BlobStore& /*blobStore*/, qint64 inlineThreshold, bool autoAssignCredentials,
-    const QDateTime& now)
+    const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp, const BlobStore& /*blobStore*/,
+    qint64 inlineThreshold, bool autoAssignCredentials, const QDateTime& now)
 {
     const ReadResult result = read(pasteboard, frontmostApp);
     if (!result.reading)
@@ -111,9 +109,12 @@ namespace {
 PasteboardExtractor::ReadResult unreadable(const Pasteboard& pasteboard)
 {
     switch (pasteboard.unreadableReason()) {
-    case PasteboardReadFailure::tooLarge: return {std::nullopt, CaptureDropReason::tooLarge};
-    case PasteboardReadFailure::timedOut: return {std::nullopt, CaptureDropReason::tooSlow};
-    case PasteboardReadFailure::other: break;
+    case PasteboardReadFailure::tooLarge:
+        return {std::nullopt, CaptureDropReason::tooLarge};
+    case PasteboardReadFailure::timedOut:
+        return {std::nullopt, CaptureDropReason::tooSlow};
+    case PasteboardReadFailure::other:
+        break;
     }
     return {};
 }
@@ -125,7 +126,8 @@ bool carriesContent(const QList<StoredPasteboardItem>& items)
         for (auto it = item.representations.cbegin(); it != item.representations.cend(); ++it) {
             const QString& type = it.key();
             if (type != PasteboardFilter::sourceType() && type != PasteboardFilter::remoteClipboardType()
-                && !PasteboardFilter::concealedUTIs().contains(type) && !PasteboardFilter::transientUTIs().contains(type))
+                && !PasteboardFilter::concealedUTIs().contains(type)
+                && !PasteboardFilter::transientUTIs().contains(type))
                 return true;
         }
     }
@@ -134,8 +136,8 @@ bool carriesContent(const QList<StoredPasteboardItem>& items)
 
 }  // namespace
 
-PasteboardExtractor::ReadResult PasteboardExtractor::read(
-    const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp)
+PasteboardExtractor::ReadResult PasteboardExtractor::read(const Pasteboard& pasteboard,
+                                                          const std::optional<RunningApplication>& frontmostApp)
 {
     const int itemCount = pasteboard.itemCount();
     if (itemCount <= 0)
@@ -201,8 +203,7 @@ PasteboardExtractor::ReadResult PasteboardExtractor::read(
 }
 
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::build(const PasteboardReading& reading,
-                                                                    qint64 inlineThreshold,
-                                                                    bool autoAssignCredentials,
+                                                                    qint64 inlineThreshold, bool autoAssignCredentials,
                                                                     const QDateTime& now)
 {
     QList<QUrl> fileURLs;
@@ -239,35 +240,33 @@ bool PasteboardExtractor::buildDecodesLargeImage(const PasteboardReading& readin
     // As build() decides: a copied file wins over image data.
     if (!fileURLs.isEmpty())
         return fileURLs.size() == 1
-               && imageFileExtensions().contains(QFileInfo(filePath(fileURLs.first())).suffix().toLower());
+            && imageFileExtensions().contains(QFileInfo(filePath(fileURLs.first())).suffix().toLower());
     if (!reading.imageData)
         return false;
     const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(*reading.imageData);
     if (!header)
         return false;
     const qint64 pixels = qint64(header->size.width()) * header->size.height();
-    return pixels >= minPixels && ImageDecoder::fitsPixelCap(header->size, ImageDecoder::thumbnailPixelCap(header->format));
+    return pixels >= minPixels
+        && ImageDecoder::fitsPixelCap(header->size, ImageDecoder::thumbnailPixelCap(header->format));
 }
 
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(
-    const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
-    const QList<QUrl>& fileURLs, const std::optional<QString>& plainText,
-    const std::optional<QByteArray>& imageData, const std::optional<QString>& sourceBundleID,
-    const std::optional<QString>& sourceAppName, qint64 inlineThreshold,
+    const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes, const QList<QUrl>& fileURLs,
+    const std::optional<QString>& plainText, const std::optional<QByteArray>& imageData,
+    const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName, qint64 inlineThreshold,
     const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials, const QDateTime& now)
 {
-    return assemble(storedItems, totalRawBytes, fileURLs, plainText, std::nullopt, imageData,
-                    sourceBundleID, sourceAppName, inlineThreshold, itemTypeStrings,
-                    autoAssignCredentials, now);
+    return assemble(storedItems, totalRawBytes, fileURLs, plainText, std::nullopt, imageData, sourceBundleID,
+                    sourceAppName, inlineThreshold, itemTypeStrings, autoAssignCredentials, now);
 }
 
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
-    const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
-    const QList<QUrl>& fileURLs, std::optional<QString> plainText,
-    const std::optional<QByteArray>& plainTextUtf8, const std::optional<QByteArray>& imageData,
-    const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName,
-    qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials,
-    const QDateTime& now)
+    const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes, const QList<QUrl>& fileURLs,
+    std::optional<QString> plainText, const std::optional<QByteArray>& plainTextUtf8,
+    const std::optional<QByteArray>& imageData, const std::optional<QString>& sourceBundleID,
+    const std::optional<QString>& sourceAppName, qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings,
+    bool autoAssignCredentials, const QDateTime& now)
 {
     if (storedItems.isEmpty())
         return std::nullopt;
@@ -297,8 +296,7 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
         for (const QUrl& url : fileURLs)
             paths.append(filePath(url));
         previewSource = paths.join(QLatin1Char('\n'));
-        if (fileURLs.size() == 1
-            && imageFileExtensions().contains(QFileInfo(paths.first()).suffix().toLower())) {
+        if (fileURLs.size() == 1 && imageFileExtensions().contains(QFileInfo(paths.first()).suffix().toLower())) {
             if (auto bytes = ImageFileReader::readRegularFile(paths.first(), maxThumbnailFileBytes))
                 thumbnail = makeThumbnailAndSize(*bytes, thumbnailPixelSize);
         }
@@ -309,8 +307,8 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
             thumbnail = sizeOfImageTooLargeToDecode(*imageData);
         if (thumbnail) {
             previewSource = plainText && !displayText.isEmpty()
-                                ? displayText.toString()
-                                : QStringLiteral("图片 %1 × %2").arg(thumbnail->width).arg(thumbnail->height);
+                ? displayText.toString()
+                : QStringLiteral("图片 %1 × %2").arg(thumbnail->width).arg(thumbnail->height);
         } else {
             previewSource = plainText ? displayText.toString() : QStringLiteral("图片");
         }
@@ -333,12 +331,11 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
     }
 
     record.checksum = isTextKind(record.kind) && normalizedUtf8
-                          ? checksumOfText(record.kind, *normalizedUtf8)
-                          : computeChecksum(record.kind, normalizedText, fileURLs, imageData, storedItems);
+        ? checksumOfText(record.kind, *normalizedUtf8)
+        : computeChecksum(record.kind, normalizedText, fileURLs, imageData, storedItems);
     const CaptureText::Measure measure = CaptureText::measure(previewSource, previewLength);
     record.textPreview = measure.prefix;
-    const bool previewIsNormalizedText =
-        normalizedText
+    const bool previewIsNormalizedText = normalizedText
         && ((previewSource.constData() == normalizedText->constData() && previewSource.size() == normalizedText->size())
             || *normalizedText == previewSource);
     if (!normalizedText || previewIsNormalizedText)
@@ -347,12 +344,10 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
         record.characterCount = CaptureText::measure(*normalizedText, 0).characterCount;
     record.lineCount = CaptureText::lineCount(previewSource);
 
-    const bool credentialKind = record.kind == ClipboardItemKind::text
-                                || record.kind == ClipboardItemKind::code
-                                || record.kind == ClipboardItemKind::link;
+    const bool credentialKind = record.kind == ClipboardItemKind::text || record.kind == ClipboardItemKind::code
+        || record.kind == ClipboardItemKind::link;
     const bool isCredential = credentialKind && normalizedText
-                              && CredentialDetector::isCredential(normalizedText, itemTypeStrings,
-                                                                  sourceBundleID);
+        && CredentialDetector::isCredential(normalizedText, itemTypeStrings, sourceBundleID);
     if (isCredential) {
         record.isSensitive = true;
         if (autoAssignCredentials) {
@@ -386,7 +381,8 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
     }
     QByteArray encoded;
     try {
-        encoded = textFromBytes ? encodePayloadPropertyList(payload, *normalizedUtf8) : encodePayloadPropertyList(payload);
+        encoded =
+            textFromBytes ? encodePayloadPropertyList(payload, *normalizedUtf8) : encodePayloadPropertyList(payload);
     } catch (const StorageError& error) {
         qCDebug(tessarineCapture, "A copy was not recorded: %s", error.what());
         return std::nullopt;
@@ -420,10 +416,8 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
     return package;
 }
 
-QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind,
-                                             const std::optional<QString>& plainText,
-                                             const QList<QUrl>& fileURLs,
-                                             const std::optional<QByteArray>& imageData,
+QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind, const std::optional<QString>& plainText,
+                                             const QList<QUrl>& fileURLs, const std::optional<QByteArray>& imageData,
                                              const QList<StoredPasteboardItem>& storedItems)
 {
     if (isTextKind(kind))
@@ -510,8 +504,9 @@ bool PasteboardExtractor::looksLikeCode(QStringView text)
             return;
         ++lineCount;
         qsizetype end = line.size();
-        while (end > 0 && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t')
-                           || line[end - 1].category() == QChar::Separator_Space))
+        while (end > 0
+               && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t')
+                   || line[end - 1].category() == QChar::Separator_Space))
             --end;
         if (end > 0 && line[end - 1] == QLatin1Char(';'))
             ++semicolonLines;
@@ -532,8 +527,7 @@ bool PasteboardExtractor::looksLikeCode(QStringView text)
     return score > 2;
 }
 
-std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QByteArray& bytes,
-                                                                        int maxPixelSize)
+std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QByteArray& bytes, int maxPixelSize)
 {
     if (bytes.isEmpty() || maxPixelSize <= 0)
         return std::nullopt;
@@ -574,9 +568,8 @@ std::optional<QUrl> PasteboardExtractor::detectSingleWebURL(QStringView text)
 
 bool PasteboardExtractor::isImageUTI(const QString& type)
 {
-    return type == PasteboardType::png || type == PasteboardType::tiff
-           || type == PasteboardType::jpeg || type == PasteboardType::gif
-           || type == PasteboardType::webp || type == PasteboardType::heic;
+    return type == PasteboardType::png || type == PasteboardType::tiff || type == PasteboardType::jpeg
+        || type == PasteboardType::gif || type == PasteboardType::webp || type == PasteboardType::heic;
 }
 
 QString PasteboardExtractor::encodeFilePathsJSON(const QStringList& paths)
@@ -589,14 +582,30 @@ QString PasteboardExtractor::encodeFilePathsJSON(const QStringList& paths)
         json += QLatin1Char('"');
         for (const QChar c : paths[i]) {
             switch (c.unicode()) {
-            case '"': json += QStringLiteral("\\\""); break;
-            case '\\': json += QStringLiteral("\\\\"); break;
-            case '/': json += QStringLiteral("\\/"); break;
-            case '\b': json += QStringLiteral("\\b"); break;
-            case '\f': json += QStringLiteral("\\f"); break;
-            case '\n': json += QStringLiteral("\\n"); break;
-            case '\r': json += QStringLiteral("\\r"); break;
-            case '\t': json += QStringLiteral("\\t"); break;
+            case '"':
+                json += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                json += QStringLiteral("\\\\");
+                break;
+            case '/':
+                json += QStringLiteral("\\/");
+                break;
+            case '\b':
+                json += QStringLiteral("\\b");
+                break;
+            case '\f':
+                json += QStringLiteral("\\f");
+                break;
+            case '\n':
+                json += QStringLiteral("\\n");
+                break;
+            case '\r':
+                json += QStringLiteral("\\r");
+                break;
+            case '\t':
+                json += QStringLiteral("\\t");
+                break;
             default:
                 if (c.unicode() < 0x20)
                     json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));

@@ -73,10 +73,10 @@ public:
     /// Reads every item of `pasteboard` and builds the package; none when there is
     /// nothing to keep, the capture is over the size cap, or the contents could not
     /// be read completely. `blobStore` is not touched.
-    static std::optional<ExtractedClipboardPackage> extract(
-        const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp,
-        const BlobStore& blobStore, qint64 inlineThreshold, bool autoAssignCredentials,
-        const QDateTime& now);
+    static std::optional<ExtractedClipboardPackage> extract(const Pasteboard& pasteboard,
+                                                            const std::optional<RunningApplication>& frontmostApp,
+                                                            const BlobStore& blobStore, qint64 inlineThreshold,
+                                                            bool autoAssignCredentials, const QDateTime& now);
 
     struct ReadResult {
         /// None when there is nothing to keep or the contents were dropped.
@@ -87,15 +87,12 @@ public:
 
     /// Reads every item of `pasteboard`: the part of extract() that needs the clipboard.
     /// Shares the clipboard's bytes; decodes nothing larger than a file URL.
-    static ReadResult read(const Pasteboard& pasteboard,
-                           const std::optional<RunningApplication>& frontmostApp);
+    static ReadResult read(const Pasteboard& pasteboard, const std::optional<RunningApplication>& frontmostApp);
 
     /// The rest of extract(): decoding, classification, checksum, previews, credential
     /// verdict and payload encoding. Same result as extract() on the same contents.
-    static std::optional<ExtractedClipboardPackage> build(const PasteboardReading& reading,
-                                                          qint64 inlineThreshold,
-                                                          bool autoAssignCredentials,
-                                                          const QDateTime& now);
+    static std::optional<ExtractedClipboardPackage> build(const PasteboardReading& reading, qint64 inlineThreshold,
+                                                          bool autoAssignCredentials, const QDateTime& now);
 
     /// Whether building `reading` decodes an image of `minPixels` or more for its thumbnail,
     /// or reads an image file for one (its size unknown until read). Reads image headers only.
@@ -103,17 +100,15 @@ public:
 
     /// Classification and record construction from the values one extraction gathered.
     static std::optional<ExtractedClipboardPackage> buildPackage(
-        const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
-        const QList<QUrl>& fileURLs, const std::optional<QString>& plainText,
-        const std::optional<QByteArray>& imageData, const std::optional<QString>& sourceBundleID,
-        const std::optional<QString>& sourceAppName, qint64 inlineThreshold,
-        const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials,
+        const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes, const QList<QUrl>& fileURLs,
+        const std::optional<QString>& plainText, const std::optional<QByteArray>& imageData,
+        const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName,
+        qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings, bool autoAssignCredentials,
         const QDateTime& now);
 
     /// SHA-256 over a kind tag and the kind's content, as 64 lower-case hex digits.
     static QString computeChecksum(ClipboardItemKind kind, const std::optional<QString>& plainText,
-                                   const QList<QUrl>& fileURLs,
-                                   const std::optional<QByteArray>& imageData,
+                                   const QList<QUrl>& fileURLs, const std::optional<QByteArray>& imageData,
                                    const QList<StoredPasteboardItem>& storedItems);
 
     /// Whether a text reads as source code rather than prose.
@@ -122,8 +117,7 @@ public:
     /// Orientation-corrected PNG thumbnail whose longest side is at most `maxPixelSize`,
     /// decoded straight at that size; none for anything that is not a decodable image or
     /// whose header announces more than ImageDecoder::thumbnailPixelCap() for its format.
-    static std::optional<ImageThumbnail> makeThumbnailAndSize(const QByteArray& bytes,
-                                                              int maxPixelSize);
+    static std::optional<ImageThumbnail> makeThumbnailAndSize(const QByteArray& bytes, int maxPixelSize);
 
     /// The text as an http(s) URL with a host, when it is exactly one and nothing else.
     static std::optional<QUrl> detectSingleWebURL(QStringView text);
@@ -138,11 +132,10 @@ public:
 
 private:
     static std::optional<ExtractedClipboardPackage> assemble(
-        const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes,
-        const QList<QUrl>& fileURLs, std::optional<QString> plainText,
-        const std::optional<QByteArray>& plainTextUtf8, const std::optional<QByteArray>& imageData,
-        const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName,
-        qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings,
+        const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes, const QList<QUrl>& fileURLs,
+        std::optional<QString> plainText, const std::optional<QByteArray>& plainTextUtf8,
+        const std::optional<QByteArray>& imageData, const std::optional<QString>& sourceBundleID,
+        const std::optional<QString>& sourceAppName, qint64 inlineThreshold, const QList<QStringList>& itemTypeStrings,
         bool autoAssignCredentials, const QDateTime& now);
 };
 

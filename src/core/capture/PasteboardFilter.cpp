@@ -15,8 +15,7 @@ constexpr qsizetype maxSecretLength = 8192;
 // classic and fine-grained tokens, GitLab, Slack bot and user tokens, AWS
 // access key identifiers, Google API keys.
 constexpr const char16_t* tokenPrefixes[] = {
-    u"sk-proj-", u"sk_live_", u"sk-ant-", u"ghp_", u"github_pat_",
-    u"glpat-", u"xoxb-", u"xoxp-", u"AKIA", u"AIza",
+    u"sk-proj-", u"sk_live_", u"sk-ant-", u"ghp_", u"github_pat_", u"glpat-", u"xoxb-", u"xoxp-", u"AKIA", u"AIza",
 };
 
 }  // namespace
@@ -63,24 +62,36 @@ const QStringList& PasteboardFilter::linuxPasswordManagerIDs()
     // Desktop-file ids, and the window classes a program shows when no desktop entry names it.
     static const QStringList ids{
         // KeePassXC
-        QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("keepassxc"), QStringLiteral("KeePassXC"),
+        QStringLiteral("org.keepassxc.KeePassXC"),
+        QStringLiteral("keepassxc"),
+        QStringLiteral("KeePassXC"),
         // KeePass 2
-        QStringLiteral("keepass2"), QStringLiteral("KeePass2"),
+        QStringLiteral("keepass2"),
+        QStringLiteral("KeePass2"),
         // 1Password
-        QStringLiteral("1password"), QStringLiteral("1Password"),
+        QStringLiteral("1password"),
+        QStringLiteral("1Password"),
         // Bitwarden
-        QStringLiteral("bitwarden"), QStringLiteral("Bitwarden"),
+        QStringLiteral("bitwarden"),
+        QStringLiteral("Bitwarden"),
         // Enpass
-        QStringLiteral("enpass"), QStringLiteral("Enpass"),
+        QStringLiteral("enpass"),
+        QStringLiteral("Enpass"),
         // GNOME Passwords and Keys
-        QStringLiteral("org.gnome.seahorse.Application"), QStringLiteral("seahorse"),
+        QStringLiteral("org.gnome.seahorse.Application"),
+        QStringLiteral("seahorse"),
         // GNOME Secrets
-        QStringLiteral("org.gnome.World.Secrets"), QStringLiteral("org.gnome.PasswordSafe"), QStringLiteral("secrets"),
+        QStringLiteral("org.gnome.World.Secrets"),
+        QStringLiteral("org.gnome.PasswordSafe"),
+        QStringLiteral("secrets"),
         // KWalletManager
-        QStringLiteral("org.kde.kwalletmanager5"), QStringLiteral("org.kde.kwalletmanager"),
-        QStringLiteral("kwalletmanager5"), QStringLiteral("kwalletmanager"),
+        QStringLiteral("org.kde.kwalletmanager5"),
+        QStringLiteral("org.kde.kwalletmanager"),
+        QStringLiteral("kwalletmanager5"),
+        QStringLiteral("kwalletmanager"),
         // QtPass
-        QStringLiteral("qtpass"), QStringLiteral("QtPass"),
+        QStringLiteral("qtpass"),
+        QStringLiteral("QtPass"),
     };
     return ids;
 }

@@ -17,8 +17,8 @@ class UserDefaults;
 /// Layout of the floating panel.
 enum class PanelLayoutMode { splitInspector, bottomDeck };
 
-inline constexpr std::array<PanelLayoutMode, 2> allPanelLayoutModes{
-    PanelLayoutMode::splitInspector, PanelLayoutMode::bottomDeck};
+inline constexpr std::array<PanelLayoutMode, 2> allPanelLayoutModes{PanelLayoutMode::splitInspector,
+                                                                    PanelLayoutMode::bottomDeck};
 /// "splitInspector" or "bottomDeck".
 QString rawValue(PanelLayoutMode mode);
 /// Nothing for an unknown raw string.
@@ -29,8 +29,8 @@ QString displayName(PanelLayoutMode mode);
 /// Order of the paste stack; kept in memory only, never stored.
 enum class PasteStackDirection { fifo, lifo };
 
-inline constexpr std::array<PasteStackDirection, 2> allPasteStackDirections{
-    PasteStackDirection::fifo, PasteStackDirection::lifo};
+inline constexpr std::array<PasteStackDirection, 2> allPasteStackDirections{PasteStackDirection::fifo,
+                                                                            PasteStackDirection::lifo};
 /// "fifo" or "lifo".
 QString rawValue(PasteStackDirection direction);
 std::optional<PasteStackDirection> pasteStackDirectionFromRawValue(const QString& raw);
@@ -42,8 +42,7 @@ struct AppSettings {
     static constexpr QLatin1StringView settingsKey{"com.tessarine.app.settings.v1"};
     static constexpr QLatin1StringView screenCaptureMigrationFlagKey{
         "com.tessarine.app.migrated.screencapture_default_off.v2"};
-    static constexpr QLatin1StringView credentialsMigrationFlagKey{
-        "com.tessarine.app.migrated.credentials_collect.v3"};
+    static constexpr QLatin1StringView credentialsMigrationFlagKey{"com.tessarine.app.migrated.credentials_collect.v3"};
     /// A stored value larger than this is not settings; it is treated as unreadable.
     static constexpr qsizetype maxStoredSize = 1024 * 1024;
 

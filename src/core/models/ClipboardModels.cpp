@@ -20,13 +20,20 @@ namespace tessarine {
 QString rawValue(ClipboardItemKind kind)
 {
     switch (kind) {
-    case ClipboardItemKind::text: return QStringLiteral("text");
-    case ClipboardItemKind::code: return QStringLiteral("code");
-    case ClipboardItemKind::link: return QStringLiteral("link");
-    case ClipboardItemKind::image: return QStringLiteral("image");
-    case ClipboardItemKind::file: return QStringLiteral("file");
-    case ClipboardItemKind::color: return QStringLiteral("color");
-    case ClipboardItemKind::other: return QStringLiteral("other");
+    case ClipboardItemKind::text:
+        return QStringLiteral("text");
+    case ClipboardItemKind::code:
+        return QStringLiteral("code");
+    case ClipboardItemKind::link:
+        return QStringLiteral("link");
+    case ClipboardItemKind::image:
+        return QStringLiteral("image");
+    case ClipboardItemKind::file:
+        return QStringLiteral("file");
+    case ClipboardItemKind::color:
+        return QStringLiteral("color");
+    case ClipboardItemKind::other:
+        return QStringLiteral("other");
     }
     return QString();
 }
@@ -34,13 +41,20 @@ QString rawValue(ClipboardItemKind kind)
 QString displayName(ClipboardItemKind kind)
 {
     switch (kind) {
-    case ClipboardItemKind::text: return QStringLiteral("文本");
-    case ClipboardItemKind::code: return QStringLiteral("代码");
-    case ClipboardItemKind::link: return QStringLiteral("链接");
-    case ClipboardItemKind::image: return QStringLiteral("图片");
-    case ClipboardItemKind::file: return QStringLiteral("文件");
-    case ClipboardItemKind::color: return QStringLiteral("颜色");
-    case ClipboardItemKind::other: return QStringLiteral("其他");
+    case ClipboardItemKind::text:
+        return QStringLiteral("文本");
+    case ClipboardItemKind::code:
+        return QStringLiteral("代码");
+    case ClipboardItemKind::link:
+        return QStringLiteral("链接");
+    case ClipboardItemKind::image:
+        return QStringLiteral("图片");
+    case ClipboardItemKind::file:
+        return QStringLiteral("文件");
+    case ClipboardItemKind::color:
+        return QStringLiteral("颜色");
+    case ClipboardItemKind::other:
+        return QStringLiteral("其他");
     }
     return QString();
 }
@@ -140,9 +154,12 @@ QString lastPathComponent(const QString& path)
 QString kindFallbackTitle(ClipboardItemKind kind)
 {
     switch (kind) {
-    case ClipboardItemKind::code: return QStringLiteral("代码");
-    case ClipboardItemKind::other: return QStringLiteral("其他");
-    default: return QStringLiteral("文本");
+    case ClipboardItemKind::code:
+        return QStringLiteral("代码");
+    case ClipboardItemKind::other:
+        return QStringLiteral("其他");
+    default:
+        return QStringLiteral("文本");
     }
 }
 
@@ -198,7 +215,7 @@ QString formatByteCount(qint64 count)
     return negative ? u'-' + body : body;
 }
 
-} // namespace
+}  // namespace
 
 QString formatFileByteCount(qint64 count)
 {
@@ -277,13 +294,12 @@ size_t hashOptional(const std::optional<T>& value, size_t seed)
     return value ? qHashMulti(seed, true, *value) : ::qHash(false, seed);
 }
 
-} // namespace
+}  // namespace
 
 size_t qHash(const ClipboardItemRecord& r, size_t seed) noexcept
 {
-    size_t h = qHashMulti(seed, r.id, r.checksum, int(r.kind), r.textPreview, r.characterCount,
-                          r.lineCount, r.byteCount, r.isPinned, r.isSensitive, r.createdAt,
-                          r.lastUsedAt, r.useCount);
+    size_t h = qHashMulti(seed, r.id, r.checksum, int(r.kind), r.textPreview, r.characterCount, r.lineCount,
+                          r.byteCount, r.isPinned, r.isSensitive, r.createdAt, r.lastUsedAt, r.useCount);
     h = hashOptional(r.title, h);
     h = hashOptional(r.ocrText, h);
     h = hashOptional(r.urlString, h);
@@ -305,4 +321,4 @@ size_t qHash(const PinboardRecord& r, size_t seed) noexcept
     return qHashMulti(seed, r.id, r.name, r.colorHex, r.sortOrder, r.createdAt);
 }
 
-} // namespace tessarine
+}  // namespace tessarine

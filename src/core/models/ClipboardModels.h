@@ -18,9 +18,8 @@ enum class ClipboardItemKind { text, code, link, image, file, color, other };
 
 /// Every kind in declaration order.
 inline constexpr std::array<ClipboardItemKind, 7> allClipboardItemKinds{
-    ClipboardItemKind::text, ClipboardItemKind::code,  ClipboardItemKind::link,
-    ClipboardItemKind::image, ClipboardItemKind::file, ClipboardItemKind::color,
-    ClipboardItemKind::other,
+    ClipboardItemKind::text, ClipboardItemKind::code,  ClipboardItemKind::link,  ClipboardItemKind::image,
+    ClipboardItemKind::file, ClipboardItemKind::color, ClipboardItemKind::other,
 };
 
 /// "text", "code", "link", "image", "file", "color" or "other".
@@ -127,7 +126,7 @@ QString formatFileByteCount(qint64 count);
 size_t qHash(const ClipboardItemRecord& record, size_t seed = 0) noexcept;
 size_t qHash(const PinboardRecord& record, size_t seed = 0) noexcept;
 
-} // namespace tessarine
+}  // namespace tessarine
 
 // Lists of records grow by moving memory instead of member by member.
 Q_DECLARE_TYPEINFO(tessarine::ClipboardItemRecord, Q_RELOCATABLE_TYPE);

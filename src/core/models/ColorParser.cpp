@@ -31,9 +31,12 @@ QString formatHex(quint8 red, quint8 green, quint8 blue)
 {
     constexpr char16_t digits[] = u"0123456789ABCDEF";
     const char16_t text[7] = {u'#',
-                              digits[red >> 4], digits[red & 15],
-                              digits[green >> 4], digits[green & 15],
-                              digits[blue >> 4], digits[blue & 15]};
+                              digits[red >> 4],
+                              digits[red & 15],
+                              digits[green >> 4],
+                              digits[green & 15],
+                              digits[blue >> 4],
+                              digits[blue & 15]};
     return QString(reinterpret_cast<const QChar*>(text), 7);
 }
 
@@ -52,9 +55,7 @@ std::optional<ParsedColor> parseHexDigits(QStringView digits)
     if (digits.size() != 6 && digits.size() != 8)
         return std::nullopt;
 
-    auto pair = [&](qsizetype i) {
-        return quint8(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1]));
-    };
+    auto pair = [&](qsizetype i) { return quint8(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1])); };
     ParsedColor color;
     color.red = pair(0);
     color.green = pair(2);
@@ -168,8 +169,7 @@ QString ParsedColor::rgbCSS() const
 
 QColor ParsedColor::qColor() const
 {
-    return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0),
-                            float(alpha));
+    return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0), float(alpha));
 }
 
 std::optional<ParsedColor> ColorParser::parse(QStringView text)

@@ -10,47 +10,88 @@ namespace {
 const char16_t* labelForKeyCode(quint32 keyCode)
 {
     switch (keyCode) {
-    case 0: return u"A";
-    case 1: return u"S";
-    case 2: return u"D";
-    case 3: return u"F";
-    case 4: return u"H";
-    case 5: return u"G";
-    case 6: return u"Z";
-    case 7: return u"X";
-    case 8: return u"C";
-    case 9: return u"V";
-    case 11: return u"B";
-    case 12: return u"Q";
-    case 13: return u"W";
-    case 14: return u"E";
-    case 15: return u"R";
-    case 16: return u"Y";
-    case 17: return u"T";
-    case 18: return u"1";
-    case 19: return u"2";
-    case 20: return u"3";
-    case 21: return u"4";
-    case 22: return u"6";
-    case 23: return u"5";
-    case 25: return u"9";
-    case 26: return u"7";
-    case 28: return u"8";
-    case 29: return u"0";
-    case 31: return u"O";
-    case 32: return u"U";
-    case 34: return u"I";
-    case 35: return u"P";
-    case 36: return u"\u21A9";
-    case 37: return u"L";
-    case 38: return u"J";
-    case 40: return u"K";
-    case 41: return u";";
-    case 45: return u"N";
-    case 46: return u"M";
-    case 49: return u"Space";
-    case 50: return u"`";
-    default: return nullptr;
+    case 0:
+        return u"A";
+    case 1:
+        return u"S";
+    case 2:
+        return u"D";
+    case 3:
+        return u"F";
+    case 4:
+        return u"H";
+    case 5:
+        return u"G";
+    case 6:
+        return u"Z";
+    case 7:
+        return u"X";
+    case 8:
+        return u"C";
+    case 9:
+        return u"V";
+    case 11:
+        return u"B";
+    case 12:
+        return u"Q";
+    case 13:
+        return u"W";
+    case 14:
+        return u"E";
+    case 15:
+        return u"R";
+    case 16:
+        return u"Y";
+    case 17:
+        return u"T";
+    case 18:
+        return u"1";
+    case 19:
+        return u"2";
+    case 20:
+        return u"3";
+    case 21:
+        return u"4";
+    case 22:
+        return u"6";
+    case 23:
+        return u"5";
+    case 25:
+        return u"9";
+    case 26:
+        return u"7";
+    case 28:
+        return u"8";
+    case 29:
+        return u"0";
+    case 31:
+        return u"O";
+    case 32:
+        return u"U";
+    case 34:
+        return u"I";
+    case 35:
+        return u"P";
+    case 36:
+        return u"\u21A9";
+    case 37:
+        return u"L";
+    case 38:
+        return u"J";
+    case 40:
+        return u"K";
+    case 41:
+        return u";";
+    case 45:
+        return u"N";
+    case 46:
+        return u"M";
+    case 49:
+        return u"Space";
+    case 50:
+        return u"`";
+    default:
+        return nullptr;
     }
 }
 

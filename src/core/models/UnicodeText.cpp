@@ -12,9 +12,8 @@ namespace {
 // precomposed Hangul syllables (they join only conjoining jamo) and full-width forms.
 bool standsAlone(char16_t u)
 {
-    return u < 0x0300 || (u >= 0x3000 && u <= 0x3029) || (u >= 0x3400 && u <= 0x4DBF)
-        || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3)
-        || (u >= 0xFF01 && u <= 0xFF5E);
+    return u < 0x0300 || (u >= 0x3000 && u <= 0x3029) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF)
+        || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xFF01 && u <= 0xFF5E);
 }
 
 // Boundaries inside a prefix depend only on the characters before them, so a

@@ -13,10 +13,7 @@ public:
     /// White space and line breaks: general category Z, U+0009 to U+000D, U+0085.
     static bool isWhiteSpaceOrLineBreak(QChar c) { return c.isSpace(); }
     /// Spaces and tabs only: general category Zs and U+0009.
-    static bool isSpaceOrTab(QChar c)
-    {
-        return c == u'\t' || c.category() == QChar::Separator_Space;
-    }
+    static bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
     /// U+000A to U+000D, U+0085, U+2028, U+2029.
     static bool isLineBreak(QChar c)
     {
@@ -40,8 +37,8 @@ public:
     static bool isDirectionalControl(QChar c)
     {
         const char16_t u = c.unicode();
-        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E
-            || u == 0x200F || u == 0x061C;
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F
+            || u == 0x061C;
     }
     /// The text for one line of a title, each directional control replaced by a visible
     /// U+FFFD: an override could otherwise show "invoice<RLO>gnp.exe" as "invoiceexe.png".

@@ -2,16 +2,15 @@
 
 namespace tessarine {
 
-void VisionOCRService::recognizeText(TextRecognizer& recognizer, const QByteArray& imageData,
-                                     QObject* context, Completion completion)
+void VisionOCRService::recognizeText(TextRecognizer& recognizer, const QByteArray& imageData, QObject* context,
+                                     Completion completion)
 {
     recognizeText(
-        recognizer, [imageData]() -> std::optional<QByteArray> { return imageData; }, context,
-        std::move(completion));
+        recognizer, [imageData]() -> std::optional<QByteArray> { return imageData; }, context, std::move(completion));
 }
 
-void VisionOCRService::recognizeText(TextRecognizer& recognizer, TextRecognizer::ImageSource source,
-                                     QObject* context, Completion completion)
+void VisionOCRService::recognizeText(TextRecognizer& recognizer, TextRecognizer::ImageSource source, QObject* context,
+                                     Completion completion)
 {
     recognizer.recognizeLines(std::move(source), context,
                               [completion = std::move(completion)](std::optional<QStringList> lines) {

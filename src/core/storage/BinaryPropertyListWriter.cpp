@@ -110,7 +110,7 @@ bool isPlainAscii(const QString& text)
     return !outside;
 }
 
-} // namespace
+}  // namespace
 
 BinaryPropertyListWriter::Ref BinaryPropertyListWriter::add(Object object)
 {
@@ -256,4 +256,4 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
     return out.take();
 }
 
-} // namespace tessarine
+}  // namespace tessarine

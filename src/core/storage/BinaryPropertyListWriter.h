@@ -31,15 +31,30 @@ public:
     QByteArray finish(Ref top) const;
 
 private:
-    struct Data { QByteArray bytes; };
+    struct Data {
+        QByteArray bytes;
+    };
     /// Plain ASCII, written one byte per character straight from the text.
-    struct Ascii { QString text; };
-    struct AsciiBytes { QByteArray bytes; };
+    struct Ascii {
+        QString text;
+    };
+    struct AsciiBytes {
+        QByteArray bytes;
+    };
     /// UTF-8 bytes written as UTF-16; `units` is the UTF-16 length.
-    struct Utf8AsUtf16 { QByteArray bytes; qsizetype units; };
-    struct Utf16 { QString text; };
-    struct Array { std::vector<Ref> elements; };
-    struct Dictionary { std::vector<std::pair<Ref, Ref>> entries; };
+    struct Utf8AsUtf16 {
+        QByteArray bytes;
+        qsizetype units;
+    };
+    struct Utf16 {
+        QString text;
+    };
+    struct Array {
+        std::vector<Ref> elements;
+    };
+    struct Dictionary {
+        std::vector<std::pair<Ref, Ref>> entries;
+    };
     using Object = std::variant<Data, Ascii, AsciiBytes, Utf8AsUtf16, Utf16, Array, Dictionary>;
 
     Ref add(Object object);
@@ -48,4 +63,4 @@ private:
     std::vector<Object> m_objects;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -26,9 +26,8 @@ const QString kBlobExtension = QStringLiteral("blob");
 
 [[noreturn]] void fail(const char* action, const QString& path, int error)
 {
-    throw FileSystemError(std::string(action) + " " + QDir::toNativeSeparators(path).toStdString()
-                              + ": " + std::strerror(error),
-                          error);
+    throw FileSystemError(
+        std::string(action) + " " + QDir::toNativeSeparators(path).toStdString() + ": " + std::strerror(error), error);
 }
 
 // Closes a descriptor when it goes.
@@ -71,7 +70,7 @@ private:
     QByteArray m_path;
 };
 
-} // namespace
+}  // namespace
 
 BlobStore::BlobStore(const QString& baseDirectory)
     : m_baseDirectory(QDir::cleanPath(QDir(baseDirectory).absolutePath()))
@@ -272,4 +271,4 @@ int BlobStore::garbageCollectKeepingUtf8(std::vector<std::string> keepingKeys)
     return removed;
 }
 
-} // namespace tessarine
+}  // namespace tessarine

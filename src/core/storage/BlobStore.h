@@ -66,4 +66,4 @@ private:
     mutable std::mutex m_lock;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

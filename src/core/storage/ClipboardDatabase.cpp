@@ -32,7 +32,6 @@ namespace tessarine {
 
 namespace {
 
-
 // The keys as UTF-8, each as a key read into a string would be written back.
 std::vector<std::string> referencedBlobKeys(SQLite::Database& db)
 {
@@ -90,10 +89,10 @@ std::optional<QString> trimmedOrNothing(const QString& text)
     return trimmed;
 }
 
-} // namespace
+}  // namespace
 
-ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileURL,
-                                     BlobStore& blobStore, DateProvider now, FileChecks checks)
+ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileURL, BlobStore& blobStore,
+                                     DateProvider now, FileChecks checks)
     : m_databaseFileURL(databaseFileURL), m_blobStore(blobStore), m_now(std::move(now))
 {
     DatabasePool::Options options;
@@ -140,8 +139,8 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
         if (report)
             report(QString::fromStdString(reason));
     };
-    m_fileCheck = std::make_unique<HistoryFileCheck>(path, *m_dbWriter, options.prepareConnection,
-                                                     checkWholeFileLater, std::move(onRefused));
+    m_fileCheck = std::make_unique<HistoryFileCheck>(path, *m_dbWriter, options.prepareConnection, checkWholeFileLater,
+                                                     std::move(onRefused));
 }
 
 ClipboardDatabase::~ClipboardDatabase() = default;
@@ -213,7 +212,7 @@ void updateItem(DatabasePool& pool, const QString& itemID, Change&& change)
     });
 }
 
-} // namespace
+}  // namespace
 
 void ClipboardDatabase::updateOCRText(const QString& text, const QString& itemID)
 {
@@ -298,12 +297,9 @@ std::optional<StoredPasteboardPayload> ClipboardDatabase::loadPayload(const Clip
 // ---------------------------------------------------------------------------------------------
 // Search
 
-QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query,
-                                                          std::optional<ClipboardItemKind> kind,
-                                                          const std::optional<QString>& pinboardID,
-                                                          bool pinnedOnly,
-                                                          const std::optional<QString>& sourceBundleID,
-                                                          qint64 limit)
+QList<ClipboardItemRecord> ClipboardDatabase::searchItems(const QString& query, std::optional<ClipboardItemKind> kind,
+                                                          const std::optional<QString>& pinboardID, bool pinnedOnly,
+                                                          const std::optional<QString>& sourceBundleID, qint64 limit)
 {
     const SearchQuery search = SearchQuery::build(query, kind, pinboardID, pinnedOnly, sourceBundleID, limit);
     return m_dbWriter->read([&](SQLite::Database& db) {
@@ -461,12 +457,11 @@ StorageStats ClipboardDatabase::fetchStorageStats()
         return StorageStats{.totalItems = counts.total, .pinnedItems = counts.pinned};
     });
     if (m_databaseFileURL) {
-        stats.sqliteFileBytes = fileSize(*m_databaseFileURL)
-                                + fileSize(*m_databaseFileURL + QStringLiteral("-wal"))
-                                + fileSize(*m_databaseFileURL + QStringLiteral("-shm"));
+        stats.sqliteFileBytes = fileSize(*m_databaseFileURL) + fileSize(*m_databaseFileURL + QStringLiteral("-wal"))
+            + fileSize(*m_databaseFileURL + QStringLiteral("-shm"));
     }
     stats.externalBlobBytes = m_blobStore.totalDiskUsageBytes();
     return stats;
 }
 
-} // namespace tessarine
+}  // namespace tessarine

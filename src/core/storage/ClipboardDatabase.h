@@ -50,8 +50,8 @@ public:
     /// was written by a newer version (left untouched), FileSystemError for the folder,
     /// DatabaseError or MigrationError otherwise. In the background it then compares the
     /// search indexes with the items and rebuilds them when they differ.
-    ClipboardDatabase(const std::optional<QString>& databaseFileURL, BlobStore& blobStore,
-                      DateProvider now = {}, FileChecks checks = {});
+    ClipboardDatabase(const std::optional<QString>& databaseFileURL, BlobStore& blobStore, DateProvider now = {},
+                      FileChecks checks = {});
     ~ClipboardDatabase();
 
     ClipboardDatabase(const ClipboardDatabase&) = delete;
@@ -90,11 +90,9 @@ public:
     // Search.
 
     /// The history list: newest use first, at most `limit` rows.
-    QList<ClipboardItemRecord> searchItems(const QString& query,
-                                           std::optional<ClipboardItemKind> kind,
+    QList<ClipboardItemRecord> searchItems(const QString& query, std::optional<ClipboardItemKind> kind,
                                            const std::optional<QString>& pinboardID, bool pinnedOnly,
-                                           const std::optional<QString>& sourceBundleID,
-                                           qint64 limit);
+                                           const std::optional<QString>& sourceBundleID, qint64 limit);
 
     // Pinboards, pruning and statistics.
 
@@ -131,4 +129,4 @@ private:
     std::unique_ptr<HistoryFileCheck> m_fileCheck;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

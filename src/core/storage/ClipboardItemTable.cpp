@@ -10,12 +10,11 @@ namespace tessarine {
 
 namespace {
 
-const char* const kInsert =
-    "INSERT INTO clipboard_items (id, checksum, kind, title, textPreview, ocrText, urlString, "
-    "colorHex, filePathsJSON, imageWidth, imageHeight, characterCount, lineCount, byteCount, "
-    "sourceBundleID, sourceAppName, pinboardID, isPinned, inlinePayload, externalBlobKey, "
-    "thumbnailPNG, isSensitive, createdAt, lastUsedAt, useCount) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kInsert = "INSERT INTO clipboard_items (id, checksum, kind, title, textPreview, ocrText, urlString, "
+                            "colorHex, filePathsJSON, imageWidth, imageHeight, characterCount, lineCount, byteCount, "
+                            "sourceBundleID, sourceAppName, pinboardID, isPinned, inlinePayload, externalBlobKey, "
+                            "thumbnailPNG, isSensitive, createdAt, lastUsedAt, useCount) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 const char* const kUpdate =
     "UPDATE clipboard_items SET checksum = ?, kind = ?, title = ?, textPreview = ?, ocrText = ?, "
@@ -58,8 +57,10 @@ int bindColumnsAfterID(SQLite::Statement& s, int first, const ClipboardItemRecor
 // Positions of the record's columns in one statement's result, looked up once.
 struct ItemColumns {
     explicit ItemColumns(const SQLite::Statement& s)
-        : id(SqlValues::columnIndex(s, "id")), checksum(SqlValues::columnIndex(s, "checksum")),
-          kind(SqlValues::columnIndex(s, "kind")), title(SqlValues::columnIndex(s, "title")),
+        : id(SqlValues::columnIndex(s, "id")),
+          checksum(SqlValues::columnIndex(s, "checksum")),
+          kind(SqlValues::columnIndex(s, "kind")),
+          title(SqlValues::columnIndex(s, "title")),
           textPreview(SqlValues::columnIndex(s, "textPreview")),
           ocrText(SqlValues::columnIndex(s, "ocrText")),
           urlString(SqlValues::columnIndex(s, "urlString")),
@@ -81,13 +82,11 @@ struct ItemColumns {
           createdAt(SqlValues::columnIndex(s, "createdAt")),
           lastUsedAt(SqlValues::columnIndex(s, "lastUsedAt")),
           useCount(SqlValues::columnIndex(s, "useCount"))
-    {
-    }
+    {}
 
-    int id, checksum, kind, title, textPreview, ocrText, urlString, colorHex, filePathsJSON,
-        imageWidth, imageHeight, characterCount, lineCount, byteCount, sourceBundleID,
-        sourceAppName, pinboardID, isPinned, inlinePayload, externalBlobKey, thumbnailPNG,
-        isSensitive, createdAt, lastUsedAt, useCount;
+    int id, checksum, kind, title, textPreview, ocrText, urlString, colorHex, filePathsJSON, imageWidth, imageHeight,
+        characterCount, lineCount, byteCount, sourceBundleID, sourceAppName, pinboardID, isPinned, inlinePayload,
+        externalBlobKey, thumbnailPNG, isSensitive, createdAt, lastUsedAt, useCount;
 };
 
 ClipboardItemKind decodeKind(const SQLite::Column& column)
@@ -141,7 +140,7 @@ std::optional<ClipboardItemRecord> fetchOne(SQLite::Database& db, const char* sq
     return decodeRow(statement, ItemColumns(statement));
 }
 
-} // namespace
+}  // namespace
 
 QList<ClipboardItemRecord> ClipboardItemTable::fetchAll(SQLite::Statement& statement, qsizetype expectedRows,
                                                         bool skipUnreadable)
@@ -168,8 +167,7 @@ std::optional<ClipboardItemRecord> ClipboardItemTable::fetchByID(SQLite::Databas
     return fetchOne(db, StorageSql::selectItemByID, id);
 }
 
-std::optional<ClipboardItemRecord> ClipboardItemTable::fetchByChecksum(SQLite::Database& db,
-                                                                       const QString& checksum)
+std::optional<ClipboardItemRecord> ClipboardItemTable::fetchByChecksum(SQLite::Database& db, const QString& checksum)
 {
     return fetchOne(db, StorageSql::selectItemByChecksum, checksum);
 }
@@ -197,4 +195,4 @@ bool ClipboardItemTable::deleteByID(SQLite::Database& db, const QString& id)
     return statement.exec() > 0;
 }
 
-} // namespace tessarine
+}  // namespace tessarine

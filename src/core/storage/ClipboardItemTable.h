@@ -37,4 +37,4 @@ public:
     static bool deleteByID(SQLite::Database& db, const QString& id);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -13,16 +13,14 @@ namespace tessarine {
 
 namespace {
 
-constexpr const char* selectItemsWithoutPinboard =
-    "SELECT * FROM clipboard_items WHERE pinboardID IS NULL";
+constexpr const char* selectItemsWithoutPinboard = "SELECT * FROM clipboard_items WHERE pinboardID IS NULL";
 
 bool holdsText(ClipboardItemKind kind)
 {
-    return kind == ClipboardItemKind::text || kind == ClipboardItemKind::code
-        || kind == ClipboardItemKind::link;
+    return kind == ClipboardItemKind::text || kind == ClipboardItemKind::code || kind == ClipboardItemKind::link;
 }
 
-} // namespace
+}  // namespace
 
 void CredentialsPinboardMigration::run(SQLite::Database& db)
 {
@@ -44,4 +42,4 @@ void CredentialsPinboardMigration::run(SQLite::Database& db)
     }
 }
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -20,4 +20,4 @@ public:
     static void run(SQLite::Database& db);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -93,7 +93,7 @@ int progressStep(void* stop)
     return shouldStop() ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 void DatabaseMigrator::checkWholeFile(SQLite::Database& db, const std::function<bool()>& shouldStop)
 {
@@ -115,10 +115,7 @@ void DatabaseMigrator::checkWholeFile(SQLite::Database& db, const std::function<
     }
 }
 
-DatabaseMigrator::DatabaseMigrator(std::vector<Migration> migrations)
-    : m_migrations(std::move(migrations))
-{
-}
+DatabaseMigrator::DatabaseMigrator(std::vector<Migration> migrations) : m_migrations(std::move(migrations)) {}
 
 DatabaseMigrator::Inspection DatabaseMigrator::inspect(SQLite::Database& db) const
 {
@@ -184,4 +181,4 @@ void DatabaseMigrator::migrate(SQLite::Database& db) const
     }
 }
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -58,4 +58,4 @@ private:
     std::vector<Migration> m_migrations;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

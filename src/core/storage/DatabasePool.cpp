@@ -20,12 +20,11 @@ void keepLogOnClose(SQLite::Database& connection)
     sqlite3_db_config(connection.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 DatabasePool::DatabasePool(std::optional<QString> path, Options options)
     : m_path(std::move(path)), m_options(std::move(options))
-{
-}
+{}
 
 DatabasePool::~DatabasePool()
 {
@@ -45,8 +44,8 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
     std::unique_ptr<DatabasePool> pool(new DatabasePool(path, options));
     translatingErrors([&] {
         // The writer never waits: a file busy in another process fails the statement at once.
-        pool->m_writer = std::make_unique<SQLite::Database>(
-            nativePath(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
+        pool->m_writer =
+            std::make_unique<SQLite::Database>(nativePath(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
         if (options.prepareConnection)
             options.prepareConnection(*pool->m_writer);
         if (options.inspectBeforeWriting) {
@@ -75,8 +74,7 @@ std::unique_ptr<DatabasePool> DatabasePool::openInMemory(const Options& options)
 {
     std::unique_ptr<DatabasePool> pool(new DatabasePool(std::nullopt, options));
     translatingErrors([&] {
-        pool->m_writer = std::make_unique<SQLite::Database>(
-            ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        pool->m_writer = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         if (options.prepareConnection)
             options.prepareConnection(*pool->m_writer);
     });
@@ -142,8 +140,7 @@ int DatabasePool::openReaderCount() const
 
 std::unique_ptr<SQLite::Database> DatabasePool::openReader() const
 {
-    auto reader = std::make_unique<SQLite::Database>(nativePath(*m_path), SQLite::OPEN_READONLY,
-                                                     readerBusyTimeoutMs);
+    auto reader = std::make_unique<SQLite::Database>(nativePath(*m_path), SQLite::OPEN_READONLY, readerBusyTimeoutMs);
     if (m_options.prepareConnection)
         m_options.prepareConnection(*reader);
     if (refusal())
@@ -159,9 +156,7 @@ std::unique_ptr<SQLite::Database> DatabasePool::openReader() const
 std::unique_ptr<SQLite::Database> DatabasePool::acquireReader()
 {
     std::unique_lock lock(m_readerMutex);
-    m_readerReleased.wait(lock, [this] {
-        return !m_idleReaders.empty() || m_openReaders < maximumReaderCount;
-    });
+    m_readerReleased.wait(lock, [this] { return !m_idleReaders.empty() || m_openReaders < maximumReaderCount; });
     if (!m_idleReaders.empty()) {
         std::unique_ptr<SQLite::Database> reader = std::move(m_idleReaders.back());
         m_idleReaders.pop_back();
@@ -192,4 +187,4 @@ void DatabasePool::releaseReader(std::unique_ptr<SQLite::Database> connection)
     m_readerReleased.notify_one();
 }
 
-} // namespace tessarine
+}  // namespace tessarine

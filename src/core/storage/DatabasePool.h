@@ -60,9 +60,8 @@ public:
     {
         awaitWritePermission();
         std::lock_guard lock(m_writerMutex);
-        return translatingErrors([&] {
-            return inTransaction(*m_writer, SQLite::TransactionBehavior::IMMEDIATE, body);
-        });
+        return translatingErrors(
+            [&] { return inTransaction(*m_writer, SQLite::TransactionBehavior::IMMEDIATE, body); });
     }
 
     /// Runs body(SQLite::Database&) in one read transaction that sees the last committed state.
@@ -71,9 +70,8 @@ public:
     {
         if (isInMemory()) {
             std::lock_guard lock(m_writerMutex);
-            return translatingErrors([&] {
-                return inTransaction(*m_writer, SQLite::TransactionBehavior::DEFERRED, body);
-            });
+            return translatingErrors(
+                [&] { return inTransaction(*m_writer, SQLite::TransactionBehavior::DEFERRED, body); });
         }
         return translatingErrors([&] {
             ReaderLease lease(*this);
@@ -116,8 +114,8 @@ private:
     DatabasePool(std::optional<QString> path, Options options);
 
     template <typename Body>
-    static auto inTransaction(SQLite::Database& connection, SQLite::TransactionBehavior behaviour,
-                              Body& body) -> std::invoke_result_t<Body&, SQLite::Database&>
+    static auto inTransaction(SQLite::Database& connection, SQLite::TransactionBehavior behaviour, Body& body)
+        -> std::invoke_result_t<Body&, SQLite::Database&>
     {
         using Result = std::invoke_result_t<Body&, SQLite::Database&>;
         SQLite::Transaction transaction(connection, behaviour);
@@ -168,4 +166,4 @@ private:
     int m_openReaders = 0;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

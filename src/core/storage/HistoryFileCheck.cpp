@@ -23,17 +23,16 @@ int stopWhenAsked(void* flag)
     return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 HistoryFileCheck::HistoryFileCheck(QString path, DatabasePool& pool, DatabasePool::ConnectionStep prepareConnection,
                                    bool checkWholeFile, RefusalHandler onRefused)
-    : m_path(std::move(path))
-    , m_pool(pool)
-    , m_prepareConnection(std::move(prepareConnection))
-    , m_onRefused(std::move(onRefused))
-    , m_thread([this, checkWholeFile] { run(checkWholeFile); })
-{
-}
+    : m_path(std::move(path)),
+      m_pool(pool),
+      m_prepareConnection(std::move(prepareConnection)),
+      m_onRefused(std::move(onRefused)),
+      m_thread([this, checkWholeFile] { run(checkWholeFile); })
+{}
 
 HistoryFileCheck::~HistoryFileCheck()
 {
@@ -90,8 +89,7 @@ void HistoryFileCheck::checkSearchIndexes()
     try {
         bool match = false;
         {
-            SQLite::Database connection(QFile::encodeName(m_path).toStdString(), SQLite::OPEN_READONLY,
-                                        kBusyTimeoutMs);
+            SQLite::Database connection(QFile::encodeName(m_path).toStdString(), SQLite::OPEN_READONLY, kBusyTimeoutMs);
             if (m_prepareConnection)
                 m_prepareConnection(connection);
             match = SearchIndexes::matchItems(connection);
@@ -113,4 +111,4 @@ void HistoryFileCheck::checkSearchIndexes()
     }
 }
 
-} // namespace tessarine
+}  // namespace tessarine

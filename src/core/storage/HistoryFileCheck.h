@@ -54,4 +54,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -67,14 +67,15 @@ void HistoryMigrations::initialSchema(SQLite::Database& db)
         {u"灵感与链接", u"#FF9F0A", 2},
     };
     for (const Seed& seed : seeds) {
-        PinboardTable::insert(db, PinboardRecord{
-                                      .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                      .name = QString::fromUtf16(seed.name),
-                                      .colorHex = QString::fromUtf16(seed.colorHex),
-                                      .sortOrder = seed.sortOrder,
-                                      .createdAt = QDateTime::currentDateTimeUtc(),
-                                  });
+        PinboardTable::insert(db,
+                              PinboardRecord{
+                                  .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                  .name = QString::fromUtf16(seed.name),
+                                  .colorHex = QString::fromUtf16(seed.colorHex),
+                                  .sortOrder = seed.sortOrder,
+                                  .createdAt = QDateTime::currentDateTimeUtc(),
+                              });
     }
 }
 
-} // namespace tessarine
+}  // namespace tessarine

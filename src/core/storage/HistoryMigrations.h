@@ -41,4 +41,4 @@ public:
     static void indexStamp(SQLite::Database& db);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

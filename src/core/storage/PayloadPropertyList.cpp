@@ -250,7 +250,7 @@ StoredPasteboardItem decodeItem(plist_t node)
     return item;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -269,8 +269,8 @@ QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArra
             representations.emplace_back(writer.addString(it.key()), writer.addData(it.value()));
         }
         const auto representationsRef = writer.addDictionary(std::move(representations));
-        itemRefs.push_back(writer.addDictionary({{writer.addString(QLatin1StringView(kRepresentationsKey)),
-                                                  representationsRef}}));
+        itemRefs.push_back(
+            writer.addDictionary({{writer.addString(QLatin1StringView(kRepresentationsKey)), representationsRef}}));
     }
     std::vector<std::pair<BinaryPropertyListWriter::Ref, BinaryPropertyListWriter::Ref>> root;
     root.emplace_back(writer.addString(QLatin1StringView(kItemsKey)), writer.addArray(std::move(itemRefs)));
@@ -289,7 +289,7 @@ QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArra
     return writer.finish(writer.addDictionary(std::move(root)));
 }
 
-} // namespace
+}  // namespace
 
 QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload)
 {
@@ -320,8 +320,7 @@ StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes)
         failDecoding("the top object is not a dictionary");
 
     StoredPasteboardPayload payload;
-    plist_t itemArray = requiredArray(root.get(), kItemsKey, "\"items\" is missing",
-                                      "\"items\" is not an array");
+    plist_t itemArray = requiredArray(root.get(), kItemsKey, "\"items\" is missing", "\"items\" is not an array");
     const uint32_t itemCount = plist_array_get_size(itemArray);
     payload.items.reserve(itemCount);
     for (uint32_t i = 0; i < itemCount; ++i)
@@ -341,4 +340,4 @@ StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes)
     return payload;
 }
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -21,4 +21,4 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, con
 /// StoredPasteboardPayload::maxDecodedBytes.
 StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes);
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -90,4 +90,4 @@ void PinboardTable::ensureCredentialsPinboard(SQLite::Database& db, const QDateT
         insert(db, credentialsPinboard(now));
 }
 
-} // namespace tessarine
+}  // namespace tessarine

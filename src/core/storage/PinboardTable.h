@@ -34,4 +34,4 @@ public:
     static void ensureCredentialsPinboard(SQLite::Database& db, const QDateTime& now);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -17,8 +17,8 @@ namespace {
 
 [[noreturn]] void fail(const QString& path, int error)
 {
-    throw FileSystemError("Cannot create the folder " + QDir::toNativeSeparators(path).toStdString()
-                              + ": " + std::strerror(error),
+    throw FileSystemError("Cannot create the folder " + QDir::toNativeSeparators(path).toStdString() + ": "
+                              + std::strerror(error),
                           error);
 }
 
@@ -43,7 +43,7 @@ void dropOthersAccess(const QByteArray& native, const QString& path, const char*
     }
 }
 
-} // namespace
+}  // namespace
 
 void PrivateFolder::create(const QString& path)
 {
@@ -71,7 +71,7 @@ void PrivateFolder::create(const QString& path)
     }
 }
 
-} // namespace tessarine
+}  // namespace tessarine
 
 namespace tessarine {
 
@@ -103,4 +103,4 @@ void PrivateFolder::restrictFile(const QString& path, bool createWhenMissing)
     dropOthersAccess(native, path, "file");
 }
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -25,4 +25,4 @@ public:
     static void restrictFile(const QString& path, bool createWhenMissing);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -23,12 +23,13 @@ std::optional<Stamp> stamp(SQLite::Database& db, const char* sql)
     return Stamp{statement.getColumn(0).getInt64(), statement.getColumn(1).getInt64()};
 }
 
-} // namespace
+}  // namespace
 
 bool SearchIndexes::matchItems(SQLite::Database& db)
 {
     const std::optional<Stamp> rows = stamp(db, StorageSql::selectRowStamp);
-    return rows && stamp(db, StorageSql::selectFullTextStamp) == rows && stamp(db, StorageSql::selectIndexStamp) == rows;
+    return rows && stamp(db, StorageSql::selectFullTextStamp) == rows
+        && stamp(db, StorageSql::selectIndexStamp) == rows;
 }
 
 void SearchIndexes::rebuild(SQLite::Database& db)
@@ -38,4 +39,4 @@ void SearchIndexes::rebuild(SQLite::Database& db)
     db.exec(StorageSql::recountItems);
 }
 
-} // namespace tessarine
+}  // namespace tessarine

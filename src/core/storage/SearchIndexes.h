@@ -24,4 +24,4 @@ public:
     static void rebuild(SQLite::Database& db);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -48,7 +48,7 @@ std::string joinClauses(const std::vector<std::string>& clauses)
     return joined;
 }
 
-} // namespace
+}  // namespace
 
 QStringList SearchQuery::words(const QString& query)
 {
@@ -190,8 +190,8 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
     // A pinboard holds few items, and a source filter is rare: SQLite's own plan serves them.
     result.m_plannerOnly = pinboardID.has_value() || sourceBundleID.has_value();
     result.m_orderIndex = kind ? "idx_items_kind_last_used"
-                          : pinnedOnly ? "idx_items_pinned_last_used"
-                                       : "idx_items_last_used";
+        : pinnedOnly           ? "idx_items_pinned_last_used"
+                               : "idx_items_last_used";
     return result;
 }
 
@@ -207,4 +207,4 @@ std::string SearchQuery::rowIDSql(Access access) const
     return head + "\n" + m_rowIDCondition + StorageSql::searchTail;
 }
 
-} // namespace tessarine
+}  // namespace tessarine

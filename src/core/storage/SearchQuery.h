@@ -80,4 +80,4 @@ private:
     bool m_plannerOnly = false;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -23,7 +23,7 @@ void requirePresent(const SQLite::Column& column, const char* name)
         failColumn(name, "is NULL");
 }
 
-} // namespace
+}  // namespace
 
 void SqlValues::bind(SQLite::Statement& statement, int index, const QString& text)
 {
@@ -37,8 +37,7 @@ void SqlValues::bind(SQLite::Statement& statement, int index, const QByteArray& 
     if (bytes.size() > std::numeric_limits<int>::max())
         throw StorageError("A value is too large for the database");
     static const char empty = 0;
-    statement.bind(index, bytes.isEmpty() ? static_cast<const void*>(&empty) : bytes.constData(),
-                   int(bytes.size()));
+    statement.bind(index, bytes.isEmpty() ? static_cast<const void*>(&empty) : bytes.constData(), int(bytes.size()));
 }
 
 void SqlValues::bind(SQLite::Statement& statement, int index, qint64 value)
@@ -117,4 +116,4 @@ int SqlValues::columnIndex(const SQLite::Statement& statement, const char* name)
     }
 }
 
-} // namespace tessarine
+}  // namespace tessarine

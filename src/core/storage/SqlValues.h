@@ -46,4 +46,4 @@ public:
     static int columnIndex(const SQLite::Statement& statement, const char* name);
 };
 
-} // namespace tessarine
+}  // namespace tessarine

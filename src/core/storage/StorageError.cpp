@@ -44,4 +44,4 @@ StorageFailureKind storageFailureKind(const std::exception& error)
     return StorageFailureKind::other;
 }
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -17,8 +17,7 @@ class DatabaseError : public StorageError {
 public:
     DatabaseError(const std::string& message, int code, int extendedCode)
         : StorageError(message), m_code(code), m_extendedCode(extendedCode)
-    {
-    }
+    {}
     int code() const noexcept { return m_code; }
     int extendedCode() const noexcept { return m_extendedCode; }
 
@@ -52,8 +51,7 @@ class FileSystemError final : public StorageError {
 public:
     explicit FileSystemError(const std::string& message, int errorNumber = 0)
         : StorageError(message), m_errorNumber(errorNumber)
-    {
-    }
+    {}
     int errorNumber() const noexcept { return m_errorNumber; }
 
 private:
@@ -66,4 +64,4 @@ enum class StorageFailureKind { diskFull, notWritable, damaged, other };
 /// Sorts an error thrown by the history store (anything else is `other`).
 StorageFailureKind storageFailureKind(const std::exception& error);
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -192,7 +192,8 @@ END;
     // ids. The search indexes are kept by the same triggers, so a file whose rows were
     // renumbered behind their back (a dump and restore, a VACUUM) shows as a sum that no longer
     // matches. Unknown (NULL) until the indexes were first checked against the rows.
-    static constexpr const char* createIndexStamp = R"sql(ALTER TABLE clipboard_item_counts ADD COLUMN rowidTotal INTEGER;
+    static constexpr const char* createIndexStamp =
+        R"sql(ALTER TABLE clipboard_item_counts ADD COLUMN rowidTotal INTEGER;
 
 UPDATE clipboard_item_counts SET rowidTotal = 0 WHERE id = 1 AND NOT EXISTS (SELECT 1 FROM clipboard_items);
 
@@ -222,8 +223,7 @@ END;
     // Checking and rebuilding the search indexes.
     static constexpr const char* selectIndexStamp =
         "SELECT totalItems, rowidTotal FROM clipboard_item_counts WHERE id = 1";
-    static constexpr const char* selectRowStamp =
-        "SELECT COUNT(*), coalesce(SUM(rowid), 0) FROM clipboard_items";
+    static constexpr const char* selectRowStamp = "SELECT COUNT(*), coalesce(SUM(rowid), 0) FROM clipboard_items";
     // The trigram table keeps one size row per item it indexes, under the item's row id.
     static constexpr const char* selectFullTextStamp =
         "SELECT COUNT(*), coalesce(SUM(id), 0) FROM clipboard_items_fts_docsize";
@@ -247,8 +247,7 @@ FROM clipboard_items)sql";
     static constexpr const char* createMigrationsTable =
         "CREATE TABLE IF NOT EXISTS tessarine_migrations (identifier TEXT NOT NULL PRIMARY KEY)";
     static constexpr const char* selectAppliedMigrations = "SELECT identifier FROM tessarine_migrations";
-    static constexpr const char* insertAppliedMigration =
-        "INSERT INTO tessarine_migrations (identifier) VALUES (?)";
+    static constexpr const char* insertAppliedMigration = "INSERT INTO tessarine_migrations (identifier) VALUES (?)";
 
     // Rows.
     static constexpr const char* selectItemByID = "SELECT * FROM clipboard_items WHERE id = ?";
@@ -348,4 +347,4 @@ FROM clipboard_items)sql";
         "SELECT COUNT(*) FROM clipboard_items WHERE isPinned = 1 OR pinboardID IS NOT NULL";
 };
 
-} // namespace tessarine
+}  // namespace tessarine

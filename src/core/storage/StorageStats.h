@@ -17,4 +17,4 @@ struct StorageStats {
     bool operator==(const StorageStats&) const = default;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -9,7 +9,7 @@ namespace tessarine {
 namespace {
 
 constexpr qint64 kMsecsPerDay = 86'400'000;
-constexpr qint64 kUnixEpochJulianDay = 2440588; // QDate(1970, 1, 1).toJulianDay()
+constexpr qint64 kUnixEpochJulianDay = 2440588;  // QDate(1970, 1, 1).toJulianDay()
 
 // Reads exactly `width` ASCII digits starting at `position`.
 std::optional<int> digits(std::string_view text, size_t position, size_t width)
@@ -26,7 +26,7 @@ std::optional<int> digits(std::string_view text, size_t position, size_t width)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::string StoredDate::toText(const QDateTime& date)
 {
@@ -36,9 +36,8 @@ std::string StoredDate::toText(const QDateTime& date)
     const QDate day = utc.date();
     const QTime time = utc.time();
     char buffer[40];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d",
-                                      day.year(), day.month(), day.day(), time.hour(),
-                                      time.minute(), time.second(), time.msec());
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", day.year(),
+                                     day.month(), day.day(), time.hour(), time.minute(), time.second(), time.msec());
     return std::string(buffer, size_t(length));
 }
 
@@ -46,8 +45,7 @@ std::optional<QDateTime> StoredDate::fromText(std::string_view text)
 {
     if (text.size() != 19 && text.size() != 23)
         return std::nullopt;
-    if (text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') || text[13] != ':'
-        || text[16] != ':')
+    if (text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':')
         return std::nullopt;
     const auto year = digits(text, 0, 4);
     const auto month = digits(text, 5, 2);
@@ -65,8 +63,7 @@ std::optional<QDateTime> StoredDate::fromText(std::string_view text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     // Built from milliseconds: a local-time constructor could shift times in a DST gap.
-    const qint64 msecs = (date.toJulianDay() - kUnixEpochJulianDay) * kMsecsPerDay
-                         + time.msecsSinceStartOfDay();
+    const qint64 msecs = (date.toJulianDay() - kUnixEpochJulianDay) * kMsecsPerDay + time.msecsSinceStartOfDay();
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
@@ -75,4 +72,4 @@ QDateTime StoredDate::distantPast()
     return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
-} // namespace tessarine
+}  // namespace tessarine

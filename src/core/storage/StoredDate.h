@@ -22,4 +22,4 @@ public:
     static QDateTime distantPast();
 };
 
-} // namespace tessarine
+}  // namespace tessarine

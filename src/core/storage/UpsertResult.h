@@ -12,4 +12,4 @@ struct UpsertResult {
     bool operator==(const UpsertResult&) const = default;
 };
 
-} // namespace tessarine
+}  // namespace tessarine

@@ -139,16 +139,16 @@ struct PasteRun {
         }
         const bool posted = DirectPasteService::synthesizeCommandV(*run->platform.keys);
         // The item is on the clipboard either way; only a posted shortcut is a paste.
-        finish(run, posted ? PasteExecutionOutcome::pastedDirectly
-                           : PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
+        finish(run,
+               posted ? PasteExecutionOutcome::pastedDirectly : PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
     }
 };
 
 }  // namespace
 
-QList<LazyPasteboardItemWriter> DirectPasteService::writersFor(
-    const ClipboardItemRecord& item, const std::optional<StoredPasteboardPayload>& payload,
-    bool asPlainText, const QString& selfBundleID)
+QList<LazyPasteboardItemWriter> DirectPasteService::writersFor(const ClipboardItemRecord& item,
+                                                               const std::optional<StoredPasteboardPayload>& payload,
+                                                               bool asPlainText, const QString& selfBundleID)
 {
     if (!asPlainText && payload) {
         QList<LazyPasteboardItemWriter> writers;
@@ -160,18 +160,16 @@ QList<LazyPasteboardItemWriter> DirectPasteService::writersFor(
         if (!writers.isEmpty())
             return writers;
     }
-    const QString text = asPlainText && payload && payload->plainTextFallback
-                             ? *payload->plainTextFallback
-                             : item.textPreview;
+    const QString text =
+        asPlainText && payload && payload->plainTextFallback ? *payload->plainTextFallback : item.textPreview;
     if (text.isEmpty())
         return {};
     return {plainTextWriter(text, selfBundleID)};
 }
 
 bool DirectPasteService::writeToPasteboard(const ClipboardItemRecord& item,
-                                           const std::optional<StoredPasteboardPayload>& payload,
-                                           bool asPlainText, Pasteboard& pasteboard,
-                                           const QString& selfBundleID)
+                                           const std::optional<StoredPasteboardPayload>& payload, bool asPlainText,
+                                           Pasteboard& pasteboard, const QString& selfBundleID)
 {
     // Decide first: a paste with nothing to write must not wipe the user's clipboard.
     const QList<LazyPasteboardItemWriter> writers = writersFor(item, payload, asPlainText, selfBundleID);
@@ -185,28 +183,26 @@ bool DirectPasteService::writeToPasteboard(const ClipboardItemRecord& item,
 }
 
 void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRecord& item,
-                                      const std::optional<StoredPasteboardPayload>& payload,
-                                      bool asPlainText, bool copyOnly, bool enableDirectPaste,
-                                      const std::optional<RunningApplication>& targetApplication,
-                                      const std::function<void()>& dismissPanelBeforePaste,
-                                      QObject* context, Completion completion,
-                                      const QString& selfBundleID)
-{
-    performPaste(platform, item, [payload] { return payload; }, nullptr, asPlainText, copyOnly, enableDirectPaste,
-                 targetApplication, dismissPanelBeforePaste, context, std::move(completion), selfBundleID);
-}
-
-void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRecord& item, PayloadLoader loadPayload,
-                                      QThreadPool* loaderPool, bool asPlainText, bool copyOnly,
-                                      bool enableDirectPaste,
+                                      const std::optional<StoredPasteboardPayload>& payload, bool asPlainText,
+                                      bool copyOnly, bool enableDirectPaste,
                                       const std::optional<RunningApplication>& targetApplication,
                                       const std::function<void()>& dismissPanelBeforePaste, QObject* context,
                                       Completion completion, const QString& selfBundleID)
 {
-    auto run = std::make_shared<PasteRun>(PasteRun{platform, QPointer<QObject>(context), context != nullptr,
-                                                   std::move(completion), copyOnly, enableDirectPaste,
-                                                   targetApplication, dismissPanelBeforePaste, std::nullopt,
-                                                   QDeadlineTimer()});
+    performPaste(
+        platform, item, [payload] { return payload; }, nullptr, asPlainText, copyOnly, enableDirectPaste,
+        targetApplication, dismissPanelBeforePaste, context, std::move(completion), selfBundleID);
+}
+
+void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRecord& item, PayloadLoader loadPayload,
+                                      QThreadPool* loaderPool, bool asPlainText, bool copyOnly, bool enableDirectPaste,
+                                      const std::optional<RunningApplication>& targetApplication,
+                                      const std::function<void()>& dismissPanelBeforePaste, QObject* context,
+                                      Completion completion, const QString& selfBundleID)
+{
+    auto run = std::make_shared<PasteRun>(
+        PasteRun{platform, QPointer<QObject>(context), context != nullptr, std::move(completion), copyOnly,
+                 enableDirectPaste, targetApplication, dismissPanelBeforePaste, std::nullopt, QDeadlineTimer()});
     const QString marker = selfBundleID.isEmpty() ? fallbackBundleID : selfBundleID;
     // The payload is decoded and its writers built where it loads; only the prepared items
     // travel back, and the decoded payload is freed there.

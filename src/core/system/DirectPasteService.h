@@ -54,8 +54,8 @@ public:
     static constexpr int activationTimeoutMs = 200;
     static constexpr int activationPollMs = 10;
     /// Kept for the settings links; opening it does nothing on X11.
-    static inline const QString accessibilitySettingsURL = QStringLiteral(
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    static inline const QString accessibilitySettingsURL =
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 
     /// The writers for `item`: one per stored item of `payload` (rich), or one plain-text
     /// writer (the payload's plain-text fallback, else the item's text preview). Empty
@@ -68,9 +68,8 @@ public:
     /// was and the answer is false; otherwise it is replaced and the answer is whether
     /// the system took the items.
     static bool writeToPasteboard(const ClipboardItemRecord& item,
-                                  const std::optional<StoredPasteboardPayload>& payload,
-                                  bool asPlainText, Pasteboard& pasteboard,
-                                  const QString& selfBundleID);
+                                  const std::optional<StoredPasteboardPayload>& payload, bool asPlainText,
+                                  Pasteboard& pasteboard, const QString& selfBundleID);
 
     /// Writes `item` to the clipboard, then calls `dismissPanelBeforePaste`, then, when
     /// direct paste is wanted and possible, activates `targetApplication` (unless it is this
@@ -82,12 +81,10 @@ public:
     /// loop. Nothing more happens once `context` is destroyed. `selfBundleID` empty:
     /// fallbackBundleID. `platform` must outlive the paste.
     static void performPaste(Platform& platform, const ClipboardItemRecord& item,
-                             const std::optional<StoredPasteboardPayload>& payload,
-                             bool asPlainText, bool copyOnly, bool enableDirectPaste,
-                             const std::optional<RunningApplication>& targetApplication,
-                             const std::function<void()>& dismissPanelBeforePaste,
-                             QObject* context, Completion completion,
-                             const QString& selfBundleID = fallbackBundleID);
+                             const std::optional<StoredPasteboardPayload>& payload, bool asPlainText, bool copyOnly,
+                             bool enableDirectPaste, const std::optional<RunningApplication>& targetApplication,
+                             const std::function<void()>& dismissPanelBeforePaste, QObject* context,
+                             Completion completion, const QString& selfBundleID = fallbackBundleID);
 
     /// The same with the payload still to load. With `loaderPool`, `loadPayload` runs there
     /// and what is written is prepared there too, so a large payload never holds up the

@@ -4,10 +4,8 @@ namespace tessarine {
 
 LazyPasteboardItemWriter::LazyPasteboardItemWriter(QMap<QString, QByteArray> representations,
                                                    const QString& selfBundleID)
-    : m_representations(std::move(representations))
-    , m_selfBundleIDData(selfBundleID.toUtf8())
-{
-}
+    : m_representations(std::move(representations)), m_selfBundleIDData(selfBundleID.toUtf8())
+{}
 
 QStringList LazyPasteboardItemWriter::writableTypes() const
 {

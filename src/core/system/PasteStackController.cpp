@@ -26,8 +26,7 @@ void PasteStackController::toggleCollecting()
 
 void PasteStackController::toggleDirection()
 {
-    m_direction = m_direction == PasteStackDirection::fifo ? PasteStackDirection::lifo
-                                                           : PasteStackDirection::fifo;
+    m_direction = m_direction == PasteStackDirection::fifo ? PasteStackDirection::lifo : PasteStackDirection::fifo;
     notify();
 }
 
@@ -45,8 +44,7 @@ std::optional<ClipboardItemRecord> PasteStackController::popNext()
 {
     if (m_queue.isEmpty())
         return std::nullopt;
-    ClipboardItemRecord next = m_direction == PasteStackDirection::lifo ? m_queue.takeLast()
-                                                                        : m_queue.takeFirst();
+    ClipboardItemRecord next = m_direction == PasteStackDirection::lifo ? m_queue.takeLast() : m_queue.takeFirst();
     notify();
     return next;
 }

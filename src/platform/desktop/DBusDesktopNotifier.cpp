@@ -17,7 +17,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 void closeNotification(quint32 id)
 {
-    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    QDBusMessage close =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     close << id;
     QDBusConnection::sessionBus().asyncCall(close);
 }

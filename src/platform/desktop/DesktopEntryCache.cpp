@@ -13,8 +13,7 @@ const QString kApplications = QStringLiteral("applications");
 
 }  // namespace
 
-DesktopEntryCache::DesktopEntryCache(std::optional<QStringList> dataFolders)
-    : m_dataFolders(std::move(dataFolders))
+DesktopEntryCache::DesktopEntryCache(std::optional<QStringList> dataFolders) : m_dataFolders(std::move(dataFolders))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);

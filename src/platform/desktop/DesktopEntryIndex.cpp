@@ -79,8 +79,7 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
 
 DesktopEntryIndex DesktopEntryIndex::fromStandardLocations()
 {
-    return fromFolders(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                 QStringLiteral("applications"),
+    return fromFolders(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("applications"),
                                                  QStandardPaths::LocateDirectory));
 }
 
@@ -90,8 +89,7 @@ DesktopEntryIndex DesktopEntryIndex::fromFolders(const QStringList& applicationF
     QSet<QString> seen;
     for (const QString& folder : applicationFolders) {
         const QDir root(folder);
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QString id = root.relativeFilePath(path);

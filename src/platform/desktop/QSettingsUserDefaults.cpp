@@ -11,8 +11,7 @@ namespace tessarine {
 
 QSettingsUserDefaults::QSettingsUserDefaults(QStringList keysKeptInMemory)
     : QSettingsUserDefaults(defaultFilePath(), std::move(keysKeptInMemory))
-{
-}
+{}
 
 QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath, QStringList keysKeptInMemory)
     : m_keysKeptInMemory(keysKeptInMemory.cbegin(), keysKeptInMemory.cend())

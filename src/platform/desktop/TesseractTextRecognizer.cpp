@@ -55,12 +55,11 @@ QImage flattenedOnWhite(const QImage& image)
 class TesseractTextRecognizer::Worker final {
 public:
     Worker(QString languages, QString dataPath, std::chrono::milliseconds engineIdleRelease)
-        : m_languages(std::move(languages))
-        , m_dataPath(std::move(dataPath))
-        , m_engineIdleRelease(engineIdleRelease)
-        , m_thread([this] { run(); })
-    {
-    }
+        : m_languages(std::move(languages)),
+          m_dataPath(std::move(dataPath)),
+          m_engineIdleRelease(engineIdleRelease),
+          m_thread([this] { run(); })
+    {}
 
     ~Worker()
     {
@@ -78,8 +77,8 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_jobs.push_back(Job{std::move(source), QPointer<QObject>(context), context != nullptr,
-                                 std::move(completion)});
+            m_jobs.push_back(
+                Job{std::move(source), QPointer<QObject>(context), context != nullptr, std::move(completion)});
         }
         m_wake.notify_one();
     }
@@ -160,8 +159,7 @@ private:
         const QByteArray languages = m_languages.toUtf8();
         // Keep the engine's diagnostics out of the program's output.
         engine->SetVariable("debug_file", "/dev/null");
-        if (engine->Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(),
-                         tesseract::OEM_DEFAULT)
+        if (engine->Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(), tesseract::OEM_DEFAULT)
             != 0) {
             m_engineFailed = true;
             return false;
@@ -197,8 +195,7 @@ private:
                 return std::nullopt;
             image = flattenedOnWhite(decoded);
         }
-        m_engine->SetImage(image.constBits(), image.width(), image.height(), 3,
-                           static_cast<int>(image.bytesPerLine()));
+        m_engine->SetImage(image.constBits(), image.width(), image.height(), 3, static_cast<int>(image.bytesPerLine()));
         m_engine->SetSourceResolution(96);
         if (m_engine->Recognize(nullptr) != 0) {
             m_engine->Clear();
@@ -240,8 +237,7 @@ private:
 TesseractTextRecognizer::TesseractTextRecognizer(QString languages, QString dataPath,
                                                  std::chrono::milliseconds engineIdleRelease)
     : m_worker(std::make_unique<Worker>(std::move(languages), std::move(dataPath), engineIdleRelease))
-{
-}
+{}
 
 bool TesseractTextRecognizer::isEngineLoaded() const
 {

@@ -36,18 +36,14 @@ bool desktopEntryFlag(const QByteArray& contents, QByteArrayView key)
 }  // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem()
-    : XdgAutostartLoginItem(
-          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-              + QStringLiteral("/autostart"),
-          QCoreApplication::applicationFilePath())
-{
-}
+    : XdgAutostartLoginItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                + QStringLiteral("/autostart"),
+                            QCoreApplication::applicationFilePath())
+{}
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString autostartDirectory, QString executablePath)
-    : m_directory(std::move(autostartDirectory))
-    , m_executablePath(std::move(executablePath))
-{
-}
+    : m_directory(std::move(autostartDirectory)), m_executablePath(std::move(executablePath))
+{}
 
 QString XdgAutostartLoginItem::entryPath() const
 {
@@ -87,8 +83,7 @@ LoginItemStatus XdgAutostartLoginItem::status() const
     const QByteArray contents = file.read(64 * 1024);
     if (desktopEntryFlag(contents, "Hidden"))
         return LoginItemStatus::disabled;
-    if (contents.contains("X-GNOME-Autostart-enabled")
-        && !desktopEntryFlag(contents, "X-GNOME-Autostart-enabled"))
+    if (contents.contains("X-GNOME-Autostart-enabled") && !desktopEntryFlag(contents, "X-GNOME-Autostart-enabled"))
         return LoginItemStatus::disabled;
     return LoginItemStatus::enabled;
 }

@@ -4,10 +4,7 @@
 
 namespace tessarine {
 
-FakeClock::FakeClock()
-    : m_now(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC)
-{
-}
+FakeClock::FakeClock() : m_now(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC) {}
 
 QDateTime FakeClock::now() const
 {

@@ -4,10 +4,7 @@
 
 namespace tessarine {
 
-FakeWorkspace::FakeWorkspace(qint64 currentProcessID)
-    : m_currentProcessID(currentProcessID)
-{
-}
+FakeWorkspace::FakeWorkspace(qint64 currentProcessID) : m_currentProcessID(currentProcessID) {}
 
 std::optional<RunningApplication> FakeWorkspace::frontApplication() const
 {

@@ -10,18 +10,18 @@ namespace {
 PasteboardReadFailure failureOf(X11SelectionReader::Status status)
 {
     switch (status) {
-    case X11SelectionReader::Status::timedOut: return PasteboardReadFailure::timedOut;
-    case X11SelectionReader::Status::tooLarge: return PasteboardReadFailure::tooLarge;
-    default: return PasteboardReadFailure::other;
+    case X11SelectionReader::Status::timedOut:
+        return PasteboardReadFailure::timedOut;
+    case X11SelectionReader::Status::tooLarge:
+        return PasteboardReadFailure::tooLarge;
+    default:
+        return PasteboardReadFailure::other;
     }
 }
 
 }  // namespace
 
-X11ClipboardLoader::X11ClipboardLoader(Done done)
-    : m_done(std::move(done))
-{
-}
+X11ClipboardLoader::X11ClipboardLoader(Done done) : m_done(std::move(done)) {}
 
 X11ClipboardLoader::~X11ClipboardLoader()
 {

@@ -27,8 +27,8 @@ const QList<MappingEntry>& mappingTable()
     static const QList<MappingEntry> table{
         {PasteboardType::utf8PlainText,
          {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain;charset=UTF-8"),
-          QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain"), QStringLiteral("STRING"),
-          QStringLiteral("TEXT"), QStringLiteral("COMPOUND_TEXT")}},
+          QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain"), QStringLiteral("STRING"), QStringLiteral("TEXT"),
+          QStringLiteral("COMPOUND_TEXT")}},
         {PasteboardType::html, {QStringLiteral("text/html")}},
         {PasteboardType::rtf, {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}},
         {PasteboardType::png, {QStringLiteral("image/png")}},
@@ -39,8 +39,7 @@ const QList<MappingEntry>& mappingTable()
         {PasteboardType::heic, {QStringLiteral("image/heic")}},
         {PasteboardType::fileURL, {QStringLiteral("text/uri-list")}},
         {PasteboardType::concealed,
-         {QStringLiteral("x-kde-passwordManagerHint"),
-          QStringLiteral("text/x-kde-passwordManagerHint")}},
+         {QStringLiteral("x-kde-passwordManagerHint"), QStringLiteral("text/x-kde-passwordManagerHint")}},
         {PasteboardType::transient, {QStringLiteral("application/x-kde-onlyReplaceEmpty")}},
     };
     return table;
@@ -93,7 +92,7 @@ const MappingEntry* entryForType(const QString& type)
 bool isCoreImageType(const QString& type)
 {
     return type == PasteboardType::png || type == PasteboardType::tiff || type == PasteboardType::jpeg
-           || type == PasteboardType::gif || type == PasteboardType::webp || type == PasteboardType::heic;
+        || type == PasteboardType::gif || type == PasteboardType::webp || type == PasteboardType::heic;
 }
 
 // The type an image target is kept under: its own where the core knows it, else PNG
@@ -130,10 +129,8 @@ const QList<std::pair<QString, QByteArray>>& convertibleImageTargets()
 class ImageMimeData final : public QMimeData {
 public:
     ImageMimeData(QByteArray source, QStringList conversions)
-        : m_source(std::move(source))
-        , m_conversions(std::move(conversions))
-    {
-    }
+        : m_source(std::move(source)), m_conversions(std::move(conversions))
+    {}
 
     QStringList formats() const override
     {
@@ -200,8 +197,8 @@ private:
 bool isBookkeepingTarget(const QString& target)
 {
     static const QStringList bookkeeping{
-        QStringLiteral("TARGETS"),      QStringLiteral("TIMESTAMP"), QStringLiteral("MULTIPLE"),
-        QStringLiteral("SAVE_TARGETS"), QStringLiteral("DELETE"),    QStringLiteral("INCR"),
+        QStringLiteral("TARGETS"),         QStringLiteral("TIMESTAMP"),        QStringLiteral("MULTIPLE"),
+        QStringLiteral("SAVE_TARGETS"),    QStringLiteral("DELETE"),           QStringLiteral("INCR"),
         QStringLiteral("INSERT_PROPERTY"), QStringLiteral("INSERT_SELECTION"),
     };
     return bookkeeping.contains(target);
@@ -213,7 +210,7 @@ bool isImageTarget(const QString& target)
     if (target == QStringLiteral("application/ico") || target == QStringLiteral("text/ico"))
         return true;
     return target.startsWith(QStringLiteral("image/"), Qt::CaseInsensitive)
-           && !target.contains(QStringLiteral("svg"), Qt::CaseInsensitive);
+        && !target.contains(QStringLiteral("svg"), Qt::CaseInsensitive);
 }
 
 QString chooseImageTarget(const QStringList& targets)

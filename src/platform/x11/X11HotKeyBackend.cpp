@@ -22,11 +22,16 @@ namespace {
 
 // The modifiers a hot key may use; lock keys and pointer buttons in an event's state
 // are ignored when a press is matched.
-constexpr quint16 kComboModifierMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL
-                                       | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr quint16 kComboModifierMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-Display* asDisplay(void* p) { return static_cast<Display*>(p); }
-xcb_connection_t* asConnection(void* p) { return static_cast<xcb_connection_t*>(p); }
+Display* asDisplay(void* p)
+{
+    return static_cast<Display*>(p);
+}
+xcb_connection_t* asConnection(void* p)
+{
+    return static_cast<xcb_connection_t*>(p);
+}
 
 QByteArray keyName(const char* name)
 {
@@ -40,8 +45,7 @@ QHash<QByteArray, quint8> keycodesByXkbName(Display* display)
     XkbDescPtr xkb = XkbGetMap(display, 0, XkbUseCoreKbd);
     if (!xkb)
         return byName;
-    if (XkbGetNames(display, XkbKeyNamesMask | XkbKeyAliasesMask, xkb) == Success && xkb->names
-        && xkb->names->keys) {
+    if (XkbGetNames(display, XkbKeyNamesMask | XkbKeyAliasesMask, xkb) == Success && xkb->names && xkb->names->keys) {
         for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc) {
             const QByteArray name = keyName(xkb->names->keys[kc].name);
             // Should a keymap give one name to two keycodes, the lower one is the key.
@@ -86,8 +90,7 @@ X11HotKeyBackend::X11HotKeyBackend()
         XFreeModifiermap(map);
     }
     int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    m_hasXkb = XkbQueryExtension(asDisplay(m_display), &opcode, &m_xkbEventBase, &errorBase,
-                                 &major, &minor);
+    m_hasXkb = XkbQueryExtension(asDisplay(m_display), &opcode, &m_xkbEventBase, &errorBase, &major, &minor);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -137,9 +140,8 @@ bool X11HotKeyBackend::grabAllVariants(const Grab& grab)
     auto* conn = asConnection(m_connection);
     QList<quint16> taken;
     for (quint16 variant : lockVariants()) {
-        const auto cookie = xcb_grab_key_checked(conn, 0, m_root, grab.modifiers | variant,
-                                                 grab.keycode, XCB_GRAB_MODE_ASYNC,
-                                                 XCB_GRAB_MODE_ASYNC);
+        const auto cookie = xcb_grab_key_checked(conn, 0, m_root, grab.modifiers | variant, grab.keycode,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         // A checked request reports BadAccess here, not through Qt's error output.
         XcbReply<xcb_generic_error_t> error(xcb_request_check(conn, cookie));
         if (error) {
@@ -218,8 +220,7 @@ void X11HotKeyBackend::refreshKeyMapsIfStale() const
     m_nativeByKeyCode.clear();
     m_keyCodeByNative.clear();
     auto* display = asDisplay(m_display);
-    const QHash<QByteArray, quint8> byName = m_hasXkb ? keycodesByXkbName(display)
-                                                      : QHash<QByteArray, quint8>();
+    const QHash<QByteArray, quint8> byName = m_hasXkb ? keycodesByXkbName(display) : QHash<QByteArray, quint8>();
     for (const auto& entry : KeyCodeTable::entries()) {
         quint8 native = 0;
         if (!byName.isEmpty()) {

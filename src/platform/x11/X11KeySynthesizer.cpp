@@ -29,7 +29,10 @@ struct XFreeDeleter {
     }
 };
 
-Display* asDisplay(void* p) { return static_cast<Display*>(p); }
+Display* asDisplay(void* p)
+{
+    return static_cast<Display*>(p);
+}
 
 // Lower-case WM_CLASS names (class or instance) of terminal emulators, by the keys each
 // pastes CLIPBOARD with out of the box.
@@ -37,8 +40,8 @@ Display* asDisplay(void* p) { return static_cast<Display*>(p); }
 // SELECT being PRIMARY unless selectToClipboard is set, and nothing to Control+Shift+V;
 // rxvt-unicode pastes PRIMARY with Shift+Insert and CLIPBOARD only with Control+Meta+V.
 constexpr std::array<QLatin1StringView, 6> kPrimaryTerminalClasses{
-    QLatin1StringView("xterm"),  QLatin1StringView("uxterm"), QLatin1StringView("koi8rxterm"),
-    QLatin1StringView("urxvt"),  QLatin1StringView("rxvt"),   QLatin1StringView("rxvt-unicode"),
+    QLatin1StringView("xterm"), QLatin1StringView("uxterm"), QLatin1StringView("koi8rxterm"),
+    QLatin1StringView("urxvt"), QLatin1StringView("rxvt"),   QLatin1StringView("rxvt-unicode"),
 };
 
 // The VTE terminals (GNOME Terminal and Console, Ptyxis, Xfce, MATE, LXTerminal,
@@ -137,9 +140,9 @@ QStringList X11KeySynthesizer::activeWindowClasses() const
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* raw = nullptr;
-        if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), activeAtom, 0, 1, False, XA_WINDOW,
-                               &type, &format, &count, &after, &raw)
-                == Success) {
+        if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), activeAtom, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &raw)
+            == Success) {
             std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
             if (data && type == XA_WINDOW && format == 32 && count == 1)
                 window = *reinterpret_cast<Window*>(data.get());

@@ -55,8 +55,7 @@ private:
 
 }  // namespace
 
-X11Pasteboard::X11Pasteboard(QClipboard& clipboard)
-    : m_clipboard(clipboard)
+X11Pasteboard::X11Pasteboard(QClipboard& clipboard) : m_clipboard(clipboard)
 {
     QObject::connect(&m_clipboard, &QClipboard::changed, &m_context, [this](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard)

@@ -74,8 +74,8 @@ quint32 X11SelectionReader::owner()
 {
     if (!isValid())
         return XCB_NONE;
-    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+    XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
     return reply ? reply->owner : quint32(XCB_NONE);
 }
 
@@ -87,8 +87,7 @@ quint32 X11SelectionReader::atom(const QString& name)
         return XCB_NONE;
     const QByteArray latin = name.toLatin1();
     XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(latin.size()), latin.constData()),
-        nullptr));
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(latin.size()), latin.constData()), nullptr));
     const quint32 value = reply ? reply->atom : quint32(XCB_NONE);
     if (value != XCB_NONE) {
         m_atoms.insert(name, value);
@@ -105,8 +104,8 @@ QString X11SelectionReader::atomName(quint32 value)
         xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, value), nullptr));
     if (!reply)
         return {};
-    const QString name = QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
-                                             xcb_get_atom_name_name_length(reply.get()));
+    const QString name =
+        QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
     m_names.insert(value, name);
     m_atoms.insert(name, value);
     return name;
@@ -150,12 +149,11 @@ std::optional<QStringList> X11SelectionReader::targets()
             pending.append({value, xcb_get_atom_name(m_connection, value)});
     }
     for (const auto& [value, cookie] : pending) {
-        XcbReply<xcb_get_atom_name_reply_t> reply(
-            xcb_get_atom_name_reply(m_connection, cookie, nullptr));
+        XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, nullptr));
         if (!reply)
             continue;
-        const QString name = QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
-                                                 xcb_get_atom_name_name_length(reply.get()));
+        const QString name =
+            QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
         m_names.insert(value, name);
         m_atoms.insert(name, value);
     }
@@ -178,8 +176,7 @@ X11SelectionReader::Result X11SelectionReader::convert(const QString& target, qi
         return {};
     xcb_delete_property(m_connection, m_window, property);
     m_currentTarget = targetAtom;
-    xcb_convert_selection(m_connection, m_window, m_clipboard, targetAtom, property,
-                          XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_clipboard, targetAtom, property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     Result result = waitAndRead(property, maxBytes);
     if (result.status != Status::ok && result.status != Status::noData)
@@ -229,8 +226,7 @@ X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property, qin
     return {Status::ok, std::move(whole)};
 }
 
-bool X11SelectionReader::waitForEvent(quint8 responseType, quint32 property, quint32* notified,
-                                      bool* timedOut)
+bool X11SelectionReader::waitForEvent(quint8 responseType, quint32 property, quint32* notified, bool* timedOut)
 {
     *timedOut = false;
     const QDeadlineTimer deadline(stepTimeoutMs);
@@ -267,24 +263,23 @@ bool X11SelectionReader::waitForEvent(quint8 responseType, quint32 property, qui
         }
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (notify->window == m_window && notify->atom == property
-                && notify->state == XCB_PROPERTY_NEW_VALUE)
+            if (notify->window == m_window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE)
                 return true;
         }
     }
 }
 
-bool X11SelectionReader::readProperty(quint32 property, quint32* type, qint64 maxBytes,
-                                      bool* tooLarge, QByteArray& bytes)
+bool X11SelectionReader::readProperty(quint32 property, quint32* type, qint64 maxBytes, bool* tooLarge,
+                                      QByteArray& bytes)
 {
     *tooLarge = false;
     quint32 offset = 0;
     for (;;) {
-        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY,
-                             offset, propertyChunkUnits),
-            nullptr));
+        XcbReply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY,
+                                                    offset, propertyChunkUnits),
+                                   nullptr));
         if (!reply)
             return false;
         *type = reply->type;

@@ -73,8 +73,7 @@ private:
     bool waitForEvent(quint8 responseType, quint32 property, quint32* notified, bool* timedOut);
     /// Appends the property's value to `out`; false when it could not be read or (then
     /// `tooLarge` is set) `out` would hold more than `maxBytes`.
-    bool readProperty(quint32 property, quint32* type, qint64 maxBytes, bool* tooLarge,
-                      QByteArray& out);
+    bool readProperty(quint32 property, quint32* type, qint64 maxBytes, bool* tooLarge, QByteArray& out);
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_window = 0;

@@ -56,8 +56,8 @@ QByteArray X11SoundPlayer::tinkWaveData()
     for (int i = 0; i < frames; ++i) {
         const double t = double(i) / kSampleRate;
         const double envelope = std::exp(-t * 32.0) * std::min(1.0, t * 2000.0);
-        const double wave = 0.7 * std::sin(2 * std::numbers::pi * 3520.0 * t)
-                            + 0.3 * std::sin(2 * std::numbers::pi * 5280.0 * t);
+        const double wave =
+            0.7 * std::sin(2 * std::numbers::pi * 3520.0 * t) + 0.3 * std::sin(2 * std::numbers::pi * 5280.0 * t);
         const auto sample = static_cast<qint16>(std::lround(wave * envelope * 0.35 * 32767.0));
         appendLE16(pcm, static_cast<quint16>(sample));
     }
@@ -66,13 +66,13 @@ QByteArray X11SoundPlayer::tinkWaveData()
     wav.append("RIFF");
     appendLE32(wav, quint32(36 + pcm.size()));
     wav.append("WAVEfmt ");
-    appendLE32(wav, 16);                // fmt chunk size
-    appendLE16(wav, 1);                 // PCM
-    appendLE16(wav, 1);                 // mono
+    appendLE32(wav, 16);  // fmt chunk size
+    appendLE16(wav, 1);   // PCM
+    appendLE16(wav, 1);   // mono
     appendLE32(wav, kSampleRate);
-    appendLE32(wav, kSampleRate * 2);   // byte rate
-    appendLE16(wav, 2);                 // block align
-    appendLE16(wav, 16);                // bits per sample
+    appendLE32(wav, kSampleRate * 2);  // byte rate
+    appendLE16(wav, 2);                // block align
+    appendLE16(wav, 16);               // bits per sample
     wav.append("data");
     appendLE32(wav, quint32(pcm.size()));
     wav.append(pcm);
@@ -99,7 +99,10 @@ void X11SoundPlayer::playSystemSound(const QString& name)
         return;
     const QString path = tinkFilePath();
     if (!path.isEmpty()) {
-        struct Player { const char* program; QStringList arguments; };
+        struct Player {
+            const char* program;
+            QStringList arguments;
+        };
         const Player players[] = {
             {"paplay", {}},
             {"pw-play", {}},

@@ -40,7 +40,10 @@ constexpr quint32 wmStateIconic = 3;
 constexpr int leftButton = 1;
 constexpr int rightButton = 3;
 
-Display* asDisplay(void* display) { return static_cast<Display*>(display); }
+Display* asDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
 
 }  // namespace
 
@@ -171,8 +174,8 @@ quint32 X11Workspace::atom(const char* name) const
     const QByteArray key(name);
     if (auto it = m_atoms.constFind(key); it != m_atoms.constEnd())
         return *it;
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(key.size()), name), nullptr));
+    XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(key.size()), name), nullptr));
     const quint32 value = reply ? reply->atom : quint32(XCB_NONE);
     if (value != XCB_NONE)
         m_atoms.insert(key, value);
@@ -181,8 +184,8 @@ quint32 X11Workspace::atom(const char* name) const
 
 std::optional<QByteArray> X11Workspace::property(quint32 window, quint32 name, quint32 type) const
 {
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 4096), nullptr));
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 4096), nullptr));
     if (!reply || reply->type == XCB_NONE)
         return std::nullopt;
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -267,8 +270,7 @@ quint32 X11Workspace::serverTime()
     // Appending nothing to a property of our window makes the server send a
     // PropertyNotify stamped with its current time.
     const quint32 name = atom("_TESSARINE_TIMESTAMP");
-    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, name, XCB_ATOM_STRING, 8, 0,
-                        nullptr);
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, name, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(m_connection);
     const QDeadlineTimer deadline(serverTimeWaitMs);
     const int fd = xcb_get_file_descriptor(m_connection);
@@ -304,8 +306,7 @@ bool X11Workspace::activate(const RunningApplication& app)
     message.data.data32[0] = sourceIndicationPager;
     message.data.data32[1] = serverTime();
     message.data.data32[2] = activeWindow();
-    xcb_send_event(m_connection, 0, m_root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
     return !xcb_connection_has_error(m_connection);
@@ -343,8 +344,8 @@ void X11Workspace::preparePanelWindow(quint64 windowHandle)
     const quint32 window = quint32(windowHandle);
     const quint32 netWmState = atom("_NET_WM_STATE");
     const std::array<quint32, 2> wanted{atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     if (!attributes || netWmState == XCB_NONE)
         return;
     if (m_eventDisplay && !m_panelWindows.contains(window)) {
@@ -387,8 +388,7 @@ void X11Workspace::sendStateRequest(quint32 window, quint32 action, quint32 firs
     message.data.data32[1] = first;
     message.data.data32[2] = second;
     message.data.data32[3] = sourceIndicationApplication;
-    xcb_send_event(m_connection, 0, m_root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
 }
@@ -410,8 +410,8 @@ bool X11Workspace::isWindowOnCurrentDesktop(quint64 windowHandle) const
     if (!m_connection || windowHandle == 0)
         return false;
     const quint32 window = quint32(windowHandle);
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     if (!attributes || attributes->map_state == XCB_MAP_STATE_UNVIEWABLE)
         return false;
     if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
@@ -444,8 +444,7 @@ void X11Workspace::moveWindowToCurrentDesktop(quint64 windowHandle)
     message.type = netWmDesktop;
     message.data.data32[0] = *current;
     message.data.data32[1] = sourceIndicationPager;
-    xcb_send_event(m_connection, 0, m_root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     // The toolkit's activation request follows over its own connection: this one must
     // reach the window manager first.

@@ -201,8 +201,9 @@ TEST(GeneratedQRCode, IsASquareDrawnAt220PointsWithTheModulesOfLevelM)
 
     const auto expected = referenceModules(text, QR_ECLEVEL_M);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(image.width(), int(expected.size() + 2 * BrandAssetLoader::generatedQRQuietModules) *
-                                 BrandAssetLoader::generatedQRModulePixels);
+    EXPECT_EQ(image.width(),
+              int(expected.size() + 2 * BrandAssetLoader::generatedQRQuietModules)
+                  * BrandAssetLoader::generatedQRModulePixels);
     EXPECT_EQ(modulesOf(image, int(expected.size())), expected);
     // Another correction level lays out other modules: the level is really M.
     const auto low = referenceModules(text, QR_ECLEVEL_L);

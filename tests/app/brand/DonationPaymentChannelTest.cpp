@@ -61,9 +61,9 @@ TEST(DonationPaymentChannel, AllCasesListWeChatFirst)
 
 TEST(DonationPaymentChannel, OnlyTheExactRawTextNamesAChannel)
 {
-    for (const QString& text : {QStringLiteral("WeChat"), QStringLiteral("WECHAT"), QStringLiteral("Alipay"),
-                                QStringLiteral(" wechat"), QStringLiteral("alipay "), QStringLiteral("wechat_qr"),
-                                QString(), QStringLiteral("paypal")}) {
+    for (const QString& text :
+         {QStringLiteral("WeChat"), QStringLiteral("WECHAT"), QStringLiteral("Alipay"), QStringLiteral(" wechat"),
+          QStringLiteral("alipay "), QStringLiteral("wechat_qr"), QString(), QStringLiteral("paypal")}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(donationPaymentChannelFromRawValue(text), std::nullopt);
     }

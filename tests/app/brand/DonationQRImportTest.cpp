@@ -84,10 +84,12 @@ TEST_F(DonationQRImportTest, AJpegForWeChatIsStoredAsPngAndAnnounced)
 
 TEST_F(DonationQRImportTest, AnImportReplacesAnEarlierImageOfTheSameChannel)
 {
-    EXPECT_EQ(import(DonationPaymentChannel::alipay, writeSource(QStringLiteral("a.png"), Qt::red, QSize(40, 40), "PNG")),
-              DonationQRImport::Outcome::saved);
-    EXPECT_EQ(import(DonationPaymentChannel::alipay, writeSource(QStringLiteral("b.bmp"), Qt::blue, QSize(64, 64), "BMP")),
-              DonationQRImport::Outcome::saved);
+    EXPECT_EQ(
+        import(DonationPaymentChannel::alipay, writeSource(QStringLiteral("a.png"), Qt::red, QSize(40, 40), "PNG")),
+        DonationQRImport::Outcome::saved);
+    EXPECT_EQ(
+        import(DonationPaymentChannel::alipay, writeSource(QStringLiteral("b.bmp"), Qt::blue, QSize(64, 64), "BMP")),
+        DonationQRImport::Outcome::saved);
     EXPECT_EQ(QImage(customPath(DonationPaymentChannel::alipay)).size(), QSize(64, 64));
     EXPECT_EQ(store().toastMessage(), QStringLiteral("已更新支付宝二维码图片"));
     EXPECT_EQ(QDir(donationFolder()).entryList(QDir::Files), QStringList{QStringLiteral("alipay_qr.png")})

@@ -29,7 +29,11 @@ TEST_F(AppStoreCapture, ACopyIsStoredListedFirstAndSelected)
 
 TEST_F(AppStoreCapture, PlaysTheSoundOnlyWhenEnabled)
 {
-    struct Case { const char* name; bool enabled; QStringList played; };
+    struct Case {
+        const char* name;
+        bool enabled;
+        QStringList played;
+    };
     const Case cases[] = {
         {"off", false, {}},
         {"on", true, {QStringLiteral("Tink")}},
@@ -240,12 +244,14 @@ TEST_F(AppStoreCapture, RecognitionReadsEachImageFromTheHistoryWhenItsTurnComes)
     store().deleteItem(store().items().at(1));
 
     QStringList finished;
-    QObject::connect(&store(), &AppStore::textRecognitionFinished,
-                     [&](const QString& id, bool foundText) { finished << id + (foundText ? QStringLiteral("+") : QStringLiteral("-")); });
+    QObject::connect(&store(), &AppStore::textRecognitionFinished, [&](const QString& id, bool foundText) {
+        finished << id + (foundText ? QStringLiteral("+") : QStringLiteral("-"));
+    });
     m_fake.textRecognizer().answerHeldRequests();
     ASSERT_TRUE(waitFor([&] { return finished.size() == 3; }));
 
-    EXPECT_EQ(finished, (QStringList{oldest + QStringLiteral("+"), middle + QStringLiteral("-"), newest + QStringLiteral("+")}));
+    EXPECT_EQ(finished,
+              (QStringList{oldest + QStringLiteral("+"), middle + QStringLiteral("-"), newest + QStringLiteral("+")}));
     const QList<QByteArray>& read = m_fake.textRecognizer().requests();
     ASSERT_EQ(read.size(), 3);
     EXPECT_EQ(QImage::fromData(read[0]).pixelColor(0, 0), QColor(colours[0]));
@@ -398,7 +404,12 @@ TEST_F(AppStoreCapture, MoveSelectionStaysWithinTheList)
     copyText(QStringLiteral("b"));
     copyText(QStringLiteral("a"));
 
-    struct Case { const char* name; std::optional<QString> from; int delta; QString to; };
+    struct Case {
+        const char* name;
+        std::optional<QString> from;
+        int delta;
+        QString to;
+    };
     const Case cases[] = {
         {"up from the first", QStringLiteral("a"), -1, QStringLiteral("a")},
         {"down from the last", QStringLiteral("c"), 1, QStringLiteral("c")},
@@ -426,12 +437,14 @@ TEST_F(AppStoreCapture, ACaptureSelectsTheNewestOnlyWhileTheSelectionIsOnTheFirs
     copyText(QStringLiteral("c"));
 
     enum class From { firstRow, secondRow, lastRow, donationCard, nothing };
-    struct Case { const char* name; From from; bool followsNewest; };
+    struct Case {
+        const char* name;
+        From from;
+        bool followsNewest;
+    };
     const Case cases[] = {
-        {"first row", From::firstRow, true},
-        {"moved down one", From::secondRow, false},
-        {"moved to the end", From::lastRow, false},
-        {"donation card", From::donationCard, true},
+        {"first row", From::firstRow, true},        {"moved down one", From::secondRow, false},
+        {"moved to the end", From::lastRow, false}, {"donation card", From::donationCard, true},
         {"nothing selected", From::nothing, true},
     };
     int n = 0;
@@ -440,11 +453,20 @@ TEST_F(AppStoreCapture, ACaptureSelectsTheNewestOnlyWhileTheSelectionIsOnTheFirs
         const QList<ClipboardItemRecord>& items = store().items();
         std::optional<QString> before;
         switch (c.from) {
-        case From::firstRow: before = items.first().id; break;
-        case From::secondRow: before = items.at(1).id; break;
-        case From::lastRow: before = items.last().id; break;
-        case From::donationCard: before = AppStore::donationSentinelID; break;
-        case From::nothing: break;
+        case From::firstRow:
+            before = items.first().id;
+            break;
+        case From::secondRow:
+            before = items.at(1).id;
+            break;
+        case From::lastRow:
+            before = items.last().id;
+            break;
+        case From::donationCard:
+            before = AppStore::donationSentinelID;
+            break;
+        case From::nothing:
+            break;
         }
         store().setSelectedItemID(before);
         const QString text = QStringLiteral("new %1").arg(++n);
@@ -457,7 +479,10 @@ TEST_F(AppStoreCapture, ACaptureSelectsTheNewestOnlyWhileTheSelectionIsOnTheFirs
 TEST_F(AppStoreCapture, OpeningThePanelStoresACopyStillSettlingAndSelectsIt)
 {
     attachWindows();
-    struct Case { const char* name; void (AppStore::*open)(); };
+    struct Case {
+        const char* name;
+        void (AppStore::*open)();
+    };
     const Case cases[] = {
         {"hot key", &AppStore::toggleMainPanel},
         {"second start", &AppStore::showMainPanel},
@@ -515,7 +540,10 @@ TEST_F(AppStoreCapture, ATimedPauseCountsDownInWholeMinutes)
     EXPECT_TRUE(store().isPaused());
     EXPECT_EQ(store().pauseStatusText(), QStringLiteral("隐身暂停中（剩余 15 分钟）"));
 
-    struct Step { qint64 advanceSeconds; std::optional<QString> text; };
+    struct Step {
+        qint64 advanceSeconds;
+        std::optional<QString> text;
+    };
     const Step steps[] = {
         {1, QStringLiteral("隐身暂停中（剩余 15 分钟）")},
         {60, QStringLiteral("隐身暂停中（剩余 14 分钟）")},

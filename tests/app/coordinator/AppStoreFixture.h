@@ -29,9 +29,9 @@ inline void PrintTo(const ClipboardItemRecord& item, std::ostream* os)
 
 inline void PrintTo(PasteExecutionOutcome outcome, std::ostream* os)
 {
-    static const char* const names[] = {"pastedDirectly", "copiedOnlyNeedsAccessibility",
-                                        "copiedOnlyByPreference", "failedToRestorePayload",
-                                        "copiedOnlyTargetNotActive", "storedPayloadUnreadable"};
+    static const char* const names[] = {
+        "pastedDirectly",         "copiedOnlyNeedsAccessibility", "copiedOnlyByPreference",
+        "failedToRestorePayload", "copiedOnlyTargetNotActive",    "storedPayloadUnreadable"};
     *os << names[static_cast<int>(outcome)];
 }
 
@@ -108,10 +108,7 @@ protected:
         return due;
     }
 
-    bool copyText(const QString& text)
-    {
-        return copy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
-    }
+    bool copyText(const QString& text) { return copy({{{PasteboardType::utf8PlainText, text.toUtf8()}}}); }
 
     /// A copy that a password manager marks as concealed.
     bool copySecret(const QString& text)

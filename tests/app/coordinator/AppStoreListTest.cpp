@@ -33,8 +33,8 @@ protected:
         if (!captured || reloaded.isEmpty())
             return;
         const bool stays = m_movedDown && std::any_of(reloaded.cbegin(), reloaded.cend(), [&](const auto& item) {
-            return item.id == *m_selectedBefore;
-        });
+                               return item.id == *m_selectedBefore;
+                           });
         EXPECT_EQ(store().selectedItemID(), stays ? m_selectedBefore : std::optional<QString>(reloaded.first().id));
     }
 
@@ -133,14 +133,17 @@ TEST_F(AppStoreList, ANewItemOnTopIsTheStoredRowForEveryKindOfCopy)
     const QByteArray largeImage = pngBytes(1600, 1200, Qt::darkGreen);
     const QList<std::pair<const char*, QList<PasteboardRepresentations>>> copies = {
         {"plain text", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("a plain line")}}}},
-        {"several lines of code", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("int main()\n{\n    return 0;\n}\n")}}}},
-        {"rich text", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("bold words")},
-                        {PasteboardType::html, QByteArrayLiteral("<b>bold</b> words")}}}},
+        {"several lines of code",
+         {{{PasteboardType::utf8PlainText, QByteArrayLiteral("int main()\n{\n    return 0;\n}\n")}}}},
+        {"rich text",
+         {{{PasteboardType::utf8PlainText, QByteArrayLiteral("bold words")},
+           {PasteboardType::html, QByteArrayLiteral("<b>bold</b> words")}}}},
         {"a link", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("https://example.org/page?q=1")}}}},
         {"a colour", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("#3A7BFF")}}}},
         {"a credential", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("user: alice\npassword: Xk9#mQ2$vL7!")}}}},
-        {"a concealed copy", {{{PasteboardType::utf8PlainText, QByteArrayLiteral("concealed words")},
-                               {PasteboardType::concealed, QByteArrayLiteral("secret")}}}},
+        {"a concealed copy",
+         {{{PasteboardType::utf8PlainText, QByteArrayLiteral("concealed words")},
+           {PasteboardType::concealed, QByteArrayLiteral("secret")}}}},
         {"a small image", {{{PasteboardType::png, pngBytes(40, 30, Qt::red)}}}},
         {"a large image", {{{PasteboardType::png, largeImage}}}},
         {"a file", {{{PasteboardType::fileURL, QByteArrayLiteral("file:///tmp/report.pdf")}}}},

@@ -102,7 +102,11 @@ TEST_F(AppStoreOperations, RenamingSetsAndClearsTheTitle)
     int statsAssignments = 0;
     QObject::connect(&store(), &AppStore::storageStatsChanged, [&] { ++statsAssignments; });
 
-    struct Case { const char* name; std::optional<QString> title; std::optional<QString> stored; };
+    struct Case {
+        const char* name;
+        std::optional<QString> title;
+        std::optional<QString> stored;
+    };
     const Case cases[] = {
         {"set", QStringLiteral("My title"), QStringLiteral("My title")},
         {"blank", QStringLiteral("   "), std::nullopt},
@@ -221,8 +225,9 @@ TEST_F(AppStoreOperations, ShowSettingsHidesThePanelFirst)
     store().toggleMainPanel();
     m_windowLog.clear();
     store().showSettings();
-    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.removeEventMonitors"), QStringLiteral("panel.orderOut"),
-                                        QStringLiteral("settings.showWindowAndActivate")}));
+    EXPECT_EQ(m_windowLog,
+              (QStringList{QStringLiteral("panel.removeEventMonitors"), QStringLiteral("panel.orderOut"),
+                           QStringLiteral("settings.showWindowAndActivate")}));
 }
 
 TEST_F(AppStoreOperations, AssigningEqualSettingsStillSavesAndChangesNothingElse)
@@ -298,7 +303,11 @@ TEST_F(AppStoreOperations, SettingsSideEffectsSkipWindowsThatAreNotAttached)
 
 TEST_F(AppStoreOperations, TheDonationCardShowsOnlyWithoutSearchTextUntilCompleted)
 {
-    struct Case { const char* name; QString query; bool shown; };
+    struct Case {
+        const char* name;
+        QString query;
+        bool shown;
+    };
     const Case cases[] = {
         {"empty", QString(), true},
         {"spaces", QStringLiteral("  \n "), true},

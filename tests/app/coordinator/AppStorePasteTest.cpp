@@ -40,14 +40,16 @@ TEST_F(AppStorePaste, TheHotKeyShowsThePanelWithFreshStatusesAndTheNewestItemSel
     EXPECT_FALSE(store().isAccessibilityGranted());
     EXPECT_EQ(store().pasteboardPermissionStatus(), PasteboardPermissionStatus::askEveryTime);
     EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("newest")));
-    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.relayout(splitInspector,still)"),
-                                        QStringLiteral("panel.makeKeyAndOrderFront"),
-                                        QStringLiteral("panel.installEventMonitors")}));
+    EXPECT_EQ(
+        m_windowLog,
+        (QStringList{QStringLiteral("panel.relayout(splitInspector,still)"),
+                     QStringLiteral("panel.makeKeyAndOrderFront"), QStringLiteral("panel.installEventMonitors")}));
 
     m_windowLog.clear();
     store().toggleMainPanel();
     EXPECT_FALSE(m_panel.isVisible());
-    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.removeEventMonitors"), QStringLiteral("panel.orderOut")}));
+    EXPECT_EQ(m_windowLog,
+              (QStringList{QStringLiteral("panel.removeEventMonitors"), QStringLiteral("panel.orderOut")}));
 }
 
 TEST_F(AppStorePaste, ShowingThePanelWhileThisProgramIsInFrontKeepsThePreviousTarget)
@@ -74,9 +76,10 @@ TEST_F(AppStorePaste, ReopeningShowsThePanelAgainWithoutReadingTheStatuses)
     store().showMainPanel();
 
     EXPECT_TRUE(store().isAccessibilityGranted()) << "not re-read";
-    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("panel.relayout(splitInspector,still)"),
-                                        QStringLiteral("panel.makeKeyAndOrderFront"),
-                                        QStringLiteral("panel.installEventMonitors")}));
+    EXPECT_EQ(
+        m_windowLog,
+        (QStringList{QStringLiteral("panel.relayout(splitInspector,still)"),
+                     QStringLiteral("panel.makeKeyAndOrderFront"), QStringLiteral("panel.installEventMonitors")}));
 }
 
 TEST_F(AppStorePaste, PanelOperationsWithoutAPanelDoNothing)
@@ -197,7 +200,8 @@ protected:
 
     QString blobPath(const ClipboardItemRecord& item) const
     {
-        return QDir(dataFolder()).filePath(QStringLiteral("Blobs/%1.blob").arg(item.externalBlobKey.value_or(QString())));
+        return QDir(dataFolder())
+            .filePath(QStringLiteral("Blobs/%1.blob").arg(item.externalBlobKey.value_or(QString())));
     }
 };
 
@@ -257,7 +261,8 @@ const UnreadablePayloadCase kUnreadablePayloads[] = {
     {"missing", removeFile, false, false, PasteOrigin::panel},
     {"missingCopyOnly", removeFile, false, true, PasteOrigin::panel},
     {"missingPlain", removeFile, true, false, PasteOrigin::panel},
-    {"garbage", [](const QString& path) { replaceFile(path, "not a property list"); }, false, false, PasteOrigin::panel},
+    {"garbage", [](const QString& path) { replaceFile(path, "not a property list"); }, false, false,
+     PasteOrigin::panel},
     {"truncated", truncateFile, true, false, PasteOrigin::panel},
     {"linkToDevZero",
      [](const QString& path) {
@@ -296,8 +301,9 @@ TEST_F(AppStorePaste, ALargeItemIsLoadedAfterThePasteCallReturnsAndPastesStayInO
     ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
 
     EXPECT_EQ(written, (QList<QByteArray>{"large", "small"}));
-    EXPECT_EQ(outcomes, (QList<PasteExecutionOutcome>{PasteExecutionOutcome::copiedOnlyByPreference,
-                                                      PasteExecutionOutcome::copiedOnlyByPreference}));
+    EXPECT_EQ(outcomes,
+              (QList<PasteExecutionOutcome>{PasteExecutionOutcome::copiedOnlyByPreference,
+                                            PasteExecutionOutcome::copiedOnlyByPreference}));
 }
 
 TEST_F(AppStorePaste, APlainTextPasteWritesOnlyText)
@@ -343,7 +349,10 @@ TEST_F(AppStorePaste, ACopyWhoseCaptureIsStillDueIsStoredBeforeAPasteReplacesIt)
 {
     attachWindows();
     copyText(QStringLiteral("older"));
-    struct Case { const char* name; std::function<void()> paste; };
+    struct Case {
+        const char* name;
+        std::function<void()> paste;
+    };
     const Case cases[] = {
         {"panel", [&] { store().pasteItem(*listed(QStringLiteral("older"))); }},
         {"stack",
@@ -422,8 +431,8 @@ TEST_F(AppStorePaste, CollectingQueuesEveryCaptureAndBringsTheStackPanelUp)
     attachWindows();
     store().togglePasteStackMode();
     EXPECT_TRUE(store().isStackCollecting());
-    EXPECT_EQ(m_windowLog, (QStringList{QStringLiteral("stack.positionTopRight"),
-                                        QStringLiteral("stack.orderFrontRegardless")}));
+    EXPECT_EQ(m_windowLog,
+              (QStringList{QStringLiteral("stack.positionTopRight"), QStringLiteral("stack.orderFrontRegardless")}));
 
     m_windowLog.clear();
     copyText(QStringLiteral("a"));

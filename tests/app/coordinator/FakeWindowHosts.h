@@ -33,7 +33,8 @@ public:
     void removeEventMonitors() override { m_log.append(QStringLiteral("panel.removeEventMonitors")); }
     void applyScreenSharingPolicy(bool hide) override
     {
-        m_log.append(QStringLiteral("panel.sharing(%1)").arg(hide ? QStringLiteral("none") : QStringLiteral("readOnly")));
+        m_log.append(
+            QStringLiteral("panel.sharing(%1)").arg(hide ? QStringLiteral("none") : QStringLiteral("readOnly")));
     }
 
     void setVisible(bool visible) { m_visible = visible; }
@@ -61,7 +62,8 @@ public:
     }
     void applyScreenSharingPolicy(bool hide) override
     {
-        m_log.append(QStringLiteral("stack.sharing(%1)").arg(hide ? QStringLiteral("none") : QStringLiteral("readOnly")));
+        m_log.append(
+            QStringLiteral("stack.sharing(%1)").arg(hide ? QStringLiteral("none") : QStringLiteral("readOnly")));
     }
 
 private:

@@ -28,16 +28,15 @@ TEST_P(PauseStatusTextTest, ShowsTheBannerForThePause)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PauseStatusTextTest,
-    ::testing::Values(
-        PauseCase{"notPaused", false, std::nullopt, std::nullopt},
-        PauseCase{"manual", true, std::nullopt, QStringLiteral("已暂停监听（手动恢复）")},
-        PauseCase{"manualWinsOverTimed", true, 600, QStringLiteral("已暂停监听（手动恢复）")},
-        PauseCase{"fifteenMinutes", false, 15 * 60, QStringLiteral("隐身暂停中（剩余 15 分钟）")},
-        PauseCase{"roundedUp", false, 61, QStringLiteral("隐身暂停中（剩余 2 分钟）")},
-        PauseCase{"atLeastOne", false, 30, QStringLiteral("隐身暂停中（剩余 1 分钟）")},
-        PauseCase{"fiftyNineMinutesOneSecond", false, 59 * 60 + 1, QStringLiteral("隐身暂停中（剩余 60 分钟）")},
-        PauseCase{"runOutNow", false, 0, std::nullopt},
-        PauseCase{"inThePast", false, -5, std::nullopt}),
+    ::testing::Values(PauseCase{"notPaused", false, std::nullopt, std::nullopt},
+                      PauseCase{"manual", true, std::nullopt, QStringLiteral("已暂停监听（手动恢复）")},
+                      PauseCase{"manualWinsOverTimed", true, 600, QStringLiteral("已暂停监听（手动恢复）")},
+                      PauseCase{"fifteenMinutes", false, 15 * 60, QStringLiteral("隐身暂停中（剩余 15 分钟）")},
+                      PauseCase{"roundedUp", false, 61, QStringLiteral("隐身暂停中（剩余 2 分钟）")},
+                      PauseCase{"atLeastOne", false, 30, QStringLiteral("隐身暂停中（剩余 1 分钟）")},
+                      PauseCase{"fiftyNineMinutesOneSecond", false, 59 * 60 + 1,
+                                QStringLiteral("隐身暂停中（剩余 60 分钟）")},
+                      PauseCase{"runOutNow", false, 0, std::nullopt}, PauseCase{"inThePast", false, -5, std::nullopt}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,10 +40,11 @@ TEST(StoreFailures, NothingIsLoggedWhenTheCategoryIsOffAsByDefault)
     QList<QString> messages;
     static QList<QString>* sink = nullptr;
     sink = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        if (sink)
-            sink->append(m);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (sink)
+                sink->append(m);
+        });
     ignoringStoreFailure("Deleting an item", [] { throw StorageError("locked"); });
     qInstallMessageHandler(previous);
     sink = nullptr;

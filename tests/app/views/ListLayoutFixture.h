@@ -59,8 +59,9 @@ protected:
         if (record.id.isEmpty())
             record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         if (record.checksum.isEmpty())
-            record.checksum = QString::fromLatin1(QCryptographicHash::hash(
-                (record.id + record.textPreview).toUtf8(), QCryptographicHash::Sha256).toHex());
+            record.checksum = QString::fromLatin1(
+                QCryptographicHash::hash((record.id + record.textPreview).toUtf8(), QCryptographicHash::Sha256)
+                    .toHex());
         if (record.characterCount == 0)
             record.characterCount = record.textPreview.size();
         if (record.lineCount == 0)
@@ -80,8 +81,8 @@ protected:
         ClipboardItemRecord record;
         record.kind = kind;
         record.textPreview = text;
-        record.inlinePayload = encodePayloadPropertyList(StoredPasteboardPayload{{StoredPasteboardItem{{{PasteboardType::utf8PlainText, text.toUtf8()}}}},
-                                                       text, {}});
+        record.inlinePayload = encodePayloadPropertyList(StoredPasteboardPayload{
+            {StoredPasteboardItem{{{PasteboardType::utf8PlainText, text.toUtf8()}}}}, text, {}});
         return add(record);
     }
 
@@ -103,7 +104,8 @@ protected:
         ClipboardItemRecord record;
         record.kind = ClipboardItemKind::file;
         record.textPreview = paths.join(QLatin1Char('\n'));
-        record.filePathsJSON = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact));
+        record.filePathsJSON =
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact));
         return add(record);
     }
 
@@ -136,10 +138,7 @@ protected:
     HistoryListView& list() { return view().leftItemList(); }
 
     /// Centre of the row of `itemID`, in viewport coordinates.
-    QPoint rowCentre(const QString& itemID)
-    {
-        return list().rowRectInViewport(model().rowOf(itemID)).center();
-    }
+    QPoint rowCentre(const QString& itemID) { return list().rowRectInViewport(model().rowOf(itemID)).center(); }
 
     /// The view as painted, once every thumbnail is decoded.
     QImage painted()

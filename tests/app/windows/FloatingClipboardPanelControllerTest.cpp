@@ -59,10 +59,7 @@ protected:
     }
 
     QWindow* panelWindow() { return m_panel->panel().windowHandle(); }
-    QLineEdit* searchField()
-    {
-        return m_panel->rootView().searchField();
-    }
+    QLineEdit* searchField() { return m_panel->rootView().searchField(); }
 
     /// The list layout in the panel's content area; none while another content shows.
     SplitInspectorLayoutView* listLayout()
@@ -80,7 +77,8 @@ protected:
             return rows;
         for (int row = 0; row < layout->listModel().rowCount(); ++row) {
             if (const ClipboardItemRecord* item = layout->listModel().itemAt(row))
-                rows << (layout->leftItemList().isRowSelected(row) ? QStringLiteral("*") : QString()) + item->textPreview;
+                rows << (layout->leftItemList().isRowSelected(row) ? QStringLiteral("*") : QString())
+                        + item->textPreview;
         }
         return rows;
     }
@@ -292,7 +290,8 @@ TEST_F(ClipboardPanel, TheFirstOpenShowsTheTopOfTheList)
     SplitInspectorLayoutView* layout = listLayout();
     ASSERT_NE(layout, nullptr);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_EQ(m_panel->panel().geometry(), PanelPlacement::clipboardPanelFrame(available, PanelLayoutMode::splitInspector));
+    ASSERT_EQ(m_panel->panel().geometry(),
+              PanelPlacement::clipboardPanelFrame(available, PanelLayoutMode::splitInspector));
     HistoryListView& list = layout->leftItemList();
     ASSERT_TRUE(waitFor([&] { return !list.isScrollAnimating(); }, 1000));
     ASSERT_GT(list.verticalScrollBar()->maximum(), 0) << "the list is longer than the panel";
@@ -362,8 +361,9 @@ TEST_F(ClipboardPanel, ACaptureLandingAfterTheSelectionMovedKeepsTheChosenItem)
     openPanel();
     press(Qt::Key_Down);
     copyText(QStringLiteral("four"));
-    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("four"), QStringLiteral("three"), QStringLiteral("*two"),
-                                       QStringLiteral("one")}));
+    EXPECT_EQ(
+        listRows(),
+        (QStringList{QStringLiteral("four"), QStringLiteral("three"), QStringLiteral("*two"), QStringLiteral("one")}));
     QSignalSpy pasted(&store(), &AppStore::pasteFinished);
     press(Qt::Key_Return);
     ASSERT_TRUE(waitForPaste(pasted));
@@ -375,8 +375,9 @@ TEST_F(ClipboardPanel, ACaptureLandingWhileTheFirstRowIsSelectedSelectsTheNewest
     copyThree();
     openPanel();
     copyText(QStringLiteral("four"));
-    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*four"), QStringLiteral("three"), QStringLiteral("two"),
-                                       QStringLiteral("one")}));
+    EXPECT_EQ(
+        listRows(),
+        (QStringList{QStringLiteral("*four"), QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("one")}));
     press(Qt::Key_Down);
     EXPECT_EQ(selectedText(), QStringLiteral("three"));
 }
@@ -742,7 +743,8 @@ TEST_F(ClipboardPanelClicks, AShownPanelLeftAloneDoesNotLookAtTheFront)
     const int before = fake().workspace().frontApplicationLooks();
     settle();
     settle();
-    EXPECT_EQ(fake().workspace().frontApplicationLooks(), before) << "the front is followed by its changes, not looked at";
+    EXPECT_EQ(fake().workspace().frontApplicationLooks(), before)
+        << "the front is followed by its changes, not looked at";
     fake().workspace().setFrontApplication(m_browser);
     QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), 5000);
 }
@@ -808,7 +810,8 @@ TEST_F(ClipboardPanel, AShownPanelLeftAloneRepaintsOnlyTheCaret)
     PaintRecorder recorder(m_panel->panel());
     spinEventLoop(600);
     QLineEdit& field = *searchField();
-    const QRect caret = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(field.mapTo(&m_panel->panel(), QPoint()));
+    const QRect caret =
+        field.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(field.mapTo(&m_panel->panel(), QPoint()));
     EXPECT_FALSE(recorder.painted.isEmpty()) << "the caret blinks";
     // The caret's own rectangle, with the pixel or two a line edit adds around it.
     EXPECT_TRUE(caret.adjusted(-4, -4, 4, 4).contains(recorder.painted.boundingRect()))

@@ -22,7 +22,10 @@ constexpr PanelKeyModifiers kAll{true, true, true};
 constexpr auto kSplit = PanelLayoutMode::splitInspector;
 constexpr auto kDeck = PanelLayoutMode::bottomDeck;
 
-PanelKeyDecision passOn() { return {}; }
+PanelKeyDecision passOn()
+{
+    return {};
+}
 
 PanelKeyDecision action(PanelKeyAction a)
 {
@@ -94,8 +97,10 @@ const KeyCase kKeyCases[] = {
     {"CommandPTogglesThePin", KeyCode::ansiP, kCommand, kSplit, "", action(PanelKeyAction::toggleSelectedPin)},
     {"CommandLSwitchesTheLayout", KeyCode::ansiL, kCommand, kDeck, "", action(PanelKeyAction::toggleLayout)},
     {"CommandCommaOpensTheSettings", KeyCode::ansiComma, kCommand, kSplit, "", action(PanelKeyAction::showSettings)},
-    {"CommandDeleteDeletesTheSelection", KeyCode::deleteKey, kCommand, kSplit, "", action(PanelKeyAction::deleteSelected)},
-    {"CommandShiftSStillPushes", KeyCode::ansiS, kCommandShift, kSplit, "", action(PanelKeyAction::pushSelectedToStack)},
+    {"CommandDeleteDeletesTheSelection", KeyCode::deleteKey, kCommand, kSplit, "",
+     action(PanelKeyAction::deleteSelected)},
+    {"CommandShiftSStillPushes", KeyCode::ansiS, kCommandShift, kSplit, "",
+     action(PanelKeyAction::pushSelectedToStack)},
     {"SWithoutCommandIsTyped", KeyCode::ansiS, kNone, kSplit, "", passOn()},
     {"PWithoutCommandIsTyped", KeyCode::ansiP, kShift, kSplit, "", passOn()},
     {"DeleteWithoutCommandEditsTheSearch", KeyCode::deleteKey, kNone, kSplit, "ab", passOn()},

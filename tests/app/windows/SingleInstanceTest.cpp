@@ -21,8 +21,8 @@ namespace {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     // A name of its own, so that no test meets another's socket or a running program.
-    QString m_name = SingleInstance::serverName(
-        0, QDir::temp().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QString m_name =
+        SingleInstance::serverName(0, QDir::temp().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)));
 };
 
 // The later start blocks while it waits for the answer, so it runs on a thread of its

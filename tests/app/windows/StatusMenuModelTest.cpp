@@ -28,18 +28,19 @@ QStringList titles(const std::vector<StatusMenuEntry>& entries)
 TEST(StatusMenu, ListsEveryLineInOrderWhileIdle)
 {
     const auto menu = StatusMenuModel::entries(idleState());
-    EXPECT_EQ(titles(menu), (QStringList{
-                                QStringLiteral("打开剪贴板面板 (Super+Shift+V)"),
-                                QStringLiteral("开启连续粘贴栈 (Super+Ctrl+C)"),
-                                QStringLiteral("切换为底部横向卡片布局"),
-                                QStringLiteral("---"),
-                                QStringLiteral("隐身暂停记录"),
-                                QStringLiteral("---"),
-                                QStringLiteral("清空所有未固定记录…"),
-                                QStringLiteral("偏好设置…"),
-                                QStringLiteral("---"),
-                                QStringLiteral("退出 Tessarine"),
-                            }));
+    EXPECT_EQ(titles(menu),
+              (QStringList{
+                  QStringLiteral("打开剪贴板面板 (Super+Shift+V)"),
+                  QStringLiteral("开启连续粘贴栈 (Super+Ctrl+C)"),
+                  QStringLiteral("切换为底部横向卡片布局"),
+                  QStringLiteral("---"),
+                  QStringLiteral("隐身暂停记录"),
+                  QStringLiteral("---"),
+                  QStringLiteral("清空所有未固定记录…"),
+                  QStringLiteral("偏好设置…"),
+                  QStringLiteral("---"),
+                  QStringLiteral("退出 Tessarine"),
+              }));
 }
 
 TEST(StatusMenu, GivesEachLineItsCommandAndKey)
@@ -89,12 +90,13 @@ TEST(StatusMenu, OffersThreeWaysToPauseWhileRecording)
     const auto menu = StatusMenuModel::entries(idleState());
     const StatusMenuEntry& pause = menu[4];
     EXPECT_EQ(pause.command, StatusMenuCommand::none);
-    EXPECT_EQ(titles(pause.submenu), (QStringList{
-                                         QStringLiteral("隐身暂停 15 分钟（到期自动恢复）"),
-                                         QStringLiteral("隐身暂停 1 小时（到期自动恢复）"),
-                                         QStringLiteral("---"),
-                                         QStringLiteral("暂停直到手动恢复"),
-                                     }));
+    EXPECT_EQ(titles(pause.submenu),
+              (QStringList{
+                  QStringLiteral("隐身暂停 15 分钟（到期自动恢复）"),
+                  QStringLiteral("隐身暂停 1 小时（到期自动恢复）"),
+                  QStringLiteral("---"),
+                  QStringLiteral("暂停直到手动恢复"),
+              }));
     EXPECT_EQ(pause.submenu[0].command, StatusMenuCommand::pause15m);
     EXPECT_EQ(pause.submenu[1].command, StatusMenuCommand::pause60m);
     EXPECT_EQ(pause.submenu[3].command, StatusMenuCommand::pauseManual);

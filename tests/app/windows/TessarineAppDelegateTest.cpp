@@ -169,7 +169,8 @@ TEST_F(AppDelegate, StatusMenuShowsTheModelsLinesWithTheirKeys)
 {
     launch();
     QMenu& menu = openMenu();
-    const std::vector<StatusMenuEntry> entries = StatusMenuModel::entries(TessarineAppDelegate::statusMenuState(store()));
+    const std::vector<StatusMenuEntry> entries =
+        StatusMenuModel::entries(TessarineAppDelegate::statusMenuState(store()));
     ASSERT_EQ(menu.actions().size(), qsizetype(entries.size()));
     int withKeys = 0;
     for (qsizetype i = 0; i < menu.actions().size(); ++i) {
@@ -198,7 +199,8 @@ TEST_F(AppDelegate, StatusMenuShowsAChangedHotKeyTheNextTimeItOpens)
     settings.togglePanelHotKey = HotKeyCombo{11, HotKeyCombo::commandModifier | HotKeyCombo::optionModifier};
     store().setSettings(settings);
     EXPECT_EQ(openMenu().actions().first()->text(),
-              QStringLiteral("打开剪贴板面板 (") + settings.togglePanelHotKey.linuxDisplayString() + QStringLiteral(")"));
+              QStringLiteral("打开剪贴板面板 (") + settings.togglePanelHotKey.linuxDisplayString()
+                  + QStringLiteral(")"));
 }
 
 TEST_F(AppDelegate, StatusMenuCountsTheQueueWhileCollecting)

@@ -60,7 +60,10 @@ protected:
     }
 
     /// The plain text now on the (fake) clipboard.
-    QString clipboardText() { return m_fake.pasteboard().string(QStringLiteral("public.utf8-plain-text")).value_or(QString()); }
+    QString clipboardText()
+    {
+        return m_fake.pasteboard().string(QStringLiteral("public.utf8-plain-text")).value_or(QString());
+    }
 
     FakePlatform m_fake;
     QTemporaryDir m_dataDir;

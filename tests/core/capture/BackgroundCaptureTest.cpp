@@ -175,9 +175,8 @@ TEST_P(BackgroundCaptureContent, BuildsTheSamePackageAsTheMainThreadAndAsBefore)
     m_fake.pasteboard().simulateCopy(c.items);
     const QDateTime now = m_fake.clock().now();
     const auto reference = withoutID(referencePackage(m_fake.pasteboard(), now));
-    const auto extracted = withoutID(PasteboardExtractor::extract(m_fake.pasteboard(), kEditor, m_blobStore,
-                                                                  PasteboardExtractor::inlinePayloadThresholdBytes,
-                                                                  true, now));
+    const auto extracted = withoutID(PasteboardExtractor::extract(
+        m_fake.pasteboard(), kEditor, m_blobStore, PasteboardExtractor::inlinePayloadThresholdBytes, true, now));
     ASSERT_TRUE(reference.has_value());
     EXPECT_EQ(extracted, reference);
 
@@ -208,8 +207,11 @@ TEST_F(BackgroundCapture, ALargeCopyIsBuiltOffTheMainThreadAndASmallOneOnIt)
 TEST_F(BackgroundCapture, CopiesReachTheOwnerInTheOrderTheyWereMade)
 {
     const QList<QByteArray> copies{
-        linesOf("first, large\n", 2 << 20), "second, small", linesOf("third, large\n", 3 << 20),
-        "fourth, small", "fifth, small",
+        linesOf("first, large\n", 2 << 20),
+        "second, small",
+        linesOf("third, large\n", 3 << 20),
+        "fourth, small",
+        "fifth, small",
     };
     for (const QByteArray& text : copies) {
         copyAndSettle({textItem(text)});
@@ -303,13 +305,12 @@ TEST_P(BackgroundCaptureDrops, TellsOfACopyDroppedForItsSizeOrReadTimeOnly)
     EXPECT_EQ(m_dropped, GetParam().told) << "the next copy is recorded as usual";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BackgroundCaptureDrops,
-                         ::testing::Values(DropCase{"tooLarge", PasteboardReadFailure::tooLarge,
-                                                    {CaptureDropReason::tooLarge}},
-                                           DropCase{"timedOut", PasteboardReadFailure::timedOut,
-                                                    {CaptureDropReason::tooSlow}},
-                                           DropCase{"ownerGone", PasteboardReadFailure::other, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BackgroundCaptureDrops,
+    ::testing::Values(DropCase{"tooLarge", PasteboardReadFailure::tooLarge, {CaptureDropReason::tooLarge}},
+                      DropCase{"timedOut", PasteboardReadFailure::timedOut, {CaptureDropReason::tooSlow}},
+                      DropCase{"ownerGone", PasteboardReadFailure::other, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackgroundCapture, AnOwnerThatHandsOverNotEvenItsTypesInTimeIsTold)
 {

@@ -99,8 +99,7 @@ TEST(CaptureChecksum, TagsLinkAndColourWithTheirOwnNames)
 
 TEST(CaptureChecksum, IsSixtyFourLowerCaseHexDigits)
 {
-    const QString checksum =
-        PasteboardExtractor::computeChecksum(ClipboardItemKind::text, u"中文"_s, {}, {}, {});
+    const QString checksum = PasteboardExtractor::computeChecksum(ClipboardItemKind::text, u"中文"_s, {}, {}, {});
     EXPECT_EQ(checksum.size(), 64);
     EXPECT_EQ(checksum, checksum.toLower());
     EXPECT_EQ(checksum, sha256Hex("text" + u"中文"_s.toUtf8()));
@@ -109,10 +108,8 @@ TEST(CaptureChecksum, IsSixtyFourLowerCaseHexDigits)
 TEST(CaptureChecksum, HashesImageBytesWhateverTheirSource)
 {
     const QByteArray png = encodeImage(solidImage(4, 4), "PNG");
-    const QString first =
-        PasteboardExtractor::computeChecksum(ClipboardItemKind::image, u"one"_s, {}, png, {});
-    const QString second =
-        PasteboardExtractor::computeChecksum(ClipboardItemKind::image, std::nullopt, {}, png, {});
+    const QString first = PasteboardExtractor::computeChecksum(ClipboardItemKind::image, u"one"_s, {}, png, {});
+    const QString second = PasteboardExtractor::computeChecksum(ClipboardItemKind::image, std::nullopt, {}, png, {});
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, sha256Hex("image" + png));
 }
@@ -126,26 +123,26 @@ TEST(CaptureChecksum, EndsEveryFilePathWithANul)
 
 TEST(CaptureChecksum, TwoFilesDoNotCollideWithOneFileOfTheJoinedPath)
 {
-    const QString two = PasteboardExtractor::computeChecksum(
-        ClipboardItemKind::file, {}, {QUrl(u"file:///a"_s), QUrl(u"file:///b"_s)}, {}, {});
-    const QString one = PasteboardExtractor::computeChecksum(
-        ClipboardItemKind::file, {}, {QUrl(u"file:///a/b"_s)}, {}, {});
+    const QString two = PasteboardExtractor::computeChecksum(ClipboardItemKind::file, {},
+                                                             {QUrl(u"file:///a"_s), QUrl(u"file:///b"_s)}, {}, {});
+    const QString one =
+        PasteboardExtractor::computeChecksum(ClipboardItemKind::file, {}, {QUrl(u"file:///a/b"_s)}, {}, {});
     EXPECT_NE(two, one);
 }
 
 TEST(CaptureChecksum, PrefixesEachOtherTypeAndDataWithItsLength)
 {
-    const QString checksum = PasteboardExtractor::computeChecksum(
-        ClipboardItemKind::other, {}, {}, {}, {item({{u"ab"_s, "c"}})});
+    const QString checksum =
+        PasteboardExtractor::computeChecksum(ClipboardItemKind::other, {}, {}, {}, {item({{u"ab"_s, "c"}})});
     EXPECT_EQ(checksum, sha256Hex("other" + be64(2) + "ab" + be64(1) + "c"));
 }
 
 TEST(CaptureChecksum, ShiftingBytesBetweenTypeAndDataChangesTheChecksum)
 {
-    const QString abc = PasteboardExtractor::computeChecksum(
-        ClipboardItemKind::other, {}, {}, {}, {item({{u"ab"_s, "c"}})});
-    const QString aBc = PasteboardExtractor::computeChecksum(
-        ClipboardItemKind::other, {}, {}, {}, {item({{u"a"_s, "bc"}})});
+    const QString abc =
+        PasteboardExtractor::computeChecksum(ClipboardItemKind::other, {}, {}, {}, {item({{u"ab"_s, "c"}})});
+    const QString aBc =
+        PasteboardExtractor::computeChecksum(ClipboardItemKind::other, {}, {}, {}, {item({{u"a"_s, "bc"}})});
     EXPECT_NE(abc, aBc);
 }
 
@@ -215,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LooksLikeCode, ::testing::ValuesIn(kCodeCases),
 
 TEST(CaptureThumbnail, ScalesAPanoramaToThreeHundredSixtyAndReportsTheFullSize)
 {
-    const auto thumbnail = PasteboardExtractor::makeThumbnailAndSize(
-        encodeImage(solidImage(4000, 500), "PNG"), 360);
+    const auto thumbnail = PasteboardExtractor::makeThumbnailAndSize(encodeImage(solidImage(4000, 500), "PNG"), 360);
     ASSERT_TRUE(thumbnail.has_value());
     EXPECT_EQ(thumbnail->width, 4000);
     EXPECT_EQ(thumbnail->height, 500);
@@ -228,8 +224,7 @@ TEST(CaptureThumbnail, ScalesAPanoramaToThreeHundredSixtyAndReportsTheFullSize)
 
 TEST(CaptureThumbnail, KeepsASmallImageAtItsOwnSize)
 {
-    const auto thumbnail =
-        PasteboardExtractor::makeThumbnailAndSize(encodeImage(solidImage(120, 80), "PNG"), 360);
+    const auto thumbnail = PasteboardExtractor::makeThumbnailAndSize(encodeImage(solidImage(120, 80), "PNG"), 360);
     ASSERT_TRUE(thumbnail.has_value());
     const QImage decoded = QImage::fromData(thumbnail->pngData, "PNG");
     EXPECT_EQ(decoded.size(), QSize(120, 80));
@@ -239,8 +234,7 @@ TEST(CaptureThumbnail, KeepsASmallImageAtItsOwnSize)
 
 TEST(CaptureThumbnail, WritesPngWhateverTheSourceFormat)
 {
-    const auto thumbnail =
-        PasteboardExtractor::makeThumbnailAndSize(encodeImage(solidImage(900, 600), "JPEG"), 360);
+    const auto thumbnail = PasteboardExtractor::makeThumbnailAndSize(encodeImage(solidImage(900, 600), "JPEG"), 360);
     ASSERT_TRUE(thumbnail.has_value());
     EXPECT_TRUE(thumbnail->pngData.startsWith("\x89PNG"));
     EXPECT_EQ(QImage::fromData(thumbnail->pngData).size(), QSize(360, 240));

@@ -42,9 +42,7 @@ protected:
     std::unique_ptr<ClipboardMonitor> makeMonitor()
     {
         auto monitor = MonitorFixture::makeMonitor();
-        monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus status) {
-            m_statuses.append(status);
-        };
+        monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus status) { m_statuses.append(status); };
         return monitor;
     }
 
@@ -237,16 +235,14 @@ TEST_F(Monitor, DeniedAccessReadsNothingFromTheClipboard)
 
 TEST_F(Monitor, IgnoresItsOwnWrite)
 {
-    copyAndSettle({{{PasteboardType::utf8PlainText, "pasted back"},
-                    {PasteboardType::source, kSelfBundleID.toUtf8()}}});
+    copyAndSettle({{{PasteboardType::utf8PlainText, "pasted back"}, {PasteboardType::source, kSelfBundleID.toUtf8()}}});
     EXPECT_TRUE(m_captured.isEmpty());
     EXPECT_EQ(m_statuses.size(), 1);
 }
 
 TEST_F(Monitor, CapturesContentMarkedByAnotherApplication)
 {
-    copyAndSettle({{{PasteboardType::utf8PlainText, "from elsewhere"},
-                    {PasteboardType::source, "org.example.other"}}});
+    copyAndSettle({{{PasteboardType::utf8PlainText, "from elsewhere"}, {PasteboardType::source, "org.example.other"}}});
     EXPECT_EQ(capturedPreviews(), QStringList{u"from elsewhere"_s});
 }
 
@@ -284,8 +280,7 @@ TEST_P(MonitorMarkers, AppliesTheMarkerRules)
     m_settings.autoCollectCredentials = c.autoCollectCredentials;
     m_settings.skipDetectedSecrets = c.skipDetectedSecrets;
     m_settings.ignoreRemoteUniversalClipboard = c.ignoreRemote;
-    copyAndSettle({{{PasteboardType::utf8PlainText, "marked content"}},
-                   {{c.marker, "1"}}});
+    copyAndSettle({{{PasteboardType::utf8PlainText, "marked content"}}, {{c.marker, "1"}}});
     EXPECT_EQ(m_captured.size(), c.captured ? 1 : 0);
 }
 
@@ -352,7 +347,8 @@ TEST_P(MonitorMarkersAlone, AreNoItem)
 const MarkersAloneCase kMarkersAlone[] = {
     {"PasswordManagerClearing", {{PasteboardType::utf8PlainText, ""}, {PasteboardType::concealed, "secret"}}},
     {"ConcealedAlone", {{PasteboardType::concealed, "secret"}}},
-    {"AnotherApplicationsSourceAlone", {{PasteboardType::source, "org.example.other"}, {PasteboardType::utf8PlainText, ""}}},
+    {"AnotherApplicationsSourceAlone",
+     {{PasteboardType::source, "org.example.other"}, {PasteboardType::utf8PlainText, ""}}},
     {"RemoteMarkerAlone", {{u"com.apple.is-remote-clipboard"_s, "1"}}},
     {"OnePasswordMarkerAndEmptyText", {{u"com.agilebits.onepassword"_s, "1"}, {PasteboardType::utf8PlainText, ""}}},
 };
@@ -427,9 +423,7 @@ TEST_F(Monitor, ABurstOfThreeCopiesGivesOnePassOfTheLast)
     m_monitor->start();
     QElapsedTimer clock;
     clock.start();
-    auto waitUntilElapsed = [&](qint64 ms) {
-        waitUntil([&] { return clock.elapsed() >= ms; }, 2000);
-    };
+    auto waitUntilElapsed = [&](qint64 ms) { waitUntil([&] { return clock.elapsed() >= ms; }, 2000); };
     // Copies at about 200, 300 and 400 ms straddle the poll at 250 ms, so the
     // pending pass is pushed back by the later ones.
     const QList<QByteArray> burst{"one", "two", "three"};
@@ -508,9 +502,9 @@ TEST_F(AnnouncingMonitor, AnnouncedChangesDuringAPauseAreConsumed)
     m_monitor->start();
     m_monitor->pauseIndefinitely();
     m_fake.pasteboard().simulateCopy({textItem("while paused")});
-    ASSERT_TRUE(waitUntil([&] {
-        return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_fake.pasteboard().changeCount();
-    }, 2000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_fake.pasteboard().changeCount(); },
+        2000));
     EXPECT_FALSE(m_monitor->isCapturePending());
     m_monitor->resume();
     spinEventLoop(500);

@@ -11,8 +11,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString kJwt =
-    u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U"_s;
+const QString kJwt = u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U"_s;
 
 QString lines(const QString& line, int count)
 {
@@ -137,8 +136,7 @@ class CredentialDetectorText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CredentialDetectorText, AppliesTheTextRules)
 {
-    EXPECT_EQ(CredentialDetector::isCredential(GetParam().text, {}, std::nullopt),
-              GetParam().credential);
+    EXPECT_EQ(CredentialDetector::isCredential(GetParam().text, {}, std::nullopt), GetParam().credential);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CredentialDetectorText, ::testing::ValuesIn(kTexts),
@@ -173,20 +171,19 @@ TEST_P(LinuxPasswordManager, IsRecognisedAndAWindowClassWhateverItsCase)
     EXPECT_TRUE(CredentialDetector::isCredential(u"hello"_s, {}, id.toLower()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LinuxPasswordManager,
-    ::testing::Values(LinuxManagerCase{"KeePassXCDesktopId", u"org.keepassxc.KeePassXC"_s},
-                      LinuxManagerCase{"KeePassXCClass", u"KeePassXC"_s},
-                      LinuxManagerCase{"KeePass2", u"KeePass2"_s},
-                      LinuxManagerCase{"OnePassword", u"1Password"_s},
-                      LinuxManagerCase{"Bitwarden", u"Bitwarden"_s},
-                      LinuxManagerCase{"Enpass", u"Enpass"_s},
-                      LinuxManagerCase{"Seahorse", u"org.gnome.seahorse.Application"_s},
-                      LinuxManagerCase{"SeahorseClass", u"Seahorse"_s},
-                      LinuxManagerCase{"Secrets", u"org.gnome.World.Secrets"_s},
-                      LinuxManagerCase{"KWalletManager", u"org.kde.kwalletmanager5"_s},
-                      LinuxManagerCase{"QtPass", u"QtPass"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LinuxPasswordManager,
+                         ::testing::Values(LinuxManagerCase{"KeePassXCDesktopId", u"org.keepassxc.KeePassXC"_s},
+                                           LinuxManagerCase{"KeePassXCClass", u"KeePassXC"_s},
+                                           LinuxManagerCase{"KeePass2", u"KeePass2"_s},
+                                           LinuxManagerCase{"OnePassword", u"1Password"_s},
+                                           LinuxManagerCase{"Bitwarden", u"Bitwarden"_s},
+                                           LinuxManagerCase{"Enpass", u"Enpass"_s},
+                                           LinuxManagerCase{"Seahorse", u"org.gnome.seahorse.Application"_s},
+                                           LinuxManagerCase{"SeahorseClass", u"Seahorse"_s},
+                                           LinuxManagerCase{"Secrets", u"org.gnome.World.Secrets"_s},
+                                           LinuxManagerCase{"KWalletManager", u"org.kde.kwalletmanager5"_s},
+                                           LinuxManagerCase{"QtPass", u"QtPass"_s}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CredentialDetector, AnOrdinaryProgramIsNoPasswordManager)
 {
@@ -232,8 +229,7 @@ TEST(CredentialDetector, LongTextCountsOnlyThroughSourceOrMarker)
     const QString longText = u"password: "_s + QString(2000, u'x');
     EXPECT_FALSE(CredentialDetector::isCredential(longText, {}, std::nullopt));
     EXPECT_TRUE(CredentialDetector::isCredential(longText, {}, u"com.bitwarden.desktop"_s));
-    EXPECT_TRUE(CredentialDetector::isCredential(
-        longText, {{u"org.nspasteboard.ConcealedType"_s}}, std::nullopt));
+    EXPECT_TRUE(CredentialDetector::isCredential(longText, {{u"org.nspasteboard.ConcealedType"_s}}, std::nullopt));
 }
 
 TEST(CredentialDetector, PatternLengthCountsUserPerceivedCharacters)
@@ -328,46 +324,40 @@ TEST(CredentialDetector, RecognisesJsonWebTokens)
 
 TEST(CredentialDetector, RecognisesLikelyAccountIdentifiers)
 {
-    runUnits(std::begin(kAccountCases), std::end(kAccountCases),
-             &CredentialDetector::isLikelyAccountIdentifier);
+    runUnits(std::begin(kAccountCases), std::end(kAccountCases), &CredentialDetector::isLikelyAccountIdentifier);
 }
 
 TEST(CredentialDetector, RecognisesCompactAccountPasswordPairs)
 {
-    runUnits(std::begin(kPairCases), std::end(kPairCases),
-             &CredentialDetector::matchesCompactAccountPasswordPair);
+    runUnits(std::begin(kPairCases), std::end(kPairCases), &CredentialDetector::matchesCompactAccountPasswordPair);
 }
 
 TEST(CredentialDetector, RecognisesStandaloneStrongPasswords)
 {
-    runUnits(std::begin(kStrongCases), std::end(kStrongCases),
-             &CredentialDetector::looksLikeStandaloneStrongPassword);
+    runUnits(std::begin(kStrongCases), std::end(kStrongCases), &CredentialDetector::looksLikeStandaloneStrongPassword);
 }
 
 TEST(CredentialDetector, RecognisesEveryLabelWithEverySeparator)
 {
-    const char16_t* chinese[] = {u"账号", u"帐号", u"账户", u"帐户", u"用户名", u"登录名",
-                                 u"登录账号", u"密码", u"登录密码", u"初始密码", u"临时密码",
-                                 u"动态口令", u"口令", u"授权码", u"访问密钥", u"私钥", u"密钥",
-                                 u"提取码"};
+    const char16_t* chinese[] = {u"账号",     u"帐号",   u"账户",     u"帐户",     u"用户名",   u"登录名",
+                                 u"登录账号", u"密码",   u"登录密码", u"初始密码", u"临时密码", u"动态口令",
+                                 u"口令",     u"授权码", u"访问密钥", u"私钥",     u"密钥",     u"提取码"};
     for (const char16_t* label : chinese) {
         for (const QString& separator : {u":"_s, u"："_s, u" "_s, u"="_s}) {
             const QString line = u"附:"_s + QString::fromUtf16(label) + separator + u"x"_s;
             SCOPED_TRACE(line.toStdString());
             EXPECT_TRUE(CredentialDetector::matchesLabeledAccountOrPassword(line));
         }
-        EXPECT_FALSE(CredentialDetector::matchesLabeledAccountOrPassword(
-            QString::fromUtf16(label) + u"-x"_s));
+        EXPECT_FALSE(CredentialDetector::matchesLabeledAccountOrPassword(QString::fromUtf16(label) + u"-x"_s));
     }
-    const char* english[] = {"username", "user name", "account", "login", "password",
-                             "passwd", "passcode", "pwd", "api_key", "apikey", "api-key",
-                             "access_key", "accesskey", "secret_key", "secretkey", "app_secret",
-                             "client_secret", "auth_token", "access_token", "bearer"};
+    const char* english[] = {"username",   "user name",     "account",    "login",        "password",
+                             "passwd",     "passcode",      "pwd",        "api_key",      "apikey",
+                             "api-key",    "access_key",    "accesskey",  "secret_key",   "secretkey",
+                             "app_secret", "client_secret", "auth_token", "access_token", "bearer"};
     for (const char* label : english) {
         const QString upper = QString::fromLatin1(label).toUpper();
-        for (const QString& line : {upper + u":x"_s, upper + u" :x"_s, upper + u"=x"_s,
-                                    upper + u" =x"_s, u"{ \""_s + upper + u"\":1}"_s,
-                                    u"x = {'"_s + upper + u"': 1}"_s}) {
+        for (const QString& line : {upper + u":x"_s, upper + u" :x"_s, upper + u"=x"_s, upper + u" =x"_s,
+                                    u"{ \""_s + upper + u"\":1}"_s, u"x = {'"_s + upper + u"': 1}"_s}) {
             SCOPED_TRACE(line.toStdString());
             EXPECT_TRUE(CredentialDetector::matchesLabeledAccountOrPassword(line));
         }
@@ -425,8 +415,7 @@ TEST(CredentialDetector, NeverWritesTheTextItExamines)
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
     const QString secret = u"password: Sup3r-Secret!"_s;
-    CredentialDetector::isCredential(secret, {{u"org.nspasteboard.ConcealedType"_s}},
-                                     u"com.apple.Passwords"_s);
+    CredentialDetector::isCredential(secret, {{u"org.nspasteboard.ConcealedType"_s}}, u"com.apple.Passwords"_s);
     CredentialDetector::matchesCredentialTextPattern(secret);
     PasteboardFilter::looksLikeSensitiveSecret(secret);
     qInstallMessageHandler(previous);

@@ -22,9 +22,9 @@ protected:
     /// A monitor that records its captures in m_captured; started by the caller.
     std::unique_ptr<ClipboardMonitor> makeMonitor()
     {
-        auto monitor = std::make_unique<ClipboardMonitor>(m_fake.pasteboard(), m_fake.workspace(), m_blobStore,
-                                                          m_defaults, m_fake.clock(), selfBundleID,
-                                                          [this] { return m_settings; });
+        auto monitor =
+            std::make_unique<ClipboardMonitor>(m_fake.pasteboard(), m_fake.workspace(), m_blobStore, m_defaults,
+                                               m_fake.clock(), selfBundleID, [this] { return m_settings; });
         monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) { m_captured.append(package); };
         return monitor;
     }

@@ -41,8 +41,8 @@ protected:
     std::optional<ExtractedClipboardPackage> extract(bool autoAssignCredentials = true)
     {
         return PasteboardExtractor::extract(m_pasteboard, m_frontApp, m_blobStore,
-                                            PasteboardExtractor::inlinePayloadThresholdBytes,
-                                            autoAssignCredentials, m_now);
+                                            PasteboardExtractor::inlinePayloadThresholdBytes, autoAssignCredentials,
+                                            m_now);
     }
 
     std::optional<ExtractedClipboardPackage> extractText(const QString& text)
@@ -146,8 +146,7 @@ TEST_F(Extraction, RecognisesCode)
     EXPECT_EQ(package->record.kind, ClipboardItemKind::code);
     EXPECT_EQ(package->record.checksum,
               PasteboardExtractor::computeChecksum(ClipboardItemKind::code,
-                                                   u"int main() {\n    return 0;\n    exit(1);\n}"_s,
-                                                   {}, {}, {}));
+                                                   u"int main() {\n    return 0;\n    exit(1);\n}"_s, {}, {}, {}));
 }
 
 TEST_F(Extraction, CutsThePreviewAtFourThousandNinetySixCharacters)
@@ -200,14 +199,13 @@ TEST_F(Extraction, StoresEveryKeptRepresentationInThePayload)
               (QStringList{PasteboardType::html, PasteboardType::utf8PlainText}));
     EXPECT_EQ(payload.plainTextFallback, u"hi there"_s);
     EXPECT_TRUE(payload.fileURLStrings.isEmpty());
-    EXPECT_EQ(package->record.byteCount,
-              std::max<qint64>(8 + 15, package->record.inlinePayload->size()));
+    EXPECT_EQ(package->record.byteCount, std::max<qint64>(8 + 15, package->record.inlinePayload->size()));
 }
 
 TEST_F(Extraction, CredentialWithAutomaticFilingIsPinnedIntoTheCredentialsPinboard)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::utf8PlainText, "hunter2-Secret"},
-                                {PasteboardType::concealed, "secret"}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::utf8PlainText, "hunter2-Secret"}, {PasteboardType::concealed, "secret"}}});
     const auto package = extract(true);
     ASSERT_TRUE(package.has_value());
     EXPECT_TRUE(package->record.isSensitive);
@@ -217,8 +215,8 @@ TEST_F(Extraction, CredentialWithAutomaticFilingIsPinnedIntoTheCredentialsPinboa
 
 TEST_F(Extraction, CredentialWithoutAutomaticFilingIsOnlyFlagged)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::utf8PlainText, "hunter2-Secret"},
-                                {PasteboardType::concealed, "secret"}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::utf8PlainText, "hunter2-Secret"}, {PasteboardType::concealed, "secret"}}});
     const auto package = extract(false);
     ASSERT_TRUE(package.has_value());
     EXPECT_TRUE(package->record.isSensitive);
@@ -255,15 +253,13 @@ TEST_F(Extraction, GivesNothingWhenOnlyTheSourceMarkerIsThere)
 
 TEST_F(Extraction, GivesNothingWhenEveryRepresentationIsEmpty)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::utf8PlainText, QByteArray()},
-                                {PasteboardType::html, QByteArray()}}});
+    m_pasteboard.simulateCopy({{{PasteboardType::utf8PlainText, QByteArray()}, {PasteboardType::html, QByteArray()}}});
     EXPECT_FALSE(extract().has_value());
 }
 
 TEST_F(Extraction, SkipsAZeroByteRepresentationAndKeepsTheRest)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::html, QByteArray()},
-                                {PasteboardType::utf8PlainText, "kept"}}});
+    m_pasteboard.simulateCopy({{{PasteboardType::html, QByteArray()}, {PasteboardType::utf8PlainText, "kept"}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
@@ -272,8 +268,8 @@ TEST_F(Extraction, SkipsAZeroByteRepresentationAndKeepsTheRest)
 
 TEST_F(Extraction, SkipsDynamicTypesBesideOthersButKeepsALoneOne)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::utf8PlainText, "text"}, {u"dyn.ah62d4"_s, "x"}},
-                               {{u"dyn.agu8y"_s, "lone"}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::utf8PlainText, "text"}, {u"dyn.ah62d4"_s, "x"}}, {{u"dyn.agu8y"_s, "lone"}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
@@ -291,14 +287,13 @@ TEST_F(Extraction, IgnoresInvalidUtf8TextAndFallsBackToOther)
     EXPECT_EQ(package->record.textPreview, QString());
     const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     EXPECT_FALSE(payload.plainTextFallback.has_value());
-    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::utf8PlainText),
-              QByteArray("ab\xff\xfe", 4));
+    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::utf8PlainText), QByteArray("ab\xff\xfe", 4));
 }
 
 TEST_F(Extraction, TakesTextFromALaterItemWhenTheFirstIsNotUtf8)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::utf8PlainText, QByteArray("\xc3\x28", 2)}},
-                               {{PasteboardType::utf8PlainText, "good text"}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::utf8PlainText, QByteArray("\xc3\x28", 2)}}, {{PasteboardType::utf8PlainText, "good text"}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::text);
@@ -328,14 +323,13 @@ TEST_F(Extraction, MakesAnImageWithThumbnailSizeAndOcrBytes)
     ASSERT_TRUE(record.thumbnailPNG.has_value());
     EXPECT_EQ(QImage::fromData(*record.thumbnailPNG).size(), QSize(360, 270));
     EXPECT_EQ(package->rawImageDataForOCR, png);
-    EXPECT_EQ(record.checksum,
-              PasteboardExtractor::computeChecksum(ClipboardItemKind::image, {}, {}, png, {}));
+    EXPECT_EQ(record.checksum, PasteboardExtractor::computeChecksum(ClipboardItemKind::image, {}, {}, png, {}));
 }
 
 TEST_F(Extraction, PrefersTheCopiedTextAsAnImagePreview)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::png, pngBytes(50, 40)},
-                                {PasteboardType::utf8PlainText, " caption "}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::png, pngBytes(50, 40)}, {PasteboardType::utf8PlainText, " caption "}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
@@ -357,8 +351,7 @@ TEST_F(Extraction, KeepsAnUndecodableImageWithoutThumbnail)
 
 TEST_F(Extraction, UsesEmptyCopiedTextAsThePreviewOfAnUndecodableImage)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::png, QByteArray("junk")},
-                                {PasteboardType::utf8PlainText, "   "}}});
+    m_pasteboard.simulateCopy({{{PasteboardType::png, QByteArray("junk")}, {PasteboardType::utf8PlainText, "   "}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.textPreview, QString());
@@ -417,8 +410,7 @@ TEST_F(Extraction, GivesOneCopiedImageFileAThumbnail)
 TEST_F(Extraction, KeepsAFileWithItsIconAFile)
 {
     const QString path = writeFile(u"doc.txt"_s, "content");
-    m_pasteboard.simulateCopy({{{PasteboardType::fileURL, fileURL(path)},
-                                {PasteboardType::png, pngBytes(32, 32)}}});
+    m_pasteboard.simulateCopy({{{PasteboardType::fileURL, fileURL(path)}, {PasteboardType::png, pngBytes(32, 32)}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::file);
@@ -429,8 +421,8 @@ TEST_F(Extraction, GivesTwoImageFilesNoThumbnailAndJoinsTheirPaths)
 {
     const QString first = writeFile(u"a.png"_s, pngBytes(10, 10));
     const QString second = writeFile(u"b.png"_s, pngBytes(10, 10));
-    m_pasteboard.simulateCopy({{{PasteboardType::fileURL, fileURL(first)}},
-                               {{PasteboardType::fileURL, fileURL(second)}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::fileURL, fileURL(first)}}, {{PasteboardType::fileURL, fileURL(second)}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     EXPECT_FALSE(package->record.thumbnailPNG.has_value());
@@ -470,15 +462,14 @@ TEST_F(Extraction, NeverReadsASpecialFileNamedLikeAnImage)
 
 TEST_F(Extraction, IgnoresAFileUrlThatIsNotAFileUrlButKeepsItsBytes)
 {
-    m_pasteboard.simulateCopy({{{PasteboardType::fileURL, "https://example.com/x.png"},
-                                {PasteboardType::utf8PlainText, "label"}}});
+    m_pasteboard.simulateCopy(
+        {{{PasteboardType::fileURL, "https://example.com/x.png"}, {PasteboardType::utf8PlainText, "label"}}});
     const auto package = extract();
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::text);
     EXPECT_FALSE(package->record.filePathsJSON.has_value());
     const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
-    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::fileURL),
-              QByteArray("https://example.com/x.png"));
+    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::fileURL), QByteArray("https://example.com/x.png"));
 }
 
 TEST_F(Extraction, IgnoresAFileUrlThatIsNotUtf8)

@@ -21,9 +21,10 @@ const QString kScreenFlag = AppSettings::screenCaptureMigrationFlagKey;
 const QString kCredentialsFlag = AppSettings::credentialsMigrationFlagKey;
 
 const QStringList kLegacyExcluded{
-    u"com.apple.keychainaccess"_s, u"com.apple.Passwords"_s, u"com.1password.1password"_s,
-    u"com.agilebits.onepassword7"_s, u"com.bitwarden.desktop"_s, u"org.keepassxc.keepassxc"_s,
-    u"in.sinew.Enpass-Desktop"_s, u"com.dashlane.dashlanephonefinal"_s,
+    u"com.apple.keychainaccess"_s, u"com.apple.Passwords"_s,
+    u"com.1password.1password"_s,  u"com.agilebits.onepassword7"_s,
+    u"com.bitwarden.desktop"_s,    u"org.keepassxc.keepassxc"_s,
+    u"in.sinew.Enpass-Desktop"_s,  u"com.dashlane.dashlanephonefinal"_s,
 };
 
 AppSettings nonDefaultSettings()
@@ -102,8 +103,7 @@ TEST(AppSettings, JsonHasExactlyOneMemberPerField)
     EXPECT_EQ(json.value(u"layoutMode"_s), u"bottomDeck"_s);
     EXPECT_EQ(json.value(u"togglePanelHotKey"_s).toObject(),
               (QJsonObject{{u"keyCode"_s, 0}, {u"carbonModifiers"_s, 4096}}));
-    EXPECT_EQ(json.value(u"toggleStackHotKey"_s).toObject().value(u"keyCode"_s).toInteger(),
-              4294967295LL);
+    EXPECT_EQ(json.value(u"toggleStackHotKey"_s).toObject().value(u"keyCode"_s).toInteger(), 4294967295LL);
     EXPECT_EQ(json.value(u"enableDirectPaste"_s), false);
     EXPECT_EQ(json.value(u"defaultPlainTextPaste"_s), true);
     EXPECT_EQ(json.value(u"hideFromScreenSharing"_s), true);
@@ -149,15 +149,21 @@ const DecodeCase kDecoded[] = {
     {"UnknownMembersIgnored", R"({"somethingElse":[1,2,{}],"playSoundEffects":true})",
      [](AppSettings& s) { s.playSoundEffects = true; }},
     {"NoClampingOfLimits", R"({"maxHistoryCount":-1,"retentionDays":0})",
-     [](AppSettings& s) { s.maxHistoryCount = -1; s.retentionDays = 0; }},
+     [](AppSettings& s) {
+         s.maxHistoryCount = -1;
+         s.retentionDays = 0;
+     }},
     {"LargestInteger", R"({"maxHistoryCount":9223372036854775807})",
      [](AppSettings& s) { s.maxHistoryCount = std::numeric_limits<qint64>::max(); }},
-    {"WholeNumberWrittenWithExponent", R"({"retentionDays":3e1})",
-     [](AppSettings& s) { s.retentionDays = 30; }},
+    {"WholeNumberWrittenWithExponent", R"({"retentionDays":3e1})", [](AppSettings& s) { s.retentionDays = 30; }},
     {"ExcludedList", R"({"excludedBundleIDs":["a","b","a"]})",
-     [](AppSettings& s) { s.excludedBundleIDs = {u"a"_s, u"b"_s, u"a"_s}; }},
+     [](AppSettings& s) {
+         s.excludedBundleIDs = {u"a"_s, u"b"_s, u"a"_s};
+     }},
     {"HotKeyObject", R"({"toggleStackHotKey":{"keyCode":1,"carbonModifiers":2}})",
-     [](AppSettings& s) { s.toggleStackHotKey = HotKeyCombo{1, 2}; }},
+     [](AppSettings& s) {
+         s.toggleStackHotKey = HotKeyCombo{1, 2};
+     }},
 };
 
 class AppSettingsDecodes : public ::testing::TestWithParam<DecodeCase> {};
@@ -253,8 +259,7 @@ const BadMemberCase kBadMembers[] = {
     {"HotKeyAsArray", "togglePanelHotKey", QJsonArray{9, 768}},
     {"HotKeyKeyCodeAbove32Bits", "togglePanelHotKey",
      QJsonObject{{u"keyCode"_s, 4294967296.0}, {u"carbonModifiers"_s, 0}}},
-    {"HotKeyModifiersNegative", "toggleStackHotKey",
-     QJsonObject{{u"keyCode"_s, 8}, {u"carbonModifiers"_s, -4352}}},
+    {"HotKeyModifiersNegative", "toggleStackHotKey", QJsonObject{{u"keyCode"_s, 8}, {u"carbonModifiers"_s, -4352}}},
     {"HotKeyNumberHuge", "toggleStackHotKey", QJsonObject{{u"keyCode"_s, 1e300}, {u"carbonModifiers"_s, 0}}},
     {"ExcludedListAsString", "excludedBundleIDs", u"a"_s},
     {"DonationFlagAsObject", "hasCompletedDonation", QJsonObject{}},
@@ -321,8 +326,7 @@ TEST(AppSettings, EveryUnreadableMemberIsNamedInFieldOrder)
     const auto decoded = AppSettings::decode(
         R"({"retentionDays":"90","layoutMode":"grid","enableImageOCR":false,"autoCollectCredentials":0})");
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->invalidMembers,
-              (QStringList{u"layoutMode"_s, u"retentionDays"_s, u"autoCollectCredentials"_s}));
+    EXPECT_EQ(decoded->invalidMembers, (QStringList{u"layoutMode"_s, u"retentionDays"_s, u"autoCollectCredentials"_s}));
     EXPECT_FALSE(decoded->settings.enableImageOCR);
 }
 

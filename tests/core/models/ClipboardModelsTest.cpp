@@ -99,32 +99,52 @@ const QString kLongLine = repeated(u"0123456789"_s, 15);
 
 const TitleCase kTitleCases[] = {
     {"TitleOfOnlySpacesFallsBackToTheContent",
-     [] { return with(ClipboardItemKind::text, [](auto& r) { r.title = u"   "_s; r.textPreview = u"hello"_s; }); },
+     [] {
+         return with(ClipboardItemKind::text, [](auto& r) {
+             r.title = u"   "_s;
+             r.textPreview = u"hello"_s;
+         });
+     },
      u"hello"_s},
     {"TitleOfOtherWhiteSpaceFallsBackToTheContent",
-     [] { return with(ClipboardItemKind::text, [](auto& r) { r.title = u"\u3000\t\n\u0085\u2028"_s; r.textPreview = u"hello"_s; }); },
+     [] {
+         return with(ClipboardItemKind::text, [](auto& r) {
+             r.title = u"\u3000\t\n\u0085\u2028"_s;
+             r.textPreview = u"hello"_s;
+         });
+     },
      u"hello"_s},
     {"TitleWithSurroundingSpacesIsShownUntrimmed",
-     [] { return with(ClipboardItemKind::text, [](auto& r) { r.title = u" word "_s; }); },
-     u" word "_s},
+     [] { return with(ClipboardItemKind::text, [](auto& r) { r.title = u" word "_s; }); }, u" word "_s},
     {"TitleWinsOverEveryKind",
-     [] { return with(ClipboardItemKind::image, [](auto& r) { r.title = u"截图"_s; r.imageWidth = 10; r.imageHeight = 20; }); },
+     [] {
+         return with(ClipboardItemKind::image, [](auto& r) {
+             r.title = u"截图"_s;
+             r.imageWidth = 10;
+             r.imageHeight = 20;
+         });
+     },
      u"截图"_s},
     {"FirstNonEmptyLineOfSpacesGivesTheKindFallback",
-     [] { return with(ClipboardItemKind::text, [](auto& r) { r.textPreview = u"\n\n  \nword"_s; }); },
-     u"文本"_s},
+     [] { return with(ClipboardItemKind::text, [](auto& r) { r.textPreview = u"\n\n  \nword"_s; }); }, u"文本"_s},
     {"FirstNonEmptyLineIsTrimmedOfSpacesAndTabs",
-     [] { return with(ClipboardItemKind::text, [](auto& r) { r.textPreview = u"\r\n\t \u00A0hello world\t \nsecond"_s; }); },
+     [] {
+         return with(ClipboardItemKind::text,
+                     [](auto& r) { r.textPreview = u"\r\n\t \u00A0hello world\t \nsecond"_s; });
+     },
      u"hello world"_s},
     {"LineSeparatorsOfEveryKindEndTheFirstLine",
-     [] { return with(ClipboardItemKind::text, [](auto& r) { r.textPreview = u"\u2029\u2028\u0085\x0B\x0C" "first\u2028second"_s; }); },
+     [] {
+         return with(ClipboardItemKind::text, [](auto& r) {
+             r.textPreview = u"\u2029\u2028\u0085\x0B\x0C"
+                             "first\u2028second"_s;
+         });
+     },
      u"first"_s},
     {"CodeWithoutTextFallsBackToCode",
-     [] { return with(ClipboardItemKind::code, [](auto& r) { r.textPreview = u" \t"_s; }); },
-     u"代码"_s},
+     [] { return with(ClipboardItemKind::code, [](auto& r) { r.textPreview = u" \t"_s; }); }, u"代码"_s},
     {"OtherWithEmptyPreviewFallsBackToOther",
-     [] { return with(ClipboardItemKind::other, [](auto& r) { r.textPreview = QString(); }); },
-     u"其他"_s},
+     [] { return with(ClipboardItemKind::other, [](auto& r) { r.textPreview = QString(); }); }, u"其他"_s},
     {"LongFirstLineIsCutToOneHundredCharacters",
      [] { return with(ClipboardItemKind::code, [](auto& r) { r.textPreview = kLongLine + u"\nnext"_s; }); },
      kLongLine.left(100)},
@@ -143,42 +163,53 @@ const TitleCase kTitleCases[] = {
     {"LinkWithoutAddressShowsItsPreview",
      [] { return with(ClipboardItemKind::link, [](auto& r) { r.textPreview = u"  example.com  "_s; }); },
      u"  example.com  "_s},
-    {"ColourShowsItsHex",
-     [] { return with(ClipboardItemKind::color, [](auto& r) { r.colorHex = u"#FF375F"_s; }); },
+    {"ColourShowsItsHex", [] { return with(ClipboardItemKind::color, [](auto& r) { r.colorHex = u"#FF375F"_s; }); },
      u"#FF375F"_s},
     {"ColourWithoutHexShowsItsPreview",
      [] { return with(ClipboardItemKind::color, [](auto& r) { r.textPreview = u"rgb(1, 2, 3)"_s; }); },
      u"rgb(1, 2, 3)"_s},
     {"ImageWithBothSidesShowsItsSize",
-     [] { return with(ClipboardItemKind::image, [](auto& r) { r.imageWidth = 1920; r.imageHeight = 1080; }); },
+     [] {
+         return with(ClipboardItemKind::image, [](auto& r) {
+             r.imageWidth = 1920;
+             r.imageHeight = 1080;
+         });
+     },
      u"图片 (1920×1080)"_s},
     {"ImageWithOnlyAWidthIsAClipboardImage",
-     [] { return with(ClipboardItemKind::image, [](auto& r) { r.imageWidth = 1920; }); },
-     u"剪贴板图片"_s},
+     [] { return with(ClipboardItemKind::image, [](auto& r) { r.imageWidth = 1920; }); }, u"剪贴板图片"_s},
     {"FileShowsTheNameOfItsOnlyPath",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = jsonPaths({u"/Users/me/Report.pdf"_s}); }); },
+     [] {
+         return with(ClipboardItemKind::file,
+                     [](auto& r) { r.filePathsJSON = jsonPaths({u"/Users/me/Report.pdf"_s}); });
+     },
      u"Report.pdf"_s},
     {"FilesShowTheFirstNameAndTheCount",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = jsonPaths({u"/Users/me/Report.pdf"_s, u"/tmp/b.txt"_s}); }); },
+     [] {
+         return with(ClipboardItemKind::file, [](auto& r) {
+             r.filePathsJSON = jsonPaths({u"/Users/me/Report.pdf"_s, u"/tmp/b.txt"_s});
+         });
+     },
      u"Report.pdf 等 2 个文件"_s},
     {"ThreeFilesCountThree",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = jsonPaths({u"/x/a.txt"_s, u"/x/b.txt"_s, u"/x/c.txt"_s}); }); },
+     [] {
+         return with(ClipboardItemKind::file, [](auto& r) {
+             r.filePathsJSON = jsonPaths({u"/x/a.txt"_s, u"/x/b.txt"_s, u"/x/c.txt"_s});
+         });
+     },
      u"a.txt 等 3 个文件"_s},
     {"TrailingSlashOfAFolderDoesNotCount",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = jsonPaths({u"/home/me/Projects/"_s}); }); },
+     [] {
+         return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = jsonPaths({u"/home/me/Projects/"_s}); });
+     },
      u"Projects"_s},
-    {"EmptyPathListShowsFile",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = u"[]"_s; }); },
+    {"EmptyPathListShowsFile", [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = u"[]"_s; }); },
      u"文件"_s},
     {"PathsThatAreNotJsonShowFile",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = u"/home/me/a.txt"_s; }); },
-     u"文件"_s},
+     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = u"/home/me/a.txt"_s; }); }, u"文件"_s},
     {"PathListWithANumberShowsFile",
-     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = u"[\"/a\", 3]"_s; }); },
-     u"文件"_s},
-    {"MissingPathsShowFile",
-     [] { return with(ClipboardItemKind::file, [](auto&) {}); },
-     u"文件"_s},
+     [] { return with(ClipboardItemKind::file, [](auto& r) { r.filePathsJSON = u"[\"/a\", 3]"_s; }); }, u"文件"_s},
+    {"MissingPathsShowFile", [] { return with(ClipboardItemKind::file, [](auto&) {}); }, u"文件"_s},
 };
 
 class SummaryTitleTest : public ::testing::TestWithParam<TitleCase> {};
@@ -273,14 +304,22 @@ TEST(ClipboardItemRecordTest, EveryOptionalFieldTakesPartInEquality)
 {
     const ClipboardItemRecord a = baseRecord(ClipboardItemKind::text);
     const std::function<void(ClipboardItemRecord&)> changes[] = {
-        [](auto& r) { r.title = u""_s; },          [](auto& r) { r.ocrText = u"x"_s; },
-        [](auto& r) { r.urlString = u"x"_s; },     [](auto& r) { r.colorHex = u"#000000"_s; },
-        [](auto& r) { r.filePathsJSON = u"[]"_s; }, [](auto& r) { r.imageWidth = 0; },
-        [](auto& r) { r.imageHeight = 0; },        [](auto& r) { r.sourceBundleID = u"a"_s; },
-        [](auto& r) { r.sourceAppName = u"a"_s; }, [](auto& r) { r.pinboardID = u"p"_s; },
-        [](auto& r) { r.inlinePayload = QByteArray(); }, [](auto& r) { r.externalBlobKey = u"k"_s; },
-        [](auto& r) { r.thumbnailPNG = QByteArray("x"); }, [](auto& r) { r.isSensitive = true; },
-        [](auto& r) { r.isPinned = true; },        [](auto& r) { r.useCount = 1; },
+        [](auto& r) { r.title = u""_s; },
+        [](auto& r) { r.ocrText = u"x"_s; },
+        [](auto& r) { r.urlString = u"x"_s; },
+        [](auto& r) { r.colorHex = u"#000000"_s; },
+        [](auto& r) { r.filePathsJSON = u"[]"_s; },
+        [](auto& r) { r.imageWidth = 0; },
+        [](auto& r) { r.imageHeight = 0; },
+        [](auto& r) { r.sourceBundleID = u"a"_s; },
+        [](auto& r) { r.sourceAppName = u"a"_s; },
+        [](auto& r) { r.pinboardID = u"p"_s; },
+        [](auto& r) { r.inlinePayload = QByteArray(); },
+        [](auto& r) { r.externalBlobKey = u"k"_s; },
+        [](auto& r) { r.thumbnailPNG = QByteArray("x"); },
+        [](auto& r) { r.isSensitive = true; },
+        [](auto& r) { r.isPinned = true; },
+        [](auto& r) { r.useCount = 1; },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         SCOPED_TRACE(i);
@@ -300,4 +339,4 @@ TEST(PinboardRecordTest, CredentialsPinboardHasItsFixedIdentifier)
     EXPECT_NE(a, b);
 }
 
-} // namespace
+}  // namespace

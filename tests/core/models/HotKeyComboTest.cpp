@@ -73,20 +73,18 @@ INSTANTIATE_TEST_SUITE_P(Table, HotKeyComboLinuxDisplay, ::testing::ValuesIn(kLi
 TEST(HotKeyCombo, NamesEveryKeyOfTheTableAndNoOther)
 {
     const std::pair<quint32, const char16_t*> named[] = {
-        {0, u"A"}, {1, u"S"}, {2, u"D"}, {3, u"F"}, {4, u"H"}, {5, u"G"}, {6, u"Z"},
-        {7, u"X"}, {8, u"C"}, {9, u"V"}, {11, u"B"}, {12, u"Q"}, {13, u"W"}, {14, u"E"},
-        {15, u"R"}, {16, u"Y"}, {17, u"T"}, {18, u"1"}, {19, u"2"}, {20, u"3"}, {21, u"4"},
-        {22, u"6"}, {23, u"5"}, {25, u"9"}, {26, u"7"}, {28, u"8"}, {29, u"0"}, {31, u"O"},
-        {32, u"U"}, {34, u"I"}, {35, u"P"}, {36, u"↩"}, {37, u"L"}, {38, u"J"}, {40, u"K"},
-        {41, u";"}, {45, u"N"}, {46, u"M"}, {49, u"Space"}, {50, u"`"},
+        {0, u"A"},  {1, u"S"},  {2, u"D"},  {3, u"F"},  {4, u"H"},  {5, u"G"},  {6, u"Z"},      {7, u"X"},
+        {8, u"C"},  {9, u"V"},  {11, u"B"}, {12, u"Q"}, {13, u"W"}, {14, u"E"}, {15, u"R"},     {16, u"Y"},
+        {17, u"T"}, {18, u"1"}, {19, u"2"}, {20, u"3"}, {21, u"4"}, {22, u"6"}, {23, u"5"},     {25, u"9"},
+        {26, u"7"}, {28, u"8"}, {29, u"0"}, {31, u"O"}, {32, u"U"}, {34, u"I"}, {35, u"P"},     {36, u"↩"},
+        {37, u"L"}, {38, u"J"}, {40, u"K"}, {41, u";"}, {45, u"N"}, {46, u"M"}, {49, u"Space"}, {50, u"`"},
     };
     QHash<quint32, QString> expected;
     for (const auto& [code, label] : named)
         expected.insert(code, QString::fromUtf16(label));
     for (quint32 code = 0; code <= 130; ++code) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(HotKeyCombo::keyName(code),
-                  expected.value(code, u"Key(%1)"_s.arg(code)));
+        EXPECT_EQ(HotKeyCombo::keyName(code), expected.value(code, u"Key(%1)"_s.arg(code)));
     }
 }
 
@@ -135,8 +133,7 @@ class HotKeyComboJson : public ::testing::TestWithParam<JsonCase> {};
 TEST_P(HotKeyComboJson, ReadsStrictly)
 {
     const QJsonDocument document = QJsonDocument::fromJson(GetParam().json);
-    const QJsonValue value = document.isObject() ? QJsonValue(document.object())
-                                                 : QJsonValue(document.array());
+    const QJsonValue value = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     EXPECT_EQ(HotKeyCombo::fromJson(value), GetParam().combo);
 }
 

@@ -63,8 +63,7 @@ TEST(UnicodeText, CapsLongTextsOnTheSlowPath)
 
 TEST(UnicodeText, TrimsWhiteSpaceAndLineBreaks)
 {
-    EXPECT_EQ(UnicodeText::trimmed(u" \t\n\r\u000B\u000C\u0085\u00A0\u2028\u2029\u3000x y\u2003"_s),
-              u"x y"_s);
+    EXPECT_EQ(UnicodeText::trimmed(u" \t\n\r\u000B\u000C\u0085\u00A0\u2028\u2029\u3000x y\u2003"_s), u"x y"_s);
     EXPECT_EQ(UnicodeText::trimmed(u"\u200Bx"_s), u"\u200Bx"_s);  // zero-width space is no space
     EXPECT_TRUE(UnicodeText::trimmed(u" \n "_s).isEmpty());
 }
@@ -93,12 +92,11 @@ TEST(UnicodeText, ComparesPrefixesByLowerCasing)
 
 TEST(UnicodeText, ShowsEveryDirectionalControlAsAVisibleMark)
 {
-    const char16_t controls[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067,
-                                 0x2068, 0x2069, 0x200E, 0x200F, 0x061C};
+    const char16_t controls[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066,
+                                 0x2067, 0x2068, 0x2069, 0x200E, 0x200F, 0x061C};
     for (char16_t control : controls) {
         SCOPED_TRACE(int(control));
-        EXPECT_EQ(UnicodeText::withVisibleDirectionalControls(u"a"_s + QChar(control) + u"b"_s),
-                  u"a\uFFFDb"_s);
+        EXPECT_EQ(UnicodeText::withVisibleDirectionalControls(u"a"_s + QChar(control) + u"b"_s), u"a\uFFFDb"_s);
     }
     // Their neighbours in the code charts are shown as they are.
     const QString neighbours = u"\u2029\u202F\u2065\u206A\u200D\u2010\u061B\u061D"_s;

@@ -27,15 +27,15 @@ TEST_P(OcrJoin, JoinsLinesWithLineFeedsAndTrims)
     EXPECT_EQ(VisionOCRService::joinedText(GetParam().lines), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, OcrJoin,
-    ::testing::Values(
-        JoinCase{"twoLines", QStringList{"Hello World", "你好世界"}, QStringLiteral("Hello World\n你好世界")},
-        JoinCase{"trimmedAtBothEnds", QStringList{"  first", "last \n"}, QStringLiteral("first\nlast")},
-        JoinCase{"noRecognition", std::nullopt, std::nullopt},
-        JoinCase{"noLines", QStringList{}, std::nullopt},
-        JoinCase{"onlyBlankLines", QStringList{" ", "\t", ""}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, OcrJoin,
+                         ::testing::Values(JoinCase{"twoLines", QStringList{"Hello World", "你好世界"},
+                                                    QStringLiteral("Hello World\n你好世界")},
+                                           JoinCase{"trimmedAtBothEnds", QStringList{"  first", "last \n"},
+                                                    QStringLiteral("first\nlast")},
+                                           JoinCase{"noRecognition", std::nullopt, std::nullopt},
+                                           JoinCase{"noLines", QStringList{}, std::nullopt},
+                                           JoinCase{"onlyBlankLines", QStringList{" ", "\t", ""}, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Ocr : public ::testing::Test {
 protected:
@@ -48,12 +48,11 @@ TEST_F(Ocr, DeliversTheJoinedTextLaterOnTheMainThread)
     std::optional<QString> text;
     bool called = false;
     bool onMainThread = false;
-    VisionOCRService::recognizeText(recognizer, QByteArray("image"), nullptr,
-                                    [&](std::optional<QString> result) {
-                                        called = true;
-                                        text = result;
-                                        onMainThread = QThread::currentThread() == qApp->thread();
-                                    });
+    VisionOCRService::recognizeText(recognizer, QByteArray("image"), nullptr, [&](std::optional<QString> result) {
+        called = true;
+        text = result;
+        onMainThread = QThread::currentThread() == qApp->thread();
+    });
     EXPECT_FALSE(called);
     ASSERT_TRUE(waitFor([&] { return called; }));
     EXPECT_EQ(text, QStringLiteral("Invoice 42\n发票"));
@@ -66,11 +65,10 @@ TEST_F(Ocr, ImageWithoutTextGivesNoText)
     recognizer.setResult(QStringList{});
     bool called = false;
     std::optional<QString> text = QStringLiteral("unset");
-    VisionOCRService::recognizeText(recognizer, QByteArray("image"), nullptr,
-                                    [&](std::optional<QString> result) {
-                                        called = true;
-                                        text = result;
-                                    });
+    VisionOCRService::recognizeText(recognizer, QByteArray("image"), nullptr, [&](std::optional<QString> result) {
+        called = true;
+        text = result;
+    });
     ASSERT_TRUE(waitFor([&] { return called; }));
     EXPECT_EQ(text, std::nullopt);
 }

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"nothingSeenYet", {}, std::nullopt},
         SourceCase{"anotherApplicationInFront", {{Front::otherApplication, kEditor}}, kEditor},
-        SourceCase{"theLatestOfSeveral", {{Front::otherApplication, kEditor}, {Front::otherApplication, kBrowser}}, kBrowser},
+        SourceCase{
+            "theLatestOfSeveral", {{Front::otherApplication, kEditor}, {Front::otherApplication, kBrowser}}, kBrowser},
         SourceCase{"whileThePanelIsShown", {{Front::otherApplication, kEditor}, {Front::ownWindow, {}}}, kEditor},
         SourceCase{"fromOneOwnWindowToAnother",
                    {{Front::otherApplication, kEditor}, {Front::ownWindow, {}}, {Front::ownWindow, {}}},
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"noWindowAfterThePanelHid",
                    {{Front::otherApplication, kEditor}, {Front::ownWindow, {}}, {Front::none, {}}},
                    kEditor},
-        SourceCase{"noWindowAfterAnotherApplication", {{Front::otherApplication, kEditor}, {Front::none, {}}}, std::nullopt},
+        SourceCase{
+            "noWindowAfterAnotherApplication", {{Front::otherApplication, kEditor}, {Front::none, {}}}, std::nullopt},
         SourceCase{"noWindowForAMomentWhileThePanelTakesTheFocus",
                    {{Front::otherApplication, kEditor}, {Front::none, {}}, {Front::ownWindow, {}}},
                    kEditor},

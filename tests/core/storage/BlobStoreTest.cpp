@@ -101,8 +101,8 @@ TEST_F(BlobStoreTest, ExistingFolderKeepsItsMode)
 {
     const QString existing = m_temporary.path() + u"/shared"_s;
     ASSERT_TRUE(QDir().mkpath(existing));
-    ASSERT_TRUE(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                    | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(
+        existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
     BlobStore store(existing);
     EXPECT_EQ(posixMode(existing), 0750);
 }
@@ -150,8 +150,8 @@ TEST_F(BlobStoreTest, GarbageCollectionRemovesExactlyTheUnkeptVisibleBlobFiles)
     const QString elsewhere = m_temporary.path() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere + u"/folder"_s));
     writeFile(elsewhere + u"/target"_s, "t");
-    for (const QString& key : {u"kept"_s, u"gone"_s, u"dir/kept"_s, u"dir/gone"_s, u"Ünïcödé 剪贴"_s,
-                               u"Ünïcödé gone"_s, u"a.b"_s, u"A"_s})
+    for (const QString& key :
+         {u"kept"_s, u"gone"_s, u"dir/kept"_s, u"dir/gone"_s, u"Ünïcödé 剪贴"_s, u"Ünïcödé gone"_s, u"a.b"_s, u"A"_s})
         m_store->write("x", key);
     writeFile(folder() + u"/upper.BLOB"_s, "keep: another extension");
     writeFile(folder() + u"/blob"_s, "keep: no extension");
@@ -163,9 +163,9 @@ TEST_F(BlobStoreTest, GarbageCollectionRemovesExactlyTheUnkeptVisibleBlobFiles)
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder() + u"/pipe.blob"_s).constData(), 0600), 0);
 
     EXPECT_EQ(m_store->garbageCollect({u"kept"_s, u"dir/kept"_s, u"Ünïcödé 剪贴"_s, u"a.b"_s, u"never"_s}), 7);
-    EXPECT_EQ(entries(), (QStringList{u".hidden.blob"_s, u"a.b.blob"_s, u"blob"_s, u"dir_kept.blob"_s,
-                                      u"folderlink.blob"_s, u"kept.blob"_s, u"sub.blob"_s, u"upper.BLOB"_s,
-                                      u"Ünïcödé 剪贴.blob"_s}));
+    EXPECT_EQ(entries(),
+              (QStringList{u".hidden.blob"_s, u"a.b.blob"_s, u"blob"_s, u"dir_kept.blob"_s, u"folderlink.blob"_s,
+                           u"kept.blob"_s, u"sub.blob"_s, u"upper.BLOB"_s, u"Ünïcödé 剪贴.blob"_s}));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/target"_s));
 }
 
@@ -241,7 +241,7 @@ TEST_F(BlobStoreTest, ManyThreadsWritingAndReadingSeeWholeFiles)
     EXPECT_EQ(entries().size(), 10);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -258,12 +258,13 @@ TEST_F(BlobStoreTest, OpeningRemovesTemporaryFilesOfWritesCutShortAndNothingElse
 
     m_store = std::make_unique<BlobStore>(folder());
 
-    EXPECT_EQ(entries(), (QStringList{u".abc.blob.toolong1"_s, u".dir.blob.Ab12Cd"_s, u".settings"_s,
-                                      u"kept.blob"_s, u"notes.txt"_s}));
+    EXPECT_EQ(
+        entries(),
+        (QStringList{u".abc.blob.toolong1"_s, u".dir.blob.Ab12Cd"_s, u".settings"_s, u"kept.blob"_s, u"notes.txt"_s}));
     EXPECT_EQ(m_store->read(u"kept"_s), QByteArray("kept"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -280,8 +281,7 @@ bool isLinkTo(const QString& path, const QString& target)
 }
 
 const PlantedFile kPlantedFiles[] = {
-    {"linkToDevZero",
-     [](const QString& path, const QString&) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); },
+    {"linkToDevZero", [](const QString& path, const QString&) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); },
      [](const QString& path) { return isLinkTo(path, u"/dev/zero"_s); }},
     {"linkToAFileElsewhere",
      [](const QString& path, const QString& elsewhere) {
@@ -295,8 +295,7 @@ const PlantedFile kPlantedFiles[] = {
          struct stat info {};
          return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
      }},
-    {"directory",
-     [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path + u"/inner"_s)); },
+    {"directory", [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path + u"/inner"_s)); },
      [](const QString& path) { return QFileInfo(path + u"/inner"_s).isDir(); }},
     {"oversize",
      [](const QString& path, const QString&) {
@@ -333,4 +332,4 @@ TEST_F(BlobStoreTest, AnythingButARegularFileOfSoundSizeIsRefusedAndLeftAlone)
     EXPECT_EQ(m_store->read(u"neighbour"_s), QByteArray("neighbour"));
 }
 
-} // namespace
+}  // namespace

@@ -41,9 +41,24 @@ TEST(CharacterPairsTest, SplitsTextIntoCharactersAndPairsWithAsciiLettersFolded)
         {"accent", bytes(u"Ét"_s), {bytes(u"É"_s), "t", bytes(u"Ét"_s)}},
         {"emoji", bytes(u"🙂X"_s), {bytes(u"🙂"_s), "x", bytes(u"🙂x"_s)}},
         // Broken UTF-8: a stray continuation byte and a lead cut short stand alone.
-        {"stray continuation", "a\x80" "b", {"a", "\x80", "a\x80", "b", "\x80" "b"}},
-        {"lead cut short", "\xE4\xBC" "a", {"\xE4\xBC", "a", "\xE4\xBC" "a"}},
-        {"invalid lead", "\xFF" "a", {"\xFF", "a", "\xFF" "a"}},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         {"a", "\x80", "a\x80", "b",
+          "\x80"
+          "b"}},
+        {"lead cut short",
+         "\xE4\xBC"
+         "a",
+         {"\xE4\xBC", "a",
+          "\xE4\xBC"
+          "a"}},
+        {"invalid lead",
+         "\xFF"
+         "a",
+         {"\xFF", "a",
+          "\xFF"
+          "a"}},
         // The search ends the text at its first NUL.
         {"NUL", std::string("aB\0c", 4), {"a", "b", "ab"}},
         {"NUL first", std::string("\0c", 2), {}},
@@ -58,11 +73,28 @@ TEST(CharacterPairsTest, SplitsTextIntoCharactersAndPairsWithAsciiLettersFolded)
 // wherever a word matches, every token of the word's expression is among the text's tokens.
 TEST(CharacterPairsTest, EveryTextTheByteSearchFindsAWordInHoldsTheWordsTokens)
 {
-    const std::string pieces[] = {"a", "B", "go", "GO", "z", " ", "\"", "%", bytes(u"会"_s), bytes(u"议"_s),
-                                  bytes(u"é"_s), bytes(u"É"_s), bytes(u"🙂"_s), "\x80", "\xBC", "\xE4",
-                                  "\xE4\xBC", "\xF0", "\xFF", std::string("\0", 1)};
-    const QString words[] = {u"a"_s, u"go"_s, u"Go"_s, u"oz"_s, u"会"_s, u"会议"_s, u"议a"_s, u"é"_s,
-                             u"éa"_s, u"🙂"_s, u"🙂z"_s, u"a\""_s, u"\"g"_s, u"b%"_s, u"a会"_s};
+    const std::string pieces[] = {"a",
+                                  "B",
+                                  "go",
+                                  "GO",
+                                  "z",
+                                  " ",
+                                  "\"",
+                                  "%",
+                                  bytes(u"会"_s),
+                                  bytes(u"议"_s),
+                                  bytes(u"é"_s),
+                                  bytes(u"É"_s),
+                                  bytes(u"🙂"_s),
+                                  "\x80",
+                                  "\xBC",
+                                  "\xE4",
+                                  "\xE4\xBC",
+                                  "\xF0",
+                                  "\xFF",
+                                  std::string("\0", 1)};
+    const QString words[] = {u"a"_s,  u"go"_s,   u"Go"_s,    u"oz"_s,  u"会"_s,  u"会议"_s, u"议a"_s, u"é"_s,
+                             u"éa"_s, u"🙂"_s, u"🙂z"_s, u"a\""_s, u"\"g"_s, u"b%"_s,   u"a会"_s};
     std::mt19937 random(11);
     int found = 0;
     for (int round = 0; round < 4'000; ++round) {
@@ -130,8 +162,9 @@ protected:
     std::set<QString> named(const QStringList& words)
     {
         return db().dbWriter().read([&](SQLite::Database& c) {
-            SQLite::Statement statement(c, "SELECT i.id FROM clipboard_items_pairs p JOIN clipboard_items i "
-                                           "ON i.rowid = p.rowid WHERE clipboard_items_pairs MATCH ?");
+            SQLite::Statement statement(c,
+                                        "SELECT i.id FROM clipboard_items_pairs p JOIN clipboard_items i "
+                                        "ON i.rowid = p.rowid WHERE clipboard_items_pairs MATCH ?");
             statement.bind(1, CharacterPairs::matchExpression(words).toStdString());
             std::set<QString> ids;
             while (statement.executeStep())

@@ -27,8 +27,7 @@ using namespace Qt::StringLiterals;
 
 const QString kCredentialsID = u"builtin-credentials"_s;
 
-ClipboardItemRecord item(ClipboardItemKind kind, const QString& preview,
-                         std::optional<QString> source = std::nullopt)
+ClipboardItemRecord item(ClipboardItemKind kind, const QString& preview, std::optional<QString> source = std::nullopt)
 {
     const QDateTime captured = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC);
     return ClipboardItemRecord{
@@ -57,14 +56,11 @@ protected:
 
     QString databasePath() const { return m_folder.filePath(u"tessarine.sqlite"_s); }
 
-    void createFirstVersion(const QList<ClipboardItemRecord>& items,
-                            const QList<PinboardRecord>& pinboards = {})
+    void createFirstVersion(const QList<ClipboardItemRecord>& items, const QList<PinboardRecord>& pinboards = {})
     {
-        SQLite::Database db(databasePath().toStdString(),
-                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         DatabaseMigrator({HistoryMigrations::all().front()}).migrate(db);
-        ASSERT_EQ(DatabaseMigrator::appliedIdentifiers(db),
-                  std::vector<QString>{u"v1_initial_schema"_s});
+        ASSERT_EQ(DatabaseMigrator::appliedIdentifiers(db), std::vector<QString>{u"v1_initial_schema"_s});
         for (const PinboardRecord& pinboard : pinboards)
             PinboardTable::insert(db, pinboard);
         for (const ClipboardItemRecord& record : items)
@@ -132,8 +128,8 @@ TEST_F(CredentialsPinboardMigrationTest, NewDatabaseHoldsFourPinboardsWithCreden
     const std::vector<QString> applied = appliedMigrations();
     EXPECT_EQ(QSet<QString>(applied.begin(), applied.end()),
               (QSet<QString>{u"v1_initial_schema"_s, u"v2_credentials_pinboard"_s, u"v3_access_indexes"_s,
-                                    u"v4_item_counts"_s, u"v5_character_pairs"_s,
-                                    u"v6_full_text_on_text_changes"_s, u"v7_index_stamp"_s}));
+                             u"v4_item_counts"_s, u"v5_character_pairs"_s, u"v6_full_text_on_text_changes"_s,
+                             u"v7_index_stamp"_s}));
 }
 
 TEST_F(CredentialsPinboardMigrationTest, IsRegisteredRightAfterTheInitialSchema)
@@ -200,8 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CredentialsPinboardFiling, ::testing::ValuesIn(k
 
 TEST_F(CredentialsPinboardMigrationTest, LeavesItemsOnAUserPinboardWhereTheyAre)
 {
-    const PinboardRecord work{.id = u"WORK"_s, .name = u"Work"_s, .colorHex = u"#0A84FF"_s,
-                              .sortOrder = 7, .createdAt = QDateTime::currentDateTimeUtc()};
+    const PinboardRecord work{.id = u"WORK"_s,
+                              .name = u"Work"_s,
+                              .colorHex = u"#0A84FF"_s,
+                              .sortOrder = 7,
+                              .createdAt = QDateTime::currentDateTimeUtc()};
     ClipboardItemRecord onBoard = item(ClipboardItemKind::text, u"password: hunter22"_s);
     onBoard.pinboardID = work.id;
     onBoard.isPinned = true;
@@ -214,7 +213,9 @@ TEST_F(CredentialsPinboardMigrationTest, LeavesItemsOnAUserPinboardWhereTheyAre)
 
 TEST_F(CredentialsPinboardMigrationTest, KeepsAnExistingCredentialsPinboardAsItIs)
 {
-    const PinboardRecord mine{.id = kCredentialsID, .name = u"My secrets"_s, .colorHex = u"#000000"_s,
+    const PinboardRecord mine{.id = kCredentialsID,
+                              .name = u"My secrets"_s,
+                              .colorHex = u"#000000"_s,
                               .sortOrder = 5,
                               .createdAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)};
     const ClipboardItemRecord password = item(ClipboardItemKind::text, u"密码=hunter2"_s);
@@ -261,8 +262,7 @@ TEST_F(CredentialsPinboardMigrationTest, RunsOncePerDatabaseFile)
 
     QList<ClipboardItemRecord> expected = itemsAfterFirst;
     expected.append(later);
-    std::sort(expected.begin(), expected.end(),
-              [](const auto& a, const auto& b) { return a.id < b.id; });
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     EXPECT_EQ(allItems(), expected);
     EXPECT_EQ(pinboards(), boardsAfterFirst);
     EXPECT_EQ(appliedMigrations().size(), HistoryMigrations::all().size());
@@ -270,8 +270,8 @@ TEST_F(CredentialsPinboardMigrationTest, RunsOncePerDatabaseFile)
 
 TEST_F(CredentialsPinboardMigrationTest, RunningTheBodyTwiceChangesNothing)
 {
-    createFirstVersion({item(ClipboardItemKind::text, u"password: hunter22"_s),
-                        item(ClipboardItemKind::code, u"token = 1"_s)});
+    createFirstVersion(
+        {item(ClipboardItemKind::text, u"password: hunter22"_s), item(ClipboardItemKind::code, u"token = 1"_s)});
     SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READWRITE);
     CredentialsPinboardMigration::run(db);
     SQLite::Statement first(db, "SELECT * FROM clipboard_items ORDER BY id");

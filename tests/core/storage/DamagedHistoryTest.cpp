@@ -15,7 +15,7 @@ namespace {
 
 struct DamageCase {
     const char* name;
-    const char* update; // one statement with the row's id as its only argument
+    const char* update;  // one statement with the row's id as its only argument
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os)
@@ -93,10 +93,11 @@ TEST_F(StorageTest, UnreadablePinboardRowIsLeftOutOfThePinboardList)
     const QList<PinboardRecord> listed = db().fetchPinboards();
     EXPECT_EQ(listed.size(), before - 1);
     EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == kept.id; }));
-    EXPECT_FALSE(std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == broken.id; }));
+    EXPECT_FALSE(
+        std::any_of(listed.cbegin(), listed.cend(), [&](const PinboardRecord& p) { return p.id == broken.id; }));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -137,8 +138,8 @@ protected:
             std::lock_guard lock(m_refusalMutex);
             m_refusals.append(reason);
         };
-        m_database = std::make_unique<ClipboardDatabase>(databasePath(), *m_blobStore, [this] { return m_now; },
-                                                         std::move(checks));
+        m_database = std::make_unique<ClipboardDatabase>(
+            databasePath(), *m_blobStore, [this] { return m_now; }, std::move(checks));
     }
 
     QStringList refusals()
@@ -149,7 +150,8 @@ protected:
 
     void expectNoLog()
     {
-        EXPECT_FALSE(QFileInfo::exists(databasePath() + u"-wal"_s) && fileContent(databasePath() + u"-wal"_s).size() > 0);
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + u"-wal"_s)
+                     && fileContent(databasePath() + u"-wal"_s).size() > 0);
     }
 
     std::mutex m_refusalMutex;
@@ -233,7 +235,7 @@ TEST_F(DamagedFileTest, IntactFileWithHistoryOpensAndListsEverything)
     EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 300).size(), 30);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -265,4 +267,4 @@ TEST_F(StorageTest, WiderDatabaseFilesAreTightenedWhenOpened)
     EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).size(), 1);
 }
 
-} // namespace
+}  // namespace

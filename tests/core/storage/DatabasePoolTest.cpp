@@ -26,7 +26,8 @@ protected:
     {
         ASSERT_TRUE(m_temporary.isValid());
         m_pool = DatabasePool::openFile(m_temporary.path() + u"/pool.sqlite"_s, options());
-        m_pool->write([](SQLite::Database& c) { c.exec("CREATE TABLE pairs (id INTEGER PRIMARY KEY, grp INTEGER NOT NULL)"); });
+        m_pool->write(
+            [](SQLite::Database& c) { c.exec("CREATE TABLE pairs (id INTEGER PRIMARY KEY, grp INTEGER NOT NULL)"); });
     }
 
     static DatabasePool::Options options()
@@ -47,7 +48,8 @@ protected:
 
 TEST_F(DatabasePoolTest, WriteCommitsWhenTheBodyReturnsAndGivesItsResult)
 {
-    const int inserted = m_pool->write([](SQLite::Database& c) { return c.exec("INSERT INTO pairs (grp) VALUES (1), (1)"); });
+    const int inserted =
+        m_pool->write([](SQLite::Database& c) { return c.exec("INSERT INTO pairs (grp) VALUES (1), (1)"); });
     EXPECT_EQ(inserted, 2);
     EXPECT_EQ(rows(), 2);
 }
@@ -101,7 +103,8 @@ TEST_F(DatabasePoolTest, ReadersWaitForABusyFileAndWritersDoNot)
     m_pool->read([](SQLite::Database& c) {
         EXPECT_EQ(c.execAndGet("PRAGMA busy_timeout").getInt(), DatabasePool::readerBusyTimeoutMs);
     });
-    m_pool->withWriterConnection([](SQLite::Database& c) { EXPECT_EQ(c.execAndGet("PRAGMA busy_timeout").getInt(), 0); });
+    m_pool->withWriterConnection(
+        [](SQLite::Database& c) { EXPECT_EQ(c.execAndGet("PRAGMA busy_timeout").getInt(), 0); });
 }
 
 TEST_F(DatabasePoolTest, AtMostFiveReadersAreOpenedAndOnlyOnDemand)
@@ -166,7 +169,9 @@ TEST_F(DatabasePoolTest, TwoReadersWhileOneWriterWritesSeeOnlyCommittedStates)
                 // Every transaction writes one group of three rows: a reader must never see a
                 // group partly, nor the count of one moment and the groups of another.
                 const int total = c.execAndGet("SELECT COUNT(*) FROM pairs").getInt();
-                const int partial = c.execAndGet("SELECT COUNT(*) FROM (SELECT grp FROM pairs GROUP BY grp HAVING COUNT(*) <> 3)").getInt();
+                const int partial =
+                    c.execAndGet("SELECT COUNT(*) FROM (SELECT grp FROM pairs GROUP BY grp HAVING COUNT(*) <> 3)")
+                        .getInt();
                 const int groups = c.execAndGet("SELECT COUNT(DISTINCT grp) FROM pairs").getInt();
                 if (partial != 0 || total != groups * 3)
                     ++tornReads;
@@ -289,7 +294,7 @@ TEST_F(DatabasePoolTest, FileThatCannotUseWriteAheadLoggingFailsToOpen)
     EXPECT_THROW(DatabasePool::openFile(uri, options()), DatabaseError);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

@@ -48,7 +48,8 @@ protected:
 
 TEST_F(DatabaseSchemaTest, NewFileRecordsEveryRegisteredMigrationOnce)
 {
-    const auto applied = onFile([](SQLite::Database& c) { return strings(c, "SELECT identifier FROM tessarine_migrations"); });
+    const auto applied =
+        onFile([](SQLite::Database& c) { return strings(c, "SELECT identifier FROM tessarine_migrations"); });
     EXPECT_EQ(applied, registeredIdentifiers());
     EXPECT_TRUE(applied.count("v1_initial_schema"));
     EXPECT_EQ(HistoryMigrations::all().front().identifier, u"v1_initial_schema"_s);
@@ -142,8 +143,10 @@ TEST_F(DatabaseSchemaTest, TablesHaveTheDeclaredColumnsTypesAndConstraints)
         EXPECT_EQ(foreignKeys.getColumn("on_update").getString(), "NO ACTION");
         EXPECT_FALSE(foreignKeys.executeStep());
 
-        SQLite::Statement unique(c, "SELECT COUNT(*) FROM pragma_index_list('clipboard_items') l "
-                                    "JOIN pragma_index_info(l.name) i WHERE l.\"unique\" = 1 AND l.origin = 'u' AND i.name = 'checksum'");
+        SQLite::Statement unique(
+            c,
+            "SELECT COUNT(*) FROM pragma_index_list('clipboard_items') l "
+            "JOIN pragma_index_info(l.name) i WHERE l.\"unique\" = 1 AND l.origin = 'u' AND i.name = 'checksum'");
         unique.executeStep();
         EXPECT_EQ(unique.getColumn(0).getInt(), 1);
     });
@@ -406,7 +409,8 @@ TEST_F(ForeignFileTest, DatabaseOfAnotherProgramIsRefusedAndLeftUntouched)
 {
     {
         SQLite::Database other(path().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        other.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('keep me')");
+        other.exec(
+            "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('keep me')");
     }
     const QByteArray before = fileContent(path());
     EXPECT_THROW(ClipboardDatabase(path(), *m_blobs), IncompatibleDatabaseError);
@@ -470,7 +474,8 @@ protected:
         return {QString::fromUtf8(identifier), [=](SQLite::Database& c) {
                     if (log)
                         log->push_back(identifier);
-                    c.exec(std::string("CREATE TABLE ") + table + " (id INTEGER PRIMARY KEY, parent INTEGER REFERENCES " + table + "(id))");
+                    c.exec(std::string("CREATE TABLE ") + table + " (id INTEGER PRIMARY KEY, parent INTEGER REFERENCES "
+                           + table + "(id))");
                 }};
     }
 
@@ -481,7 +486,8 @@ protected:
 TEST_F(MigratorTest, MigrationsRunOnceInRegistrationOrder)
 {
     std::vector<std::string> log;
-    const std::vector<Migration> migrations = {createTable("b_first", "one", &log), createTable("a_second", "two", &log)};
+    const std::vector<Migration> migrations = {createTable("b_first", "one", &log),
+                                               createTable("a_second", "two", &log)};
     migrate(migrations);
     migrate(migrations);
     EXPECT_EQ(log, (std::vector<std::string>{"b_first", "a_second"}));
@@ -501,7 +507,8 @@ TEST_F(MigratorTest, ThrowingMigrationIsRolledBackWithItsRecordAndStopsTheRest)
     std::vector<std::string> log;
     const std::vector<Migration> migrations = {
         createTable("m1", "one", &log),
-        {u"m2"_s, [](SQLite::Database& c) {
+        {u"m2"_s,
+         [](SQLite::Database& c) {
              c.exec("CREATE TABLE two (id INTEGER)");
              throw StorageError("deliberate");
          }},
@@ -513,12 +520,14 @@ TEST_F(MigratorTest, ThrowingMigrationIsRolledBackWithItsRecordAndStopsTheRest)
     EXPECT_FALSE(tableExists("two"));
     EXPECT_FALSE(tableExists("three"));
     EXPECT_EQ(log, std::vector<std::string>{"m1"});
-    m_pool->withWriterConnection([](SQLite::Database& c) { EXPECT_EQ(c.execAndGet("PRAGMA foreign_keys").getInt(), 1); });
+    m_pool->withWriterConnection(
+        [](SQLite::Database& c) { EXPECT_EQ(c.execAndGet("PRAGMA foreign_keys").getInt(), 1); });
 }
 
 TEST_F(MigratorTest, FailingStatementSurfacesAsADatabaseError)
 {
-    EXPECT_THROW(migrate({{u"broken"_s, [](SQLite::Database& c) { c.exec("CREATE TABLE (nonsense"); }}}), DatabaseError);
+    EXPECT_THROW(migrate({{u"broken"_s, [](SQLite::Database& c) { c.exec("CREATE TABLE (nonsense"); }}}),
+                 DatabaseError);
     EXPECT_TRUE(applied().empty());
 }
 
@@ -526,19 +535,20 @@ TEST_F(MigratorTest, ForeignKeysAreCheckedOnlyAtTheEndOfAMigration)
 {
     migrate({createTable("tree", "tree")});
     migrate({{u"reparent"_s, [](SQLite::Database& c) {
-        c.exec("INSERT INTO tree (id, parent) VALUES (1, 2)");
-        c.exec("INSERT INTO tree (id, parent) VALUES (2, NULL)");
-    }}});
+                  c.exec("INSERT INTO tree (id, parent) VALUES (1, 2)");
+                  c.exec("INSERT INTO tree (id, parent) VALUES (2, NULL)");
+              }}});
     EXPECT_EQ(applied(), (std::vector<QString>{u"reparent"_s, u"tree"_s}));
 }
 
 TEST_F(MigratorTest, ForeignKeyViolationLeftBehindFailsTheMigration)
 {
     migrate({createTable("tree", "tree")});
-    EXPECT_THROW(migrate({{u"dangling"_s, [](SQLite::Database& c) { c.exec("INSERT INTO tree (id, parent) VALUES (1, 42)"); }}}),
-                 MigrationError);
+    EXPECT_THROW(
+        migrate({{u"dangling"_s, [](SQLite::Database& c) { c.exec("INSERT INTO tree (id, parent) VALUES (1, 42)"); }}}),
+        MigrationError);
     EXPECT_EQ(applied(), std::vector<QString>{u"tree"_s});
     EXPECT_EQ(m_pool->read([](SQLite::Database& c) { return c.execAndGet("SELECT COUNT(*) FROM tree").getInt(); }), 0);
 }
 
-} // namespace
+}  // namespace

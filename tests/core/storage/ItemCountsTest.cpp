@@ -33,9 +33,10 @@ protected:
 
     Counts recounted()
     {
-        return Counts{scalar("SELECT COUNT(*) FROM clipboard_items NOT INDEXED"),
-                      scalar("SELECT COUNT(*) FROM clipboard_items NOT INDEXED WHERE isPinned = 0 AND pinboardID IS NULL"),
-                      scalar("SELECT COUNT(*) FROM clipboard_items NOT INDEXED WHERE isPinned = 1 OR pinboardID IS NOT NULL")};
+        return Counts{
+            scalar("SELECT COUNT(*) FROM clipboard_items NOT INDEXED"),
+            scalar("SELECT COUNT(*) FROM clipboard_items NOT INDEXED WHERE isPinned = 0 AND pinboardID IS NULL"),
+            scalar("SELECT COUNT(*) FROM clipboard_items NOT INDEXED WHERE isPinned = 1 OR pinboardID IS NOT NULL")};
     }
 
     void expectExact(const std::string& after)
@@ -204,4 +205,4 @@ TEST_F(ItemCountsTest, AMissingCountsRowFallsBackToARecount)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM clipboard_items WHERE isPinned = 0"), 1);
 }
 
-} // namespace
+}  // namespace

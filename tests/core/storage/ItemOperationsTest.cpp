@@ -50,10 +50,10 @@ protected:
     ExtractedClipboardPackage largeCapture(const QString& key)
     {
         const QString text = QString(70'000, u'x') + key;
-        const QByteArray payload = encodePayloadPropertyList(StoredPasteboardPayload{
-            .items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, text.toUtf8()}}}},
-            .plainTextFallback = text,
-            .fileURLStrings = {}});
+        const QByteArray payload = encodePayloadPropertyList(
+            StoredPasteboardPayload{.items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, text.toUtf8()}}}},
+                                    .plainTextFallback = text,
+                                    .fileURLStrings = {}});
         return largeCapture(key, payload);
     }
 };
@@ -409,4 +409,4 @@ TEST_F(ItemOperationsTest, CorruptedPayloadsMakeLoadingThrowADecodingError)
     EXPECT_THROW(db().loadPayload(storedBlob.item), DecodingError);
 }
 
-} // namespace
+}  // namespace

@@ -125,43 +125,51 @@ QByteArray mutated(const std::function<void(plist_t)>& change)
 const BrokenCase kBrokenCases[] = {
     {"Empty", [] { return QByteArray(); }},
     {"NotAPropertyList", [] { return QByteArray("hello, this is plain text"); }},
-    {"XmlPropertyList", [] {
+    {"XmlPropertyList",
+     [] {
          return QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>items</key><array/>"
                            "<key>fileURLStrings</key><array/></dict></plist>");
      }},
     {"TruncatedBinary", [] { return encodePayloadPropertyList(samplePayload()).left(40); }},
     {"MagicOnly", [] { return QByteArray("bplist00"); }},
-    {"TopObjectIsAnArray", [] {
+    {"TopObjectIsAnArray",
+     [] {
          plist_t array = plist_new_array();
          QByteArray bytes = serialise(array);
          plist_free(array);
          return bytes;
      }},
     {"MissingItems", [] { return mutated([](plist_t root) { plist_dict_remove_item(root, "items"); }); }},
-    {"ItemsNotAnArray", [] { return mutated([](plist_t root) { plist_dict_set_item(root, "items", plist_new_string("x")); }); }},
-    {"ItemNotADictionary", [] {
-         return mutated([](plist_t root) { plist_array_append_item(plist_dict_get_item(root, "items"), plist_new_bool(1)); });
+    {"ItemsNotAnArray",
+     [] { return mutated([](plist_t root) { plist_dict_set_item(root, "items", plist_new_string("x")); }); }},
+    {"ItemNotADictionary",
+     [] {
+         return mutated(
+             [](plist_t root) { plist_array_append_item(plist_dict_get_item(root, "items"), plist_new_bool(1)); });
      }},
-    {"ItemWithoutRepresentations", [] {
+    {"ItemWithoutRepresentations",
+     [] {
          return mutated([](plist_t root) {
              plist_dict_remove_item(plist_array_get_item(plist_dict_get_item(root, "items"), 0), "representations");
          });
      }},
-    {"RepresentationThatIsAString", [] {
+    {"RepresentationThatIsAString",
+     [] {
          return mutated([](plist_t root) {
              plist_t item = plist_array_get_item(plist_dict_get_item(root, "items"), 0);
              plist_dict_set_item(plist_dict_get_item(item, "representations"), "public.html", plist_new_string("<b>"));
          });
      }},
-    {"MissingFileURLStrings", [] { return mutated([](plist_t root) { plist_dict_remove_item(root, "fileURLStrings"); }); }},
-    {"FileURLStringsHoldingData", [] {
+    {"MissingFileURLStrings",
+     [] { return mutated([](plist_t root) { plist_dict_remove_item(root, "fileURLStrings"); }); }},
+    {"FileURLStringsHoldingData",
+     [] {
          return mutated([](plist_t root) {
              plist_array_append_item(plist_dict_get_item(root, "fileURLStrings"), plist_new_data("x", 1));
          });
      }},
-    {"FallbackThatIsNotAString", [] {
-         return mutated([](plist_t root) { plist_dict_set_item(root, "plainTextFallback", plist_new_uint(3)); });
-     }},
+    {"FallbackThatIsNotAString",
+     [] { return mutated([](plist_t root) { plist_dict_set_item(root, "plainTextFallback", plist_new_uint(3)); }); }},
 };
 
 class BrokenPayloadPropertyListTest : public ::testing::TestWithParam<BrokenCase> {};
@@ -194,7 +202,7 @@ TEST(PayloadPropertyListTest, CorruptedBytesEitherDecodeOrThrowButNeverCrash)
     }
 }
 
-} // namespace
+}  // namespace
 
 // Hand-made binary property lists, with 4-byte object references, for shapes no encoder writes.
 namespace handmade {
@@ -261,7 +269,7 @@ QByteArray plist(const std::vector<QByteArray>& objects, quint64 top = 0)
     return out;
 }
 
-} // namespace handmade
+}  // namespace handmade
 
 namespace {
 
@@ -270,16 +278,16 @@ TEST(PayloadPropertyListTest, HandMadeWellFormedPayloadDecodes)
     using namespace handmade;
     // {"items": [{"representations": {"public.html": <data "<b>">}}], "fileURLStrings": []}
     const QByteArray bytes = plist({
-        dict({1, 2}, {3, 4}),            // 0
-        ascii("items"),                   // 1
-        ascii("fileURLStrings"),          // 2
-        array({5}),                       // 3
-        array({}),                        // 4
-        dict({6}, {7}),                   // 5
-        ascii("representations"),         // 6
-        dict({8}, {9}),                   // 7
-        ascii("public.html"),             // 8
-        marker(0x4, 3) + "<b>",           // 9
+        dict({1, 2}, {3, 4}),      // 0
+        ascii("items"),            // 1
+        ascii("fileURLStrings"),   // 2
+        array({5}),                // 3
+        array({}),                 // 4
+        dict({6}, {7}),            // 5
+        ascii("representations"),  // 6
+        dict({8}, {9}),            // 7
+        ascii("public.html"),      // 8
+        marker(0x4, 3) + "<b>",    // 9
     });
     StoredPasteboardItem item;
     item.representations.insert(u"public.html"_s, QByteArray("<b>"));
@@ -333,7 +341,7 @@ TEST(PayloadPropertyListTest, ObjectThatRefersToItselfIsRefused)
     EXPECT_THROW(decodePayloadPropertyList(plist({array({0})})), DecodingError);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -383,7 +391,8 @@ TEST(PayloadPropertyListTest, ManyAndLargeValuesRoundTripThroughWideCountsAndRef
     for (int i = 0; i < 300; ++i)
         item.representations.insert(u"com.example.type-%1"_s.arg(i), QByteArray(i, char('a' + i % 26)));
     item.representations.insert(u"public.png"_s, QByteArray(70'000, '\x7f'));
-    StoredPasteboardPayload payload{.items = {item, item}, .plainTextFallback = QString(40'000, u'é'), .fileURLStrings = {}};
+    StoredPasteboardPayload payload{
+        .items = {item, item}, .plainTextFallback = QString(40'000, u'é'), .fileURLStrings = {}};
     for (int i = 0; i < 1000; ++i)
         payload.fileURLStrings.append(u"file:///tmp/%1"_s.arg(i));
     EXPECT_EQ(decodePayloadPropertyList(encodePayloadPropertyList(payload)), payload);
@@ -397,7 +406,7 @@ TEST(PayloadPropertyListTest, TypeIdentifierHoldingANulCharacterIsNotEncoded)
     EXPECT_THROW(encodePayloadPropertyList(payload), StorageError);
 }
 
-} // namespace
+}  // namespace
 
 namespace handmade {
 
@@ -406,7 +415,7 @@ namespace handmade {
 QByteArray payloadSharingOneDataObject(int references, qsizetype size)
 {
     std::vector<QByteArray> objects{
-        dict({1, 2}, {3, 4}), ascii("items"), ascii("fileURLStrings"), array({5}), array({}),
+        dict({1, 2}, {3, 4}), ascii("items"),           ascii("fileURLStrings"), array({5}), array({}),
         dict({6}, {7}),       ascii("representations"),
     };
     std::vector<quint64> keys;
@@ -417,14 +426,14 @@ QByteArray payloadSharingOneDataObject(int references, qsizetype size)
         keys.push_back(firstKey + quint64(i));
         values.push_back(data);
     }
-    objects.push_back(dict(keys, values)); // 7
-    objects.push_back(marker(0x4, quint64(size)) + QByteArray(size, 'x')); // 8
+    objects.push_back(dict(keys, values));                                  // 7
+    objects.push_back(marker(0x4, quint64(size)) + QByteArray(size, 'x'));  // 8
     for (int i = 0; i < references; ++i)
         objects.push_back(ascii("t" + QByteArray::number(i)));
     return plist(objects);
 }
 
-} // namespace handmade
+}  // namespace handmade
 
 namespace {
 
@@ -438,11 +447,10 @@ TEST(PayloadPropertyListTest, DataSharedByManyReferencesBeyondTheByteCapIsRefuse
 
 TEST(PayloadPropertyListTest, DataSharedByAFewReferencesWithinTheCapDecodes)
 {
-    const StoredPasteboardPayload decoded =
-        decodePayloadPropertyList(handmade::payloadSharingOneDataObject(3, 1000));
+    const StoredPasteboardPayload decoded = decodePayloadPropertyList(handmade::payloadSharingOneDataObject(3, 1000));
     ASSERT_EQ(decoded.items.size(), 1);
     EXPECT_EQ(decoded.items.first().representations.size(), 3);
     EXPECT_EQ(decoded.items.first().representations.value(u"t2"_s), QByteArray(1000, 'x'));
 }
 
-} // namespace
+}  // namespace

@@ -74,7 +74,8 @@ TEST_F(PinboardsPruningStatsTest, EqualSortOrdersAreListedByCreationDate)
     credential(u"token=late"_s);
     const QDateTime credentialsCreated = m_now;
     db().dbWriter().write([&](SQLite::Database& c) {
-        SQLite::Statement insert(c, "INSERT INTO pinboards VALUES ('EARLY', 'Early', '#000000', -1, '2025-01-01 00:00:00.000')");
+        SQLite::Statement insert(
+            c, "INSERT INTO pinboards VALUES ('EARLY', 'Early', '#000000', -1, '2025-01-01 00:00:00.000')");
         insert.exec();
     });
     const QList<PinboardRecord> list = db().fetchPinboards();
@@ -148,7 +149,8 @@ TEST_F(PinboardsPruningStatsTest, AgeLimitDeletesItemsUsedBeforeTheCutOff)
     addUsedAt(u"fresh"_s, m_now.addDays(-89));
     addUsedAt(u"stale"_s, m_now.addDays(-91));
     EXPECT_EQ(db().pruneHistory(0, 90), 1);
-    EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).first().textPreview, u"fresh"_s);
+    EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).first().textPreview,
+              u"fresh"_s);
 }
 
 TEST_F(PinboardsPruningStatsTest, RetentionBelowTwoDaysMeansOneDayAndZeroItemsMeansNoCountLimit)
@@ -175,7 +177,8 @@ TEST_F(PinboardsPruningStatsTest, PinnedAndFiledItemsSurviveAnyPruningAndDoNotCo
 {
     const QString mine = db().createPinboard(u"Mine"_s, u"#000000"_s).id;
     const ClipboardItemRecord pinned = addUsedAt(u"pinned"_s, m_now.addDays(-1000), [](auto& r) { r.isPinned = true; });
-    const ClipboardItemRecord filed = addUsedAt(u"filed"_s, m_now.addDays(-1000), [&](auto& r) { r.pinboardID = mine; });
+    const ClipboardItemRecord filed =
+        addUsedAt(u"filed"_s, m_now.addDays(-1000), [&](auto& r) { r.pinboardID = mine; });
     addUsedAt(u"newest"_s, m_now);
     addUsedAt(u"older"_s, m_now.addSecs(-10));
     EXPECT_EQ(db().pruneHistory(1, 1), 1);
@@ -242,7 +245,10 @@ TEST_F(PinboardsPruningStatsTest, StatisticsCountItemsAndPinnedOrFiledOnes)
     addUsedAt(u"a"_s, m_now);
     addUsedAt(u"b"_s, m_now, [](auto& r) { r.isPinned = true; });
     addUsedAt(u"c"_s, m_now, [&](auto& r) { r.pinboardID = mine; });
-    addUsedAt(u"d"_s, m_now, [&](auto& r) { r.pinboardID = mine; r.isPinned = true; });
+    addUsedAt(u"d"_s, m_now, [&](auto& r) {
+        r.pinboardID = mine;
+        r.isPinned = true;
+    });
     const StorageStats stats = db().fetchStorageStats();
     EXPECT_EQ(stats.totalItems, 4);
     EXPECT_EQ(stats.pinnedItems, 3);
@@ -253,7 +259,7 @@ TEST_F(PinboardsPruningStatsTest, FileBytesSumTheDatabaseAndItsLogFiles)
     addUsedAt(u"something"_s, m_now);
     const StorageStats stats = db().fetchStorageStats();
     const qint64 expected = QFileInfo(databasePath()).size() + QFileInfo(databasePath() + u"-wal"_s).size()
-                            + QFileInfo(databasePath() + u"-shm"_s).size();
+        + QFileInfo(databasePath() + u"-shm"_s).size();
     EXPECT_GT(QFileInfo(databasePath() + u"-wal"_s).size(), 0);
     EXPECT_EQ(stats.sqliteFileBytes, expected);
 }
@@ -285,4 +291,4 @@ TEST_F(PinboardsPruningStatsTest, RemovedBlobFolderReportsZeroBlobBytes)
     EXPECT_EQ(db().pruneHistory(0, 90), 0);
 }
 
-} // namespace
+}  // namespace

@@ -134,7 +134,8 @@ public:
     qint64 ftsRows()
     {
         return m_db->dbWriter().read([](SQLite::Database& db) {
-            return db.execAndGet("SELECT COUNT(*) FROM clipboard_items_fts WHERE clipboard_items_fts MATCH '\"row\"'").getInt64();
+            return db.execAndGet("SELECT COUNT(*) FROM clipboard_items_fts WHERE clipboard_items_fts MATCH '\"row\"'")
+                .getInt64();
         });
     }
 
@@ -181,8 +182,8 @@ TEST_P(PruneEquivalence, KeepsTheSameRowsAsThePlainStatements)
                 boundary = row.lastUsedAt;
         }
         std::map<QString, QDateTime> expectedFirm, actualFirm;
-        for (const auto& [rows, firm, dates] : {std::tuple{&expected, &expectedFirm, &expectedDates},
-                                                std::tuple{&actual, &actualFirm, &actualDates}}) {
+        for (const auto& [rows, firm, dates] :
+             {std::tuple{&expected, &expectedFirm, &expectedDates}, std::tuple{&actual, &actualFirm, &actualDates}}) {
             for (const auto& row : *rows) {
                 if (row.candidate)
                     dates->push_back(row.lastUsedAt);
@@ -238,4 +239,4 @@ const PruneCase kPruneCases[] = {
 INSTANTIATE_TEST_SUITE_P(Histories, PruneEquivalence, ::testing::ValuesIn(kPruneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

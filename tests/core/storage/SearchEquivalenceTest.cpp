@@ -18,11 +18,11 @@ const QString kBoard = u"BOARD-SEARCH"_s;
 
 // Words at very different frequencies: "the" in most items, the others rarer and rarer.
 const char16_t* const kVocabulary[] = {
-    u"the", u"the", u"the", u"the", u"and", u"of", u"go", u"report", u"return", u"value",
-    u"meeting", u"tomorrow", u"deadline", u"会议", u"数据库", u"服务器", u"今天", u"剪贴板",
-    u"kalo", u"mira", u"tenvor", u"silpa", u"drenu", u"quabel", u"torgan", u"fiwen",
-    u"50%", u"5%", u"a_b", u"ab", u"AB", u"Go", u"gO!", u"Été", u"été", u"🙂x", u"X🙂", u"a%b", u"_z",
-    u"会", u"n\\go", u"x\"y",
+    u"the",   u"the",     u"the",      u"the",      u"and",   u"of",     u"go",     u"report", u"return",
+    u"value", u"meeting", u"tomorrow", u"deadline", u"会议",  u"数据库", u"服务器", u"今天",   u"剪贴板",
+    u"kalo",  u"mira",    u"tenvor",   u"silpa",    u"drenu", u"quabel", u"torgan", u"fiwen",  u"50%",
+    u"5%",    u"a_b",     u"ab",       u"AB",       u"Go",    u"gO!",    u"Été",    u"été",    u"🙂x",
+    u"X🙂", u"a%b",     u"_z",       u"会",       u"n\\go", u"x\"y",
 };
 
 /// One shape of the search, as the benchmarks and the panel use them.
@@ -60,7 +60,9 @@ protected:
                 ClipboardItemRecord r = textRecord(text + u" #%1"_s.arg(i), m_now.addSecs(-pick(2'500)));
                 r.id = u"ITEM-%1"_s.arg(i, 5, 10, QChar(u'0'));
                 const int kind = pick(10);
-                r.kind = kind < 5 ? ClipboardItemKind::text : kind < 8 ? ClipboardItemKind::code : ClipboardItemKind::image;
+                r.kind = kind < 5 ? ClipboardItemKind::text
+                    : kind < 8    ? ClipboardItemKind::code
+                                  : ClipboardItemKind::image;
                 if (pick(10) == 0)
                     r.title = QString::fromUtf16(kVocabulary[pick(int(std::size(kVocabulary)))]);
                 if (r.kind == ClipboardItemKind::image) {
@@ -68,7 +70,8 @@ protected:
                     r.thumbnailPNG = QByteArray(6'000 + pick(20'000), char(i));
                     r.inlinePayload = QByteArray(10'000 + pick(40'000), char(i + 1));
                     if (pick(3) == 0)
-                        r.ocrText = u"recognised "_s + QString::fromUtf16(kVocabulary[pick(int(std::size(kVocabulary)))]);
+                        r.ocrText =
+                            u"recognised "_s + QString::fromUtf16(kVocabulary[pick(int(std::size(kVocabulary)))]);
                 }
                 if (pick(4) == 0) {
                     r.sourceBundleID = u"org.example.editor"_s;
@@ -83,8 +86,11 @@ protected:
             }
             // Words split across two columns, and words behind a NUL, which LIKE does not see.
             const QString edges[][3] = {
-                {u"biq"_s, u"jone"_s, QString()}, {u"Zi"_s, u"Gzag"_s, u"Editor"_s}, {u"会"_s, u"议程"_s, u"5"_s},
-                {QString(), u"ab"_s + QChar(0) + u"go 会议 %_"_s, QString()}, {QString(), u"go"_s + QChar(0) + u"x"_s, QString()},
+                {u"biq"_s, u"jone"_s, QString()},
+                {u"Zi"_s, u"Gzag"_s, u"Editor"_s},
+                {u"会"_s, u"议程"_s, u"5"_s},
+                {QString(), u"ab"_s + QChar(0) + u"go 会议 %_"_s, QString()},
+                {QString(), u"go"_s + QChar(0) + u"x"_s, QString()},
                 {QString(), u"🙂"_s, u"x"_s},
             };
             for (int i = 0; i < int(std::size(edges)); ++i) {
@@ -122,9 +128,9 @@ protected:
             for (qint64 limit : {qint64(300), qint64(7), qint64(1), qint64(0), qint64(100'000)}) {
                 SCOPED_TRACE(::testing::Message() << shape.name << ", limit " << limit);
                 const QList<ClipboardItemRecord> expected = asWritten(shape, limit);
-                const QList<ClipboardItemRecord> actual =
-                    db().searchItems(shape.query, shape.kind, shape.onBoard ? std::optional<QString>(kBoard) : std::nullopt,
-                                     shape.pinnedOnly, std::nullopt, limit);
+                const QList<ClipboardItemRecord> actual = db().searchItems(
+                    shape.query, shape.kind, shape.onBoard ? std::optional<QString>(kBoard) : std::nullopt,
+                    shape.pinnedOnly, std::nullopt, limit);
                 ASSERT_EQ(actual.size(), expected.size());
                 if (expected.isEmpty())
                     continue;
@@ -233,8 +239,10 @@ TEST_F(SearchEquivalence, StaysEqualAfterTheSearchedColumnsChange)
     expectSameAsWritten(shapes);
     // FTS5's own check that both indexes hold the tokens of the rows as they are now.
     db().dbWriter().withWriterConnection([](SQLite::Database& c) {
-        EXPECT_NO_THROW(c.exec("INSERT INTO clipboard_items_pairs(clipboard_items_pairs, rank) VALUES ('integrity-check', 1)"));
-        EXPECT_NO_THROW(c.exec("INSERT INTO clipboard_items_fts(clipboard_items_fts, rank) VALUES ('integrity-check', 1)"));
+        EXPECT_NO_THROW(
+            c.exec("INSERT INTO clipboard_items_pairs(clipboard_items_pairs, rank) VALUES ('integrity-check', 1)"));
+        EXPECT_NO_THROW(
+            c.exec("INSERT INTO clipboard_items_fts(clipboard_items_fts, rank) VALUES ('integrity-check', 1)"));
     });
 }
 
@@ -251,7 +259,8 @@ TEST_F(SearchEquivalence, FrequentAndRareWordsAreBothPresent)
     // And short words too, counted as the index of character pairs names them.
     const auto named = [&](const QString& word) {
         return db().dbWriter().read([&](SQLite::Database& c) {
-            SQLite::Statement count(c, "SELECT COUNT(*) FROM clipboard_items_pairs WHERE clipboard_items_pairs MATCH ?");
+            SQLite::Statement count(c,
+                                    "SELECT COUNT(*) FROM clipboard_items_pairs WHERE clipboard_items_pairs MATCH ?");
             count.bind(1, CharacterPairs::matchExpression({word}).toStdString());
             count.executeStep();
             return count.getColumn(0).getInt64();
@@ -262,4 +271,4 @@ TEST_F(SearchEquivalence, FrequentAndRareWordsAreBothPresent)
     EXPECT_GT(named(u"x\""_s), 5);
 }
 
-} // namespace
+}  // namespace

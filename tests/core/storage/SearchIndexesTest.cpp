@@ -47,7 +47,10 @@ protected:
     // A word of three letters or more, searched through the trigram table, and a word of two
     // characters, searched through the short-word table; both found in this item only.
     static QString longWord(int i) { return u"marker%1x"_s.arg(i, 3, 10, QChar(u'0')); }
-    static QString shortWord(int i) { return QString(QChar(char16_t(0x4E00 + 2 * i))) + QChar(char16_t(0x4E01 + 2 * i)); }
+    static QString shortWord(int i)
+    {
+        return QString(QChar(char16_t(0x4E00 + 2 * i))) + QChar(char16_t(0x4E01 + 2 * i));
+    }
 
     void fill()
     {
@@ -145,7 +148,8 @@ TEST_F(StorageTest, SearchIndexesThatMatchTheRowsAreLeftAsTheyAre)
     const auto indexPages = [this] {
         SQLite::Database c(databasePath().toStdString(), SQLite::OPEN_READONLY);
         return QByteArray::fromStdString(
-            c.execAndGet("SELECT group_concat(hex(block)) FROM (SELECT block FROM clipboard_items_pairs_data ORDER BY id)")
+            c.execAndGet(
+                 "SELECT group_concat(hex(block)) FROM (SELECT block FROM clipboard_items_pairs_data ORDER BY id)")
                 .getString());
     };
     const QByteArray before = indexPages();
@@ -156,4 +160,4 @@ TEST_F(StorageTest, SearchIndexesThatMatchTheRowsAreLeftAsTheyAre)
     EXPECT_EQ(indexPages(), before);
 }
 
-} // namespace
+}  // namespace

@@ -246,9 +246,18 @@ TEST_F(SearchTest, ChineseWordsOfTwoAndThreeCharactersAreFound)
 TEST_F(SearchTest, FiltersCombineWithWords)
 {
     const QString mine = db().createPinboard(u"Mine"_s, u"#000000"_s).id;
-    add(u"code item"_s, [](auto& r) { r.kind = ClipboardItemKind::code; r.checksum = u"c1"_s; });
-    add(u"text item"_s, [&](auto& r) { r.pinboardID = mine; r.sourceBundleID = u"org.a"_s; });
-    add(u"pinned item"_s, [](auto& r) { r.isPinned = true; r.sourceBundleID = u"org.b"_s; });
+    add(u"code item"_s, [](auto& r) {
+        r.kind = ClipboardItemKind::code;
+        r.checksum = u"c1"_s;
+    });
+    add(u"text item"_s, [&](auto& r) {
+        r.pinboardID = mine;
+        r.sourceBundleID = u"org.a"_s;
+    });
+    add(u"pinned item"_s, [](auto& r) {
+        r.isPinned = true;
+        r.sourceBundleID = u"org.b"_s;
+    });
     add(u"plain item"_s, [](auto& r) { r.sourceBundleID = u"org.a"_s; });
 
     EXPECT_EQ(previews(search(u"item"_s, ClipboardItemKind::code)), (std::set<QString>{u"code item"_s}));
@@ -294,8 +303,8 @@ TEST_F(SearchTest, RenamedAndDeletedItemsFollowInTheIndex)
 
 TEST(SearchQueryTest, StatementIsAssembledFromTheFixedPiecesInOrder)
 {
-    const SearchQuery query = SearchQuery::build(u"  foo ab \"x\" ba\n"_s, ClipboardItemKind::link, u"P"_s, true,
-                                                 u"org.src"_s, 300);
+    const SearchQuery query =
+        SearchQuery::build(u"  foo ab \"x\" ba\n"_s, ClipboardItemKind::link, u"P"_s, true, u"org.src"_s, 300);
     const std::string pattern = "(i.textPreview LIKE ? ESCAPE '\\'\n"
                                 " OR coalesce(i.title, '') LIKE ? ESCAPE '\\'\n"
                                 " OR coalesce(i.ocrText, '') LIKE ? ESCAPE '\\'\n"
@@ -306,8 +315,8 @@ TEST(SearchQueryTest, StatementIsAssembledFromTheFixedPiecesInOrder)
         "WHERE i.kind = ? AND i.pinboardID = ? AND (i.isPinned = 1 OR i.pinboardID IS NOT NULL)"
         " AND i.sourceBundleID = ?"
         " AND i.rowid IN (SELECT rowid FROM clipboard_items_fts WHERE clipboard_items_fts MATCH ?)"
-        " AND " + pattern + " AND " + pattern +
-        "\nORDER BY i.lastUsedAt DESC\nLIMIT ?";
+        " AND "
+        + pattern + " AND " + pattern + "\nORDER BY i.lastUsedAt DESC\nLIMIT ?";
     EXPECT_EQ(query.sql, expected);
 
     std::vector<SearchQuery::Argument> arguments = {u"link"_s, u"P"_s, u"org.src"_s, u"\"foo\" AND \"\"\"x\"\"\""_s};
@@ -321,8 +330,8 @@ TEST(SearchQueryTest, StatementIsAssembledFromTheFixedPiecesInOrder)
 
 TEST(SearchQueryTest, RowIDStatementTestsShortWordsByByteSearchWhereItFindsWhatLikeFinds)
 {
-    const SearchQuery query = SearchQuery::build(u"ab report a\uFFFD"_s, std::nullopt, std::nullopt, false,
-                                                 std::nullopt, 300);
+    const SearchQuery query =
+        SearchQuery::build(u"ab report a\uFFFD"_s, std::nullopt, std::nullopt, false, std::nullopt, 300);
     const std::string rowIDs = query.rowIDSql(SearchQuery::Access::planner);
     const auto count = [&](const std::string& piece) {
         size_t n = 0;
@@ -376,7 +385,7 @@ TEST(SearchQueryTest, QueryIsSplitAtAnyWhiteSpace)
               (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -450,8 +459,8 @@ TEST_F(SearchTest, ManyShortWordsWithFiltersNestAsABalancedTree)
     }
     add(words.join(u' '));
     add(u"aa ab only"_s);
-    const SearchQuery built = SearchQuery::build(words.join(u' '), ClipboardItemKind::text, std::nullopt, false,
-                                                 std::nullopt, 300);
+    const SearchQuery built =
+        SearchQuery::build(words.join(u' '), ClipboardItemKind::text, std::nullopt, false, std::nullopt, 300);
     const std::string where = built.sql.substr(built.sql.find("WHERE "));
     int depth = 0;
     int deepest = 0;
@@ -468,4 +477,4 @@ TEST_F(SearchTest, ManyShortWordsWithFiltersNestAsABalancedTree)
     EXPECT_EQ(previews(search(words.join(u' '), ClipboardItemKind::text)), (std::set<QString>{words.join(u' ')}));
 }
 
-} // namespace
+}  // namespace

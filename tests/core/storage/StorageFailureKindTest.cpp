@@ -77,4 +77,4 @@ TEST(StorageFailureKind, BlobWriteIntoAFolderReplacedByAFileIsNotWritable)
     }
 }
 
-} // namespace
+}  // namespace

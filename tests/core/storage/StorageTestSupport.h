@@ -30,7 +30,8 @@ namespace tessarine::testing {
 // Switches the process's time zone for one test and restores it afterwards.
 class TimeZoneOverride final {
 public:
-    explicit TimeZoneOverride(const char* zone) : m_previous(qgetenv("TZ")), m_hadPrevious(qEnvironmentVariableIsSet("TZ"))
+    explicit TimeZoneOverride(const char* zone)
+        : m_previous(qgetenv("TZ")), m_hadPrevious(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -68,10 +69,10 @@ inline QString checksumOf(const QString& content)
 inline ClipboardItemRecord textRecord(const QString& text, const QDateTime& capturedAt,
                                       ClipboardItemKind kind = ClipboardItemKind::text)
 {
-    const QByteArray payload = encodePayloadPropertyList(
-        StoredPasteboardPayload{.items = {StoredPasteboardItem{{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}}},
-                                .plainTextFallback = text,
-                                .fileURLStrings = {}});
+    const QByteArray payload = encodePayloadPropertyList(StoredPasteboardPayload{
+        .items = {StoredPasteboardItem{{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}}},
+        .plainTextFallback = text,
+        .fileURLStrings = {}});
     return ClipboardItemRecord{
         .id = newID(),
         .checksum = checksumOf(rawValue(kind) + text),
@@ -86,11 +87,10 @@ inline ClipboardItemRecord textRecord(const QString& text, const QDateTime& capt
     };
 }
 
-inline ExtractedClipboardPackage package(ClipboardItemRecord record,
-                                         std::optional<QByteArray> blob = std::nullopt)
+inline ExtractedClipboardPackage package(ClipboardItemRecord record, std::optional<QByteArray> blob = std::nullopt)
 {
-    return ExtractedClipboardPackage{.record = std::move(record), .externalBlobData = std::move(blob),
-                                     .rawImageDataForOCR = std::nullopt};
+    return ExtractedClipboardPackage{
+        .record = std::move(record), .externalBlobData = std::move(blob), .rawImageDataForOCR = std::nullopt};
 }
 
 inline QByteArray fileContent(const QString& path)
@@ -165,7 +165,8 @@ protected:
 
     std::optional<ClipboardItemRecord> item(const QString& id)
     {
-        const QList<ClipboardItemRecord> all = db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 1'000'000);
+        const QList<ClipboardItemRecord> all =
+            db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 1'000'000);
         for (const ClipboardItemRecord& record : all) {
             if (record.id == id)
                 return record;
@@ -173,10 +174,7 @@ protected:
         return std::nullopt;
     }
 
-    UpsertResult capture(const QString& text)
-    {
-        return db().upsertCapturedPackage(package(textRecord(text, m_now)));
-    }
+    UpsertResult capture(const QString& text) { return db().upsertCapturedPackage(package(textRecord(text, m_now))); }
 
     qint64 totalChanges()
     {
@@ -190,4 +188,4 @@ protected:
     std::unique_ptr<ClipboardDatabase> m_database;
 };
 
-} // namespace tessarine::testing
+}  // namespace tessarine::testing

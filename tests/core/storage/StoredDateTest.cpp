@@ -20,7 +20,8 @@ TEST(StoredDateTest, WritesFixedWidthUtcTextWithMilliseconds)
 
 TEST(StoredDateTest, LastMillisecondOfADayIsStoredAsThatDayInEveryTimeZone)
 {
-    for (const char* zone : {"UTC", "Pacific/Kiritimati", "America/Los_Angeles", "Asia/Shanghai", "Pacific/Pago_Pago"}) {
+    for (const char* zone :
+         {"UTC", "Pacific/Kiritimati", "America/Los_Angeles", "Asia/Shanghai", "Pacific/Pago_Pago"}) {
         SCOPED_TRACE(zone);
         TimeZoneOverride override(zone);
         const QDateTime local = utc(2024, 2, 29, 23, 59, 59, 999).toLocalTime();
@@ -66,4 +67,4 @@ TEST(StoredDateTest, InvalidDateCannotBeStored)
     EXPECT_THROW(StoredDate::toText(QDateTime()), StorageError);
 }
 
-} // namespace
+}  // namespace

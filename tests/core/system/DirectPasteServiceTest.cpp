@@ -21,12 +21,24 @@ namespace tessarine {
 inline void PrintTo(PasteExecutionOutcome outcome, std::ostream* os)
 {
     switch (outcome) {
-    case PasteExecutionOutcome::pastedDirectly: *os << "pastedDirectly"; return;
-    case PasteExecutionOutcome::copiedOnlyNeedsAccessibility: *os << "copiedOnlyNeedsAccessibility"; return;
-    case PasteExecutionOutcome::copiedOnlyByPreference: *os << "copiedOnlyByPreference"; return;
-    case PasteExecutionOutcome::failedToRestorePayload: *os << "failedToRestorePayload"; return;
-    case PasteExecutionOutcome::copiedOnlyTargetNotActive: *os << "copiedOnlyTargetNotActive"; return;
-    case PasteExecutionOutcome::storedPayloadUnreadable: *os << "storedPayloadUnreadable"; return;
+    case PasteExecutionOutcome::pastedDirectly:
+        *os << "pastedDirectly";
+        return;
+    case PasteExecutionOutcome::copiedOnlyNeedsAccessibility:
+        *os << "copiedOnlyNeedsAccessibility";
+        return;
+    case PasteExecutionOutcome::copiedOnlyByPreference:
+        *os << "copiedOnlyByPreference";
+        return;
+    case PasteExecutionOutcome::failedToRestorePayload:
+        *os << "failedToRestorePayload";
+        return;
+    case PasteExecutionOutcome::copiedOnlyTargetNotActive:
+        *os << "copiedOnlyTargetNotActive";
+        return;
+    case PasteExecutionOutcome::storedPayloadUnreadable:
+        *os << "storedPayloadUnreadable";
+        return;
     }
 }
 
@@ -74,10 +86,10 @@ protected:
 
     // Starts a paste; the result fills in as the event loop runs.
     std::shared_ptr<Result> start(const ClipboardItemRecord& item,
-                                  const std::optional<StoredPasteboardPayload>& payload,
-                                  bool asPlainText, bool copyOnly, bool enableDirectPaste,
-                                  const std::optional<RunningApplication>& target,
-                                  QObject* context = nullptr, const QString& selfID = kSelf)
+                                  const std::optional<StoredPasteboardPayload>& payload, bool asPlainText,
+                                  bool copyOnly, bool enableDirectPaste,
+                                  const std::optional<RunningApplication>& target, QObject* context = nullptr,
+                                  const QString& selfID = kSelf)
     {
         auto result = std::make_shared<Result>();
         DirectPasteService::performPaste(
@@ -92,9 +104,8 @@ protected:
     }
 
     std::shared_ptr<Result> paste(const ClipboardItemRecord& item,
-                                  const std::optional<StoredPasteboardPayload>& payload,
-                                  bool asPlainText = false, bool copyOnly = false,
-                                  bool enableDirectPaste = true,
+                                  const std::optional<StoredPasteboardPayload>& payload, bool asPlainText = false,
+                                  bool copyOnly = false, bool enableDirectPaste = true,
                                   const std::optional<RunningApplication>& target = std::nullopt)
     {
         auto result = start(item, payload, asPlainText, copyOnly, enableDirectPaste, target);
@@ -133,8 +144,7 @@ TEST_F(DirectPaste, PlainTextPasteWritesTheWholeFallbackTextAndTheMarkerOnly)
 {
     paste(textItem("hello"), richPayload(), /*asPlainText=*/true);
     ASSERT_EQ(fake.pasteboard().items().size(), 1);
-    const PasteboardRepresentations expected{{kPlain, "hello, the whole text"},
-                                             {kMarker, "com.tessarine.app"}};
+    const PasteboardRepresentations expected{{kPlain, "hello, the whole text"}, {kMarker, "com.tessarine.app"}};
     EXPECT_EQ(fake.pasteboard().items().first(), expected);
 }
 
@@ -142,8 +152,7 @@ TEST_F(DirectPaste, PlainTextPasteWithoutPayloadWritesThePreview)
 {
     paste(textItem("preview only"), std::nullopt, /*asPlainText=*/true);
     ASSERT_EQ(fake.pasteboard().items().size(), 1);
-    EXPECT_EQ(fake.pasteboard().items().first().first(),
-              (std::pair<QString, QByteArray>{kPlain, "preview only"}));
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "preview only"}));
 }
 
 TEST_F(DirectPaste, ImagePastedAsPlainTextGivesItsPreviewText)
@@ -161,8 +170,7 @@ TEST_F(DirectPaste, RichPasteWithoutPayloadFallsBackToThePreview)
 {
     paste(textItem("just text"), std::nullopt);
     ASSERT_EQ(fake.pasteboard().items().size(), 1);
-    EXPECT_EQ(fake.pasteboard().items().first().first(),
-              (std::pair<QString, QByteArray>{kPlain, "just text"}));
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "just text"}));
 }
 
 TEST_F(DirectPaste, PayloadItemsWithoutRepresentationsAreSkipped)
@@ -171,8 +179,7 @@ TEST_F(DirectPaste, PayloadItemsWithoutRepresentationsAreSkipped)
     hollow.items.append(StoredPasteboardItem{});
     paste(textItem("fallback"), hollow);
     ASSERT_EQ(fake.pasteboard().items().size(), 1);
-    EXPECT_EQ(fake.pasteboard().items().first().first(),
-              (std::pair<QString, QByteArray>{kPlain, "fallback"}));
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "fallback"}));
 }
 
 struct NothingCase {
@@ -244,8 +251,7 @@ TEST_P(DirectPasteOutcome, WritesDismissesAndPastesOnlyWhenAllowed)
     fake.keys().setTrusted(c.trusted);
     fake.keys().setPostFails(c.postFails);
 
-    const auto result = paste(textItem("hello"), richPayload(), false, c.copyOnly,
-                              c.enableDirectPaste, terminal());
+    const auto result = paste(textItem("hello"), richPayload(), false, c.copyOnly, c.enableDirectPaste, terminal());
 
     EXPECT_EQ(result->outcome, c.outcome);
     EXPECT_EQ(result->dismissals, 1);
@@ -382,8 +388,7 @@ TEST_F(DirectPaste, AWindowThatComesForwardDuringThePauseGetsNoPaste)
 TEST_F(DirectPaste, NothingHappensAfterTheContextIsDestroyed)
 {
     auto context = std::make_unique<QObject>();
-    const auto result = start(textItem("hello"), std::nullopt, false, false, true, std::nullopt,
-                              context.get());
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, std::nullopt, context.get());
     EXPECT_EQ(result->dismissals, 1);
     context.reset();
     spinEventLoop(DirectPasteService::pasteDelayMs * 4);
@@ -401,12 +406,10 @@ TEST_F(DirectPaste, MarkerCarriesTheGivenIdentifierOrTheFallback)
     for (const Case& c : {Case{"given", QStringLiteral("org.example.tessarine"), "org.example.tessarine"},
                           Case{"empty", QString(), "com.tessarine.app"}}) {
         SCOPED_TRACE(c.name);
-        const auto result = start(textItem("hello"), std::nullopt, false, true, true, std::nullopt,
-                                  nullptr, c.selfID);
+        const auto result = start(textItem("hello"), std::nullopt, false, true, true, std::nullopt, nullptr, c.selfID);
         ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
         ASSERT_EQ(fake.pasteboard().items().size(), 1);
-        EXPECT_EQ(fake.pasteboard().items().first().last(),
-                  (std::pair<QString, QByteArray>{kMarker, c.marker}));
+        EXPECT_EQ(fake.pasteboard().items().first().last(), (std::pair<QString, QByteArray>{kMarker, c.marker}));
     }
 }
 
@@ -474,8 +477,8 @@ TEST_P(DirectPasteUnreadable, RefusesWritesNothingAndKeepsThePanel)
 INSTANTIATE_TEST_SUITE_P(
     All, DirectPasteUnreadable,
     ::testing::Values(
-        UnreadableCase{"missingFile", [] { throw FileSystemError("Cannot read x.blob: No such file", ENOENT); },
-                       true, false},
+        UnreadableCase{"missingFile", [] { throw FileSystemError("Cannot read x.blob: No such file", ENOENT); }, true,
+                       false},
         UnreadableCase{"damaged", [] { throw DecodingError("malformed binary property list"); }, true, false},
         UnreadableCase{"damagedPlain", [] { throw DecodingError("malformed binary property list"); }, true, true},
         UnreadableCase{"outOfMemory", [] { throw std::bad_alloc(); }, true, false},

@@ -181,8 +181,7 @@ TEST_P(HotKeyModifiers, ConvertsQtFlagsToTheComboMask)
 INSTANTIATE_TEST_SUITE_P(
     All, HotKeyModifiers,
     ::testing::Values(
-        ModifierCase{"none", Qt::NoModifier, 0},
-        ModifierCase{"superShift", Qt::MetaModifier | Qt::ShiftModifier, 768},
+        ModifierCase{"none", Qt::NoModifier, 0}, ModifierCase{"superShift", Qt::MetaModifier | Qt::ShiftModifier, 768},
         ModifierCase{"controlSuper", Qt::ControlModifier | Qt::MetaModifier, 4352},
         ModifierCase{"alt", Qt::AltModifier, 2048},
         ModifierCase{"all", Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, 6912},
@@ -221,8 +220,7 @@ struct OwnerReleasedAtExit {
         manager.unregisterAll();
         manager.setBackend(nullptr);
         const bool released = backend.registrations().isEmpty() && backend.unregisterCalls().size() == 2
-                              && backend.unregisterCalls().contains(ids.value(0))
-                              && backend.unregisterCalls().contains(ids.value(1));
+            && backend.unregisterCalls().contains(ids.value(0)) && backend.unregisterCalls().contains(ids.value(1));
         std::fputs(released ? "keys released\n" : "keys kept\n", stderr);
     }
 };

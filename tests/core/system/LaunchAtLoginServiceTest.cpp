@@ -56,15 +56,14 @@ TEST_P(LaunchAtLoginSwitch, ChangesTheSystemOnlyWhenNeeded)
 using S = LoginItemStatus;
 INSTANTIATE_TEST_SUITE_P(
     All, LaunchAtLoginSwitch,
-    ::testing::Values(
-        SwitchCase{"onWhenOff", S::notRegistered, true, false, true, 1, 0, S::enabled},
-        SwitchCase{"onWhenAlreadyOn", S::enabled, true, false, true, 0, 0, S::enabled},
-        SwitchCase{"onWhenSwitchedOffBySession", S::disabled, true, false, true, 1, 0, S::enabled},
-        SwitchCase{"onRefused", S::notRegistered, true, true, false, 1, 0, S::notRegistered},
-        SwitchCase{"offWhenOn", S::enabled, false, false, true, 0, 1, S::notRegistered},
-        SwitchCase{"offWhenAlreadyOff", S::notRegistered, false, false, true, 0, 0, S::notRegistered},
-        SwitchCase{"offWhenSwitchedOffBySession", S::disabled, false, false, true, 0, 0, S::disabled},
-        SwitchCase{"offRefused", S::enabled, false, true, false, 0, 1, S::enabled}),
+    ::testing::Values(SwitchCase{"onWhenOff", S::notRegistered, true, false, true, 1, 0, S::enabled},
+                      SwitchCase{"onWhenAlreadyOn", S::enabled, true, false, true, 0, 0, S::enabled},
+                      SwitchCase{"onWhenSwitchedOffBySession", S::disabled, true, false, true, 1, 0, S::enabled},
+                      SwitchCase{"onRefused", S::notRegistered, true, true, false, 1, 0, S::notRegistered},
+                      SwitchCase{"offWhenOn", S::enabled, false, false, true, 0, 1, S::notRegistered},
+                      SwitchCase{"offWhenAlreadyOff", S::notRegistered, false, false, true, 0, 0, S::notRegistered},
+                      SwitchCase{"offWhenSwitchedOffBySession", S::disabled, false, false, true, 0, 0, S::disabled},
+                      SwitchCase{"offRefused", S::enabled, false, true, false, 0, 1, S::enabled}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

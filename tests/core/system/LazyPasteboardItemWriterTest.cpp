@@ -12,10 +12,8 @@ const QString kSelf = QStringLiteral("com.tessarine.app");
 TEST(LazyPasteboardItemWriter, OffersTypesSortedWithTheMarkerLast)
 {
     const LazyPasteboardItemWriter writer(
-        {{QStringLiteral("public.utf8-plain-text"), "text"}, {QStringLiteral("public.rtf"), "{\\rtf1}"}},
-        kSelf);
-    EXPECT_EQ(writer.writableTypes(),
-              (QStringList{"public.rtf", "public.utf8-plain-text", "org.nspasteboard.source"}));
+        {{QStringLiteral("public.utf8-plain-text"), "text"}, {QStringLiteral("public.rtf"), "{\\rtf1}"}}, kSelf);
+    EXPECT_EQ(writer.writableTypes(), (QStringList{"public.rtf", "public.utf8-plain-text", "org.nspasteboard.source"}));
 }
 
 TEST(LazyPasteboardItemWriter, StoredMarkerTypeIsNotOfferedTwice)

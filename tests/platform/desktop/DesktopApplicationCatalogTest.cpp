@@ -81,24 +81,29 @@ TEST_F(DesktopApplications, ListsTheMenuApplicationsSortedByName)
 TEST_F(DesktopApplications, LeavesOutWhatTheMenusDoNotShow)
 {
     install(QStringLiteral("home"), QStringLiteral("shown.desktop"), entry(QStringLiteral("Shown")));
-    install(QStringLiteral("home"), QStringLiteral("helper.desktop"), entry(QStringLiteral("Helper"), QStringLiteral("NoDisplay=true\n")));
-    install(QStringLiteral("home"), QStringLiteral("gone.desktop"), entry(QStringLiteral("Gone"), QStringLiteral("Hidden=true\n")));
+    install(QStringLiteral("home"), QStringLiteral("helper.desktop"),
+            entry(QStringLiteral("Helper"), QStringLiteral("NoDisplay=true\n")));
+    install(QStringLiteral("home"), QStringLiteral("gone.desktop"),
+            entry(QStringLiteral("Gone"), QStringLiteral("Hidden=true\n")));
     install(QStringLiteral("home"), QStringLiteral("site.desktop"),
             QStringLiteral("[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n"));
-    install(QStringLiteral("home"), QStringLiteral("typeless.desktop"), QStringLiteral("[Desktop Entry]\nName=Typeless\n"));
+    install(QStringLiteral("home"), QStringLiteral("typeless.desktop"),
+            QStringLiteral("[Desktop Entry]\nName=Typeless\n"));
     EXPECT_EQ(listedIDs(), QStringList{QStringLiteral("shown")});
 }
 
 TEST_F(DesktopApplications, NamesEntriesByTheirDesktopFileID)
 {
     install(QStringLiteral("system"), QStringLiteral("kde/org.kde.kate.desktop"), entry(QStringLiteral("Kate")));
-    install(QStringLiteral("home"), QStringLiteral("noname.desktop"), QStringLiteral("[Desktop Entry]\nType=Application\n"));
+    install(QStringLiteral("home"), QStringLiteral("noname.desktop"),
+            QStringLiteral("[Desktop Entry]\nType=Application\n"));
     EXPECT_EQ(listedIDs(), (QStringList{QStringLiteral("kde-org.kde.kate"), QStringLiteral("noname")}));
 }
 
 TEST_F(DesktopApplications, TheUsersEntryHidesTheSystemsOne)
 {
-    install(QStringLiteral("system"), QStringLiteral("org.example.Editor.desktop"), entry(QStringLiteral("System Editor")));
+    install(QStringLiteral("system"), QStringLiteral("org.example.Editor.desktop"),
+            entry(QStringLiteral("System Editor")));
     install(QStringLiteral("home"), QStringLiteral("org.example.Editor.desktop"),
             entry(QStringLiteral("My Editor"), QStringLiteral("NoDisplay=true\n")));
     EXPECT_TRUE(listedIDs().isEmpty()) << "the user's own entry says not to show it";

@@ -88,8 +88,7 @@ TEST_F(X11ApplicationIcons, AnInstalledApplicationWithoutIconStillCounts)
 TEST_F(X11ApplicationIcons, AnswersNoneForUnknownOrMalformedIdentifiers)
 {
     installDesktopFile(QStringLiteral("plain.desktop"), QStringLiteral("[Desktop Entry]\nName=Plain\n"));
-    const QString cases[] = {QStringLiteral("org.example.Missing"), QString(),
-                             QStringLiteral("../applications/plain")};
+    const QString cases[] = {QStringLiteral("org.example.Missing"), QString(), QStringLiteral("../applications/plain")};
     for (const QString& bundleID : cases) {
         SCOPED_TRACE(bundleID.toStdString());
         EXPECT_FALSE(m_provider.iconForApplication(bundleID).has_value());

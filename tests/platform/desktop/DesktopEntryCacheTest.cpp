@@ -50,25 +50,31 @@ TEST_P(DesktopEntryCacheInstall, AnApplicationInstalledAfterTheFirstLookIsFound)
 
     ASSERT_TRUE(writeFile(data.filePath(c.installedAt), kNotes));
     std::optional<DesktopEntryIndex::Entry> found;
-    EXPECT_TRUE(waitFor([&] {
-        found = cache.index().match(QStringLiteral("notes"), QStringLiteral("NotesMain"));
-        return found.has_value();
-    }, 10000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            found = cache.index().match(QStringLiteral("notes"), QStringLiteral("NotesMain"));
+            return found.has_value();
+        },
+        10000));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->id, c.expectedID);
     EXPECT_EQ(found->name, QStringLiteral("Notes"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, DesktopEntryCacheInstall,
-    ::testing::Values(
-        InstallCase{"intoTheApplicationsFolder", {QStringLiteral("applications")},
-                    QStringLiteral("applications/org.example.Notes.desktop"), QStringLiteral("org.example.Notes")},
-        InstallCase{"intoAVendorSubfolder", {QStringLiteral("applications/vendor")},
-                    QStringLiteral("applications/vendor/notes.desktop"), QStringLiteral("vendor-notes")},
-        InstallCase{"intoAnApplicationsFolderNotYetMade", {},
-                    QStringLiteral("applications/org.example.Notes.desktop"), QStringLiteral("org.example.Notes")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, DesktopEntryCacheInstall,
+                         ::testing::Values(InstallCase{"intoTheApplicationsFolder",
+                                                       {QStringLiteral("applications")},
+                                                       QStringLiteral("applications/org.example.Notes.desktop"),
+                                                       QStringLiteral("org.example.Notes")},
+                                           InstallCase{"intoAVendorSubfolder",
+                                                       {QStringLiteral("applications/vendor")},
+                                                       QStringLiteral("applications/vendor/notes.desktop"),
+                                                       QStringLiteral("vendor-notes")},
+                                           InstallCase{"intoAnApplicationsFolderNotYetMade",
+                                                       {},
+                                                       QStringLiteral("applications/org.example.Notes.desktop"),
+                                                       QStringLiteral("org.example.Notes")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopEntryCache, AnApplicationRemovedIsForgotten)
 {
@@ -78,9 +84,8 @@ TEST(DesktopEntryCache, AnApplicationRemovedIsForgotten)
     ASSERT_TRUE(cache.index().match(QStringLiteral("notes"), QStringLiteral("NotesMain")).has_value());
 
     ASSERT_TRUE(QFile::remove(data.filePath(QStringLiteral("applications/notes.desktop"))));
-    EXPECT_TRUE(waitFor([&] {
-        return !cache.index().match(QStringLiteral("notes"), QStringLiteral("NotesMain")).has_value();
-    }, 10000));
+    EXPECT_TRUE(waitFor(
+        [&] { return !cache.index().match(QStringLiteral("notes"), QStringLiteral("NotesMain")).has_value(); }, 10000));
 }
 
 }  // namespace

@@ -71,11 +71,9 @@ TEST_F(QSettingsUserDefaultsTest, FallsBackToDotConfigWhenTheVariableIsRelative)
 {
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", "relative/config");
-    EXPECT_EQ(QSettingsUserDefaults::defaultFilePath(),
-              m_home.path() + u"/.config/tessarine/tessarine.conf"_s);
+    EXPECT_EQ(QSettingsUserDefaults::defaultFilePath(), m_home.path() + u"/.config/tessarine/tessarine.conf"_s);
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(QSettingsUserDefaults::defaultFilePath(),
-              m_home.path() + u"/.config/tessarine/tessarine.conf"_s);
+    EXPECT_EQ(QSettingsUserDefaults::defaultFilePath(), m_home.path() + u"/.config/tessarine/tessarine.conf"_s);
 }
 
 TEST_F(QSettingsUserDefaultsTest, DataValuesKeepEveryByteAcrossInstances)

@@ -85,8 +85,7 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
     ihdr[9] = 0;  // greyscale
     const QByteArray oneRow = QByteArray(1, '\0') + QByteArray(int(width), '\xff');
     const QByteArray idat = qCompress(oneRow).mid(4);  // a bare zlib stream
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat)
-           + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
 }
 
 class Tesseract : public ::testing::Test {
@@ -133,8 +132,8 @@ TEST_F(Tesseract, ServiceJoinsTheTwoLinesWithOneLineFeed)
     ASSERT_TRUE(QFontDatabase::families().contains(kCjkFamily)) << "fonts-noto-cjk is missing";
     std::optional<QString> text;
     bool called = false;
-    VisionOCRService::recognizeText(recognizer, encode(renderLines({kEnglishLine, kChineseLine}), "JPEG"),
-                                    nullptr, [&](std::optional<QString> result) {
+    VisionOCRService::recognizeText(recognizer, encode(renderLines({kEnglishLine, kChineseLine}), "JPEG"), nullptr,
+                                    [&](std::optional<QString> result) {
                                         called = true;
                                         text = std::move(result);
                                     });
@@ -177,15 +176,14 @@ QImage blankImage(QSize size)
     return image;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, TesseractNoText,
-    ::testing::Values(NoTextCase{"notAnImage", QByteArray("this is not an image at all")},
-                      NoTextCase{"empty", QByteArray()},
-                      NoTextCase{"onePixel", encode(blankImage(QSize(1, 1)))},
-                      NoTextCase{"blankPage", encode(blankImage(QSize(800, 300)))},
-                      NoTextCase{"truncatedPng", encode(renderLines({kEnglishLine})).left(200)},
-                      NoTextCase{"hugeHeader", pngHeaderOnly(20000, 20000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, TesseractNoText,
+                         ::testing::Values(NoTextCase{"notAnImage", QByteArray("this is not an image at all")},
+                                           NoTextCase{"empty", QByteArray()},
+                                           NoTextCase{"onePixel", encode(blankImage(QSize(1, 1)))},
+                                           NoTextCase{"blankPage", encode(blankImage(QSize(800, 300)))},
+                                           NoTextCase{"truncatedPng", encode(renderLines({kEnglishLine})).left(200)},
+                                           NoTextCase{"hugeHeader", pngHeaderOnly(20000, 20000)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TesseractDecode, HugeHeaderIsRefusedBeforeDecoding)
 {
@@ -264,11 +262,10 @@ TEST(TesseractLanguages, MissingLanguageGivesNoTextEvenForClearEnglish)
     TesseractTextRecognizer partial(QStringLiteral("eng+tessarine_missing_language"));
     bool called = false;
     std::optional<QStringList> lines = QStringList{"unset"};
-    partial.recognizeLines(encode(renderLines({kEnglishLine})), nullptr,
-                           [&](std::optional<QStringList> result) {
-                               called = true;
-                               lines = std::move(result);
-                           });
+    partial.recognizeLines(encode(renderLines({kEnglishLine})), nullptr, [&](std::optional<QStringList> result) {
+        called = true;
+        lines = std::move(result);
+    });
     ASSERT_TRUE(waitFor([&] { return called; }, 60000));
     EXPECT_EQ(lines, std::nullopt);
 }

@@ -81,11 +81,11 @@ int silent()
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_intern_atom_reply_t* clipboard = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr);
+    xcb_intern_atom_reply_t* clipboard =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr);
     xcb_set_selection_owner(connection, window, clipboard->atom, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, clipboard->atom), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard->atom), nullptr);
     if (!owner || owner->owner != window)
         return 3;
     std::free(owner);
@@ -143,8 +143,8 @@ int many(int count)
         std::free(reply);
     }
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
     if (!owner || owner->owner != window)
         return 3;
     std::free(owner);
@@ -173,8 +173,8 @@ int many(int count)
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
                                         XCB_ATOM_ATOM, 32, uint32_t(offered.size()), offered.data());
                 } else if (request->target == utf8) {
-                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-                                        utf8, 8, uint32_t(sizeof text - 1), text);
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8,
+                                        8, uint32_t(sizeof text - 1), text);
                 } else {
                     notify.property = XCB_NONE;
                 }
@@ -242,8 +242,8 @@ int exact(int argc, char** argv)
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
     if (!owner || owner->owner != window)
         return 3;
     std::free(owner);
@@ -310,7 +310,8 @@ int main(int argc, char** argv)
         return silent();
     if (argc >= 2 && std::strcmp(argv[1], "offer") == 0)
         return offer(argc, argv);
-    std::fputs("usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS]=FILE... | silent | many COUNT\n",
-               stderr);
+    std::fputs(
+        "usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS]=FILE... | silent | many COUNT\n",
+        stderr);
     return 2;
 }

@@ -71,9 +71,8 @@ inline std::unique_ptr<Owner> xclipCopy(const QString& target, const QByteArray&
 {
     auto owner = std::make_unique<Owner>();
     owner->process().start(QStringLiteral("xclip"),
-                           {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                            QStringLiteral("clipboard"), QStringLiteral("-t"), target,
-                            QStringLiteral("-i")});
+                           {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                            QStringLiteral("-t"), target, QStringLiteral("-i")});
     if (!owner->process().waitForStarted(3000))
         return nullptr;
     owner->process().write(bytes);
@@ -83,8 +82,7 @@ inline std::unique_ptr<Owner> xclipCopy(const QString& target, const QByteArray&
 
 /// The helper offering several targets at once, or a silent owner
 /// when `targets` is empty. Returns once it owns the selection.
-inline std::unique_ptr<Owner> helperCopy(const QList<std::pair<QString, QByteArray>>& targets,
-                                         QTemporaryDir& folder)
+inline std::unique_ptr<Owner> helperCopy(const QList<std::pair<QString, QByteArray>>& targets, QTemporaryDir& folder)
 {
     QStringList arguments;
     if (targets.isEmpty()) {
@@ -155,8 +153,7 @@ inline std::unique_ptr<Owner> exactCopy(const QList<OfferedTarget>& targets, QTe
 inline std::unique_ptr<Owner> hostileCopy(int count)
 {
     auto owner = std::make_unique<Owner>();
-    owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER),
-                           {QStringLiteral("many"), QString::number(count)});
+    owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), {QStringLiteral("many"), QString::number(count)});
     if (!owner->process().waitForStarted(3000))
         return nullptr;
     if (!waitUntil([&] { return owner->process().canReadLine(); }, 20000))

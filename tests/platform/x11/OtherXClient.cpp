@@ -12,14 +12,14 @@ int recordError(Display*, XErrorEvent*)
     return 0;
 }
 
-Display* asDisplay(void* p) { return static_cast<Display*>(p); }
+Display* asDisplay(void* p)
+{
+    return static_cast<Display*>(p);
+}
 
 }  // namespace
 
-OtherXClient::OtherXClient()
-    : m_display(XOpenDisplay(nullptr))
-{
-}
+OtherXClient::OtherXClient() : m_display(XOpenDisplay(nullptr)) {}
 
 OtherXClient::~OtherXClient()
 {

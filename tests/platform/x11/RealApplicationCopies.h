@@ -152,11 +152,13 @@ inline QByteArray utf16(const QString& text)
 inline QStringList browserImageTargets()
 {
     return {
-        QStringLiteral("image/png"),      QStringLiteral("image/bmp"),      QStringLiteral("image/x-bmp"),
-        QStringLiteral("image/x-MS-bmp"), QStringLiteral("image/x-icon"),   QStringLiteral("image/x-ico"),
+        QStringLiteral("image/png"),          QStringLiteral("image/bmp"),
+        QStringLiteral("image/x-bmp"),        QStringLiteral("image/x-MS-bmp"),
+        QStringLiteral("image/x-icon"),       QStringLiteral("image/x-ico"),
         QStringLiteral("image/x-win-bitmap"), QStringLiteral("image/vnd.microsoft.icon"),
-        QStringLiteral("application/ico"), QStringLiteral("image/ico"),     QStringLiteral("image/icon"),
-        QStringLiteral("text/ico"),       QStringLiteral("image/jpeg"),     QStringLiteral("image/tiff"),
+        QStringLiteral("application/ico"),    QStringLiteral("image/ico"),
+        QStringLiteral("image/icon"),         QStringLiteral("text/ico"),
+        QStringLiteral("image/jpeg"),         QStringLiteral("image/tiff"),
         QStringLiteral("image/jpg"),
     };
 }

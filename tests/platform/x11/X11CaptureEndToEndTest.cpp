@@ -52,12 +52,9 @@ protected:
         if (!hasXclip())
             SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
         m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
-        m_monitor = std::make_unique<ClipboardMonitor>(*m_pasteboard, m_workspace, m_blobStore,
-                                                       m_defaults, m_clock, u"com.tessarine.app"_s,
-                                                       [this] { return m_settings; });
-        m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) {
-            m_captured.append(package);
-        };
+        m_monitor = std::make_unique<ClipboardMonitor>(*m_pasteboard, m_workspace, m_blobStore, m_defaults, m_clock,
+                                                       u"com.tessarine.app"_s, [this] { return m_settings; });
+        m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) { m_captured.append(package); };
         m_monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus) { ++m_passes; };
     }
 
@@ -121,8 +118,7 @@ TEST_F(CaptureFromX11, CapturesAnHtmlFragmentAsOtherContent)
     EXPECT_EQ(package->record.kind, ClipboardItemKind::other);
     const auto payload = decodePayloadPropertyList(*package->record.inlinePayload);
     ASSERT_EQ(payload.items.size(), 1);
-    EXPECT_EQ(payload.items[0].representations.value(u"public.html"_s),
-              QByteArray("<p>An <b>HTML</b> fragment</p>"));
+    EXPECT_EQ(payload.items[0].representations.value(u"public.html"_s), QByteArray("<p>An <b>HTML</b> fragment</p>"));
 }
 
 TEST_F(CaptureFromX11, CapturesAPngImage)
@@ -192,8 +188,9 @@ TEST_F(CaptureFromX11, CapturesAFileList)
         file.write("content");
     }
     m_monitor->start();
-    auto owner = xclipCopy(u"text/uri-list"_s, QUrl::fromLocalFile(first).toEncoded() + "\r\n"
-                                                   + QUrl::fromLocalFile(second).toEncoded() + "\r\n");
+    auto owner =
+        xclipCopy(u"text/uri-list"_s,
+                  QUrl::fromLocalFile(first).toEncoded() + "\r\n" + QUrl::fromLocalFile(second).toEncoded() + "\r\n");
     const auto package = nextCapture(0);
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::file);
@@ -204,9 +201,8 @@ TEST_F(CaptureFromX11, CapturesAFileList)
 TEST_F(CaptureFromX11, FilesAPasswordManagerCopyAsACredential)
 {
     m_monitor->start();
-    auto owner = helperCopy({{u"text/plain;charset=utf-8"_s, "correct-Horse-9"},
-                             {u"x-kde-passwordManagerHint"_s, "secret"}},
-                            m_folder);
+    auto owner = helperCopy(
+        {{u"text/plain;charset=utf-8"_s, "correct-Horse-9"}, {u"x-kde-passwordManagerHint"_s, "secret"}}, m_folder);
     ASSERT_TRUE(owner);
     const auto package = nextCapture(0);
     ASSERT_TRUE(package.has_value());
@@ -220,9 +216,8 @@ TEST_F(CaptureFromX11, SkipsAPasswordManagerCopyWhenSecretsAreSkipped)
 {
     m_settings.skipDetectedSecrets = true;
     m_monitor->start();
-    auto secret = helperCopy({{u"text/plain;charset=utf-8"_s, "correct-Horse-9"},
-                              {u"x-kde-passwordManagerHint"_s, "secret"}},
-                             m_folder);
+    auto secret = helperCopy(
+        {{u"text/plain;charset=utf-8"_s, "correct-Horse-9"}, {u"x-kde-passwordManagerHint"_s, "secret"}}, m_folder);
     ASSERT_TRUE(secret);
     ASSERT_TRUE(waitForPasses(1));
     EXPECT_TRUE(m_captured.isEmpty());
@@ -354,7 +349,8 @@ TEST_F(CaptureFromX11, ReadsOneImageOfABrowsersCopyAndPastesItInOtherTypes)
     for (const char* format : {"png", "bmp"}) {
         SCOPED_TRACE(format);
         QProcess reader;
-        reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/"_s + QLatin1String(format)});
+        reader.start(u"xclip"_s,
+                     {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/"_s + QLatin1String(format)});
         ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 8000));
         QImage pasted;
         ASSERT_TRUE(pasted.loadFromData(reader.readAllStandardOutput(), format));
@@ -396,9 +392,8 @@ TEST_F(CaptureFromX11, SelectionChangesDuringAPauseAreConsumed)
     m_monitor->pauseIndefinitely();
     auto during = xclipCopy(u"UTF8_STRING"_s, "copied while paused");
     ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() > 0; }, 5000));
-    ASSERT_TRUE(waitUntil([&] {
-        return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_pasteboard->changeCount();
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_pasteboard->changeCount(); }, 5000));
     m_monitor->resume();
     const QDeadlineTimer settle(3 * ClipboardMonitor::debounceIntervalMs);
     waitUntil([&] { return settle.hasExpired(); }, 5000);

@@ -71,8 +71,7 @@ const PlanCase kPlanCases[] = {
      {u"TARGETS"_s, u"TIMESTAMP"_s, u"MULTIPLE"_s, u"SAVE_TARGETS"_s, u"DELETE"_s, u"INCR"_s},
      {}},
     {"TextAliasesBecomeOneType",
-     {u"TARGETS"_s, u"UTF8_STRING"_s, u"STRING"_s, u"TEXT"_s, u"text/plain"_s,
-      u"text/plain;charset=utf-8"_s},
+     {u"TARGETS"_s, u"UTF8_STRING"_s, u"STRING"_s, u"TEXT"_s, u"text/plain"_s, u"text/plain;charset=utf-8"_s},
      {PasteboardType::utf8PlainText}},
     {"RichTextKeepsTheOwnersOrder",
      {u"text/html"_s, u"text/plain;charset=utf-8"_s, u"text/rtf"_s},
@@ -116,9 +115,10 @@ TEST(ClipboardMapping, ConvertsLatin1StringToUtf8)
 
 TEST(ClipboardMapping, SplitsFileUrisIntoItemsAndDropsTheGnomeDuplicate)
 {
-    const auto items = planItems(
-        {u"x-special/gnome-copied-files"_s, u"text/uri-list"_s, u"UTF8_STRING"_s},
-        [](const QString&) { return std::optional<QByteArray>("# comment\r\nfile:///a\r\nfile:///b%20c\r\n"); });
+    const auto items =
+        planItems({u"x-special/gnome-copied-files"_s, u"text/uri-list"_s, u"UTF8_STRING"_s}, [](const QString&) {
+            return std::optional<QByteArray>("# comment\r\nfile:///a\r\nfile:///b%20c\r\n");
+        });
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(typesOf(items[0]), (QStringList{PasteboardType::fileURL, PasteboardType::utf8PlainText}));
     EXPECT_EQ(items[0][0].bytes, QByteArray("file:///a"));
@@ -136,10 +136,11 @@ TEST(ClipboardMapping, KeepsAUriListOfWebLinksUnderItsOwnName)
 
 TEST(ClipboardMapping, OffersTheFirstItemsTypesUnderTheirMimeNames)
 {
-    std::unique_ptr<QMimeData> mime(mimeDataForItems(
-        {{{PasteboardType::utf8PlainText, "héllo"}, {PasteboardType::html, "<i>x</i>"},
-          {PasteboardType::source, "com.tessarine.app"}, {PasteboardType::concealed, "secret"}},
-         {{PasteboardType::utf8PlainText, "second item ignored"}}}));
+    std::unique_ptr<QMimeData> mime(mimeDataForItems({{{PasteboardType::utf8PlainText, "héllo"},
+                                                       {PasteboardType::html, "<i>x</i>"},
+                                                       {PasteboardType::source, "com.tessarine.app"},
+                                                       {PasteboardType::concealed, "secret"}},
+                                                      {{PasteboardType::utf8PlainText, "second item ignored"}}}));
     EXPECT_EQ(mime->data(u"text/plain;charset=utf-8"_s), QByteArray("héllo"));
     EXPECT_EQ(mime->text(), u"héllo"_s);
     EXPECT_EQ(mime->data(u"text/html"_s), QByteArray("<i>x</i>"));
@@ -231,8 +232,9 @@ TEST(ClipboardMapping, ReadsOneImageOfABrowsersFifteenAndKeepsItsOtherTargets)
             imageTargets.append(representation.target);
     }
     EXPECT_EQ(imageTargets, QStringList{u"image/png"_s});
-    EXPECT_EQ(typesOf(items[0]), (QStringList{u"text/_moz_htmlcontext"_s, u"text/_moz_htmlinfo"_s,
-                                              PasteboardType::html, u"text/x-moz-url-priv"_s, PasteboardType::png}));
+    EXPECT_EQ(typesOf(items[0]),
+              (QStringList{u"text/_moz_htmlcontext"_s, u"text/_moz_htmlinfo"_s, PasteboardType::html,
+                           u"text/x-moz-url-priv"_s, PasteboardType::png}));
 }
 
 TEST(ClipboardMapping, KeepsAnImageOfATypeTheCoreDoesNotKeepAsPng)

@@ -35,8 +35,7 @@ bool hasTool(const char* name)
 
 // Runs a tool without blocking the event loop, so this process can keep serving the
 // clipboard the tool reads. Its standard output, or none when it failed.
-std::optional<QByteArray> runTool(const QString& program, const QStringList& arguments,
-                                  const QByteArray& input = {})
+std::optional<QByteArray> runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
     process.start(program, arguments);
@@ -118,21 +117,21 @@ protected:
         PasteTarget* target = targets.emplace_back(std::make_unique<PasteTarget>()).get();
         target->outputPath = folder.filePath(name + QStringLiteral(".txt"));
         target->process.start(QStringLiteral(TESSARINE_PASTE_TARGET), {target->outputPath});
-        if (!target->process.waitForStarted(5000)
-            || !waitFor([&] { return target->process.canReadLine(); }, 10000)) {
+        if (!target->process.waitForStarted(5000) || !waitFor([&] { return target->process.canReadLine(); }, 10000)) {
             ADD_FAILURE() << "the paste target did not show its window: " << describe(target->process);
             return nullptr;
         }
         const qint64 pid = target->process.processId();
         std::optional<RunningApplication> front;
-        if (!waitFor([&] {
-                front = platform.workspace->frontApplication();
-                return front && front->processID == pid;
-            }, 10000)) {
+        if (!waitFor(
+                [&] {
+                    front = platform.workspace->frontApplication();
+                    return front && front->processID == pid;
+                },
+                10000)) {
             ADD_FAILURE() << "the paste target (process " << pid << ") never came to the front; "
-                          << "the active window is " << (front ? front->windowHandle : 0)
-                          << " of process " << (front ? front->processID : 0) << "; "
-                          << describe(target->process);
+                          << "the active window is " << (front ? front->windowHandle : 0) << " of process "
+                          << (front ? front->processID : 0) << "; " << describe(target->process);
             return nullptr;
         }
         target->app = *front;
@@ -159,8 +158,9 @@ protected:
                                                const std::optional<RunningApplication>& target)
     {
         std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(platform, record, payload, false, false, true, target, {},
-                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
+        DirectPasteService::performPaste(
+            platform, record, payload, false, false, true, target, {}, nullptr,
+            [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
         return outcome;
     }
@@ -199,8 +199,8 @@ TEST_F(WriteBackToX11, ImageItemComesBackByteForByte)
     const QByteArray bytes = png(320, 200);
     StoredPasteboardPayload payload;
     payload.items.append(StoredPasteboardItem{{{PasteboardType::png, bytes}}});
-    ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(QStringLiteral("图片 320 × 200")), payload,
-                                                      false, *platform.pasteboard, kSelf));
+    ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(QStringLiteral("图片 320 × 200")), payload, false,
+                                                      *platform.pasteboard, kSelf));
     EXPECT_EQ(clipboardAs(QStringLiteral("image/png")), bytes);
     EXPECT_EQ(clipboardAs(QStringLiteral("org.nspasteboard.source")), QByteArray("com.tessarine.app"));
 }
@@ -219,8 +219,8 @@ TEST_F(WriteBackToX11, MonitorIgnoresTheWriteBackAsItsOwnEcho)
     monitor.onPermissionStatusChanged = [&](PasteboardPermissionStatus) { ++passes; };
     monitor.start();
 
-    ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(QStringLiteral("written back")), std::nullopt,
-                                                      false, *platform.pasteboard, kSelf));
+    ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(QStringLiteral("written back")), std::nullopt, false,
+                                                      *platform.pasteboard, kSelf));
     ASSERT_TRUE(waitFor([&] { return passes >= 1; }, 8000));
     EXPECT_TRUE(captured.isEmpty());
 
@@ -253,8 +253,7 @@ TEST_F(WriteBackToX11, DirectPasteTypesTheItemIntoTheRememberedWindow)
 
     const QString text = QStringLiteral("Pasted by Tessarine – 粘贴成功");
     EXPECT_EQ(paste(item(text), std::nullopt, editor->app), PasteExecutionOutcome::pastedDirectly);
-    EXPECT_TRUE(waitFor([&] { return typedText(*editor) == text.toUtf8(); }, 8000))
-        << typedText(*editor).toStdString();
+    EXPECT_TRUE(waitFor([&] { return typedText(*editor) == text.toUtf8(); }, 8000)) << typedText(*editor).toStdString();
     EXPECT_TRUE(typedText(*other).isEmpty());
     const auto front = platform.workspace->frontApplication();
     ASSERT_TRUE(front);
@@ -268,8 +267,9 @@ TEST_F(WriteBackToX11, ATargetTheWindowManagerWillNotActivateGetsNoPasteAndNeith
     PasteTarget* other = launchTarget(QStringLiteral("other"));
     ASSERT_TRUE(other);
     // Withdrawn, the editor's window still exists but the window manager will not activate it.
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"),
-                        {QStringLiteral("windowunmap"), QStringLiteral("--sync"), QString::number(editor->app.windowHandle)}));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowunmap"), QStringLiteral("--sync"), QString::number(editor->app.windowHandle)}));
 
     const QString text = QStringLiteral("meant for the editor only");
     EXPECT_EQ(paste(item(text), std::nullopt, editor->app), PasteExecutionOutcome::copiedOnlyTargetNotActive);

@@ -39,18 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WindowClassCase{"xterm", {QStringLiteral("XTerm"), QStringLiteral("xterm")}, PasteKeys::shiftInsertPrimary},
         WindowClassCase{"uxterm", {QStringLiteral("UXTerm"), QStringLiteral("uxterm")}, PasteKeys::shiftInsertPrimary},
-        WindowClassCase{"koi8rxterm", {QStringLiteral("KOI8RXTerm"), QStringLiteral("koi8rxterm")},
-                        PasteKeys::shiftInsertPrimary},
-        WindowClassCase{"rxvtUnicode", {QStringLiteral("URxvt"), QStringLiteral("urxvt")}, PasteKeys::shiftInsertPrimary},
-        WindowClassCase{"xtermNamedOtherwise", {QStringLiteral("XTerm"), QStringLiteral("logs")},
-                        PasteKeys::shiftInsertPrimary},
-        WindowClassCase{"xfceTerminal", {QStringLiteral("Xfce4-terminal"), QStringLiteral("xfce4-terminal")},
+        WindowClassCase{
+            "koi8rxterm", {QStringLiteral("KOI8RXTerm"), QStringLiteral("koi8rxterm")}, PasteKeys::shiftInsertPrimary},
+        WindowClassCase{
+            "rxvtUnicode", {QStringLiteral("URxvt"), QStringLiteral("urxvt")}, PasteKeys::shiftInsertPrimary},
+        WindowClassCase{
+            "xtermNamedOtherwise", {QStringLiteral("XTerm"), QStringLiteral("logs")}, PasteKeys::shiftInsertPrimary},
+        WindowClassCase{"xfceTerminal",
+                        {QStringLiteral("Xfce4-terminal"), QStringLiteral("xfce4-terminal")},
                         PasteKeys::controlShiftV},
-        WindowClassCase{"gnomeTerminal", {QStringLiteral("Gnome-terminal"), QStringLiteral("gnome-terminal-server")},
+        WindowClassCase{"gnomeTerminal",
+                        {QStringLiteral("Gnome-terminal"), QStringLiteral("gnome-terminal-server")},
                         PasteKeys::controlShiftV},
         WindowClassCase{"konsole", {QStringLiteral("konsole"), QStringLiteral("konsole")}, PasteKeys::controlShiftV},
         WindowClassCase{"kitty", {QStringLiteral("kitty"), QStringLiteral("kitty")}, PasteKeys::controlShiftV},
-        WindowClassCase{"alacritty", {QStringLiteral("Alacritty"), QStringLiteral("Alacritty")}, PasteKeys::controlShiftV},
+        WindowClassCase{
+            "alacritty", {QStringLiteral("Alacritty"), QStringLiteral("Alacritty")}, PasteKeys::controlShiftV},
         WindowClassCase{"st", {QStringLiteral("st-256color"), QStringLiteral("st-256color")}, PasteKeys::controlShiftV},
         WindowClassCase{"editor", {QStringLiteral("Gedit"), QStringLiteral("gedit")}, PasteKeys::controlV},
         WindowClassCase{"browser", {QStringLiteral("firefox-esr"), QStringLiteral("Navigator")}, PasteKeys::controlV},

@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb"_s)
-            SKIP_OR_FAIL_UNDER_CI("needs an X display (running on " << QGuiApplication::platformName().toStdString() << ")");
+            SKIP_OR_FAIL_UNDER_CI("needs an X display (running on " << QGuiApplication::platformName().toStdString()
+                                                                    << ")");
         if (!hasXclip())
             SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
         m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
@@ -95,9 +96,8 @@ TEST_F(X11Clipboard, SplitsAFileListIntoOneItemPerFile)
 
 TEST_F(X11Clipboard, ReadsAPasswordManagerHintAsConcealed)
 {
-    auto owner = helperCopy({{u"text/plain;charset=utf-8"_s, "s3cret"},
-                             {u"x-kde-passwordManagerHint"_s, "secret"}},
-                            m_folder);
+    auto owner =
+        helperCopy({{u"text/plain;charset=utf-8"_s, "s3cret"}, {u"x-kde-passwordManagerHint"_s, "secret"}}, m_folder);
     ASSERT_TRUE(owner);
     ASSERT_TRUE(waitForContent());
     ASSERT_EQ(m_pasteboard->itemCount(), 1);
@@ -111,12 +111,11 @@ TEST_F(X11Clipboard, ReadsAPasswordManagerHintAsConcealed)
 TEST_F(X11Clipboard, ReadsItsOwnWriteAndServesItToOthers)
 {
     const int before = m_pasteboard->changeCount();
-    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "written back"},
-                                           {PasteboardType::source, "com.tessarine.app"}}}));
+    ASSERT_TRUE(m_pasteboard->writeItems(
+        {{{PasteboardType::utf8PlainText, "written back"}, {PasteboardType::source, "com.tessarine.app"}}}));
     EXPECT_TRUE(waitForChange(before));
     ASSERT_EQ(m_pasteboard->itemCount(), 1);
-    EXPECT_EQ(m_pasteboard->types(0),
-              (QStringList{PasteboardType::utf8PlainText, PasteboardType::source}));
+    EXPECT_EQ(m_pasteboard->types(0), (QStringList{PasteboardType::utf8PlainText, PasteboardType::source}));
     EXPECT_EQ(m_pasteboard->string(PasteboardType::source), u"com.tessarine.app"_s);
     EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("written back"));
     EXPECT_EQ(readWithXclip(u"org.nspasteboard.source"_s), QByteArray("com.tessarine.app"));
@@ -132,8 +131,8 @@ TEST_F(X11Clipboard, WritesOverAnOwnerThatCameAfterOurLastEvent)
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
     const xcb_window_t window = xcb_generate_id(other);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     const xcb_atom_t clipboard = internAtom(other, "CLIPBOARD");
     // The server's clock, read from the stamp of a property change on the other client's window.
     const auto serverTime = [&] {
@@ -181,18 +180,17 @@ TEST_F(X11Clipboard, ServesAnImageTooLargeToDecodeByteForByte)
 
 TEST_F(X11Clipboard, WritesSeveralFilesAsOneUriList)
 {
-    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::fileURL, "file:///tmp/one"}},
-                                          {{PasteboardType::fileURL, "file:///tmp/two"}}}));
+    ASSERT_TRUE(m_pasteboard->writeItems(
+        {{{PasteboardType::fileURL, "file:///tmp/one"}}, {{PasteboardType::fileURL, "file:///tmp/two"}}}));
     EXPECT_EQ(readWithXclip(u"text/uri-list"_s), QByteArray("file:///tmp/one\r\nfile:///tmp/two\r\n"));
-    EXPECT_EQ(readWithXclip(u"x-special/gnome-copied-files"_s),
-              QByteArray("copy\nfile:///tmp/one\nfile:///tmp/two"));
+    EXPECT_EQ(readWithXclip(u"x-special/gnome-copied-files"_s), QByteArray("copy\nfile:///tmp/one\nfile:///tmp/two"));
     ASSERT_EQ(m_pasteboard->itemCount(), 2);
 }
 
 TEST_F(X11Clipboard, WritesAConcealedMarkerAsThePasswordManagerHint)
 {
-    ASSERT_TRUE(m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "pw"},
-                                           {PasteboardType::concealed, "secret"}}}));
+    ASSERT_TRUE(
+        m_pasteboard->writeItems({{{PasteboardType::utf8PlainText, "pw"}, {PasteboardType::concealed, "secret"}}}));
     EXPECT_EQ(readWithXclip(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
 }
 

@@ -31,8 +31,8 @@ TEST(X11SoundPlayer, TinkIsAShortMonoPcmWaveFile)
     EXPECT_EQ(wav.left(4), QByteArray("RIFF"));
     EXPECT_EQ(le32(wav, 4), quint32(wav.size() - 8));
     EXPECT_EQ(wav.mid(8, 8), QByteArray("WAVEfmt "));
-    EXPECT_EQ(le16(wav, 20), 1);   // PCM
-    EXPECT_EQ(le16(wav, 22), 1);   // mono
+    EXPECT_EQ(le16(wav, 20), 1);  // PCM
+    EXPECT_EQ(le16(wav, 22), 1);  // mono
     EXPECT_EQ(le32(wav, 24), 44100u);
     EXPECT_EQ(le16(wav, 34), 16);  // bits per sample
     EXPECT_EQ(wav.mid(36, 4), QByteArray("data"));
@@ -61,9 +61,8 @@ protected:
         ASSERT_FALSE(head.isEmpty());
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\n'%2' -c 4 \"$1\" >> '%1'\necho \" $1\" >> '%1'\n")
-                       .arg(m_log, head)
-                       .toUtf8());
+        file.write(
+            QStringLiteral("#!/bin/sh\n'%2' -c 4 \"$1\" >> '%1'\necho \" $1\" >> '%1'\n").arg(m_log, head).toUtf8());
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_oldPath = qgetenv("PATH");

@@ -56,11 +56,13 @@ protected:
         if (!m_xterm.waitForStarted(5000))
             return std::nullopt;
         std::optional<RunningApplication> front;
-        waitFor([&] {
-            front = m_platform.workspace->frontApplication();
-            // The terminal is ready for the keys once its shell has made the file.
-            return front && front->processID == m_xterm.processId() && QFile::exists(m_typed);
-        }, 20000);
+        waitFor(
+            [&] {
+                front = m_platform.workspace->frontApplication();
+                // The terminal is ready for the keys once its shell has made the file.
+                return front && front->processID == m_xterm.processId() && QFile::exists(m_typed);
+            },
+            20000);
         if (!front || front->processID != m_xterm.processId())
             return std::nullopt;
         return front;
@@ -78,8 +80,9 @@ protected:
         record.id = QStringLiteral("6F1D3E2A-0000-4000-8000-000000000002");
         record.textPreview = text;
         std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(m_platform, record, std::nullopt, false, false, true, target, {}, nullptr,
-                                         [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
+        DirectPasteService::performPaste(
+            m_platform, record, std::nullopt, false, false, true, target, {}, nullptr,
+            [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
         return outcome;
     }

@@ -41,8 +41,8 @@ public:
     {
         QList<quint32> values;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            nullptr);
         if (reply) {
             const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
             for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
@@ -112,7 +112,10 @@ protected:
         return window;
     }
 
-    bool waitForExposed(QWindow& window) { return waitFor([&] { return window.isExposed(); }, 10000); }
+    bool waitForExposed(QWindow& window)
+    {
+        return waitFor([&] { return window.isExposed(); }, 10000);
+    }
 
     Pager m_pager;
     X11Workspace m_workspace;
@@ -143,9 +146,8 @@ TEST_F(X11WorkspaceDesktop, APanelSkipsTheTaskBarAndPagerAndTakesBackAnAttention
                         {1, m_pager.atom("_NET_WM_STATE_DEMANDS_ATTENTION"), 0, 2});
     ASSERT_TRUE(waitFor([&] { return m_pager.hasState(quint32(plain->winId()), "_NET_WM_STATE_DEMANDS_ATTENTION"); }))
         << "the window manager did not mark the windows";
-    EXPECT_TRUE(waitFor([&] {
-        return !m_pager.hasState(quint32(prepared->winId()), "_NET_WM_STATE_DEMANDS_ATTENTION");
-    }));
+    EXPECT_TRUE(
+        waitFor([&] { return !m_pager.hasState(quint32(prepared->winId()), "_NET_WM_STATE_DEMANDS_ATTENTION"); }));
     EXPECT_TRUE(m_pager.hasState(quint32(plain->winId()), "_NET_WM_STATE_DEMANDS_ATTENTION"));
 }
 
@@ -174,20 +176,24 @@ TEST_F(X11WorkspaceDesktop, FollowsTheFrontAndCreditsCopiesMadeInItsOwnWindowsTo
     int changes = 0;
     ASSERT_TRUE(m_workspace.setFrontApplicationChangeHandler([&] { ++changes; }));
     std::optional<RunningApplication> front;
-    ASSERT_TRUE(waitFor([&] {
-        front = m_workspace.frontApplication();
-        return front && front->processID == other.processId();
-    }, 20000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            front = m_workspace.frontApplication();
+            return front && front->processID == other.processId();
+        },
+        20000));
     EXPECT_TRUE(waitFor([&] { return changes > 0; }));
     EXPECT_EQ(m_workspace.copySourceApplication(), front);
 
     const auto own = panel(QRect(300, 300, 200, 150));
     own->show();
     own->requestActivate();
-    ASSERT_TRUE(waitFor([&] {
-        const auto now = m_workspace.frontApplication();
-        return now && m_workspace.isCurrentProcess(*now);
-    }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = m_workspace.frontApplication();
+            return now && m_workspace.isCurrentProcess(*now);
+        },
+        10000));
     EXPECT_EQ(m_workspace.copySourceApplication(), front) << "never this program itself";
     m_workspace.setFrontApplicationChangeHandler({});
     other.kill();

@@ -48,16 +48,15 @@ public:
     {
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 200,
-                          150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 200, 150, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         made(window);
         const QByteArray classValue = instance + '\0' + wmClass + '\0';
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
-                            XCB_ATOM_STRING, 8, uint32_t(classValue.size()), classValue.constData());
-        xcb_intern_atom_reply_t* pidAtom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, 11, "_NET_WM_PID"), nullptr);
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, pidAtom->atom,
-                            XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(classValue.size()), classValue.constData());
+        xcb_intern_atom_reply_t* pidAtom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 11, "_NET_WM_PID"), nullptr);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, pidAtom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
         std::free(pidAtom);
         xcb_map_window(m_connection, window);
         xcb_flush(m_connection);
@@ -80,8 +79,8 @@ public:
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         made(window);
-        xcb_intern_atom_reply_t* selection = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, 13, "_NET_WM_CM_S0"), nullptr);
+        xcb_intern_atom_reply_t* selection =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 13, "_NET_WM_CM_S0"), nullptr);
         xcb_set_selection_owner(m_connection, window, selection->atom, XCB_CURRENT_TIME);
         std::free(selection);
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
@@ -301,26 +300,27 @@ INSTANTIATE_TEST_SUITE_P(
         ManagerEntry{"KeePass2", u"keepass2.desktop"_s,
                      "[Desktop Entry]\nName=KeePass2\nExec=keepass2 %f\nType=Application\nStartupWMClass=KeePass2\n",
                      u"KeePass2"_s, u"KeePass2"_s},
-        ManagerEntry{"OnePassword", u"1password.desktop"_s,
-                     "[Desktop Entry]\nName=1Password\nExec=/opt/1Password/1password %U\nType=Application\nStartupWMClass=1Password\n",
-                     u"1password"_s, u"1Password"_s},
-        ManagerEntry{"Bitwarden", u"bitwarden.desktop"_s,
-                     "[Desktop Entry]\nName=Bitwarden\nExec=/opt/Bitwarden/bitwarden %U\nType=Application\nStartupWMClass=Bitwarden\n",
-                     u"bitwarden"_s, u"Bitwarden"_s},
+        ManagerEntry{
+            "OnePassword", u"1password.desktop"_s,
+            "[Desktop Entry]\nName=1Password\nExec=/opt/1Password/1password %U\nType=Application\nStartupWMClass=1Password\n",
+            u"1password"_s, u"1Password"_s},
+        ManagerEntry{
+            "Bitwarden", u"bitwarden.desktop"_s,
+            "[Desktop Entry]\nName=Bitwarden\nExec=/opt/Bitwarden/bitwarden %U\nType=Application\nStartupWMClass=Bitwarden\n",
+            u"bitwarden"_s, u"Bitwarden"_s},
         ManagerEntry{"Enpass", u"enpass.desktop"_s,
-                     "[Desktop Entry]\nName=Enpass\nExec=/opt/enpass/Enpass %U\nType=Application\n",
-                     u"Enpass"_s, u"Enpass"_s},
-        ManagerEntry{"PasswordsAndKeys", u"org.gnome.seahorse.Application.desktop"_s,
-                     "[Desktop Entry]\nName=Passwords and Keys\nExec=seahorse\nType=Application\nStartupWMClass=seahorse\n",
-                     u"seahorse"_s, u"Seahorse"_s},
+                     "[Desktop Entry]\nName=Enpass\nExec=/opt/enpass/Enpass %U\nType=Application\n", u"Enpass"_s,
+                     u"Enpass"_s},
+        ManagerEntry{
+            "PasswordsAndKeys", u"org.gnome.seahorse.Application.desktop"_s,
+            "[Desktop Entry]\nName=Passwords and Keys\nExec=seahorse\nType=Application\nStartupWMClass=seahorse\n",
+            u"seahorse"_s, u"Seahorse"_s},
         ManagerEntry{"Secrets", u"org.gnome.World.Secrets.desktop"_s,
-                     "[Desktop Entry]\nName=Secrets\nExec=secrets\nType=Application\n",
-                     u"secrets"_s, u"Secrets"_s},
+                     "[Desktop Entry]\nName=Secrets\nExec=secrets\nType=Application\n", u"secrets"_s, u"Secrets"_s},
         ManagerEntry{"KWalletManager", u"org.kde.kwalletmanager5.desktop"_s,
                      "[Desktop Entry]\nName=KWalletManager\nExec=kwalletmanager5\nType=Application\n",
                      u"kwalletmanager5"_s, u"kwalletmanager5"_s},
-        ManagerEntry{"QtPass", u"qtpass.desktop"_s,
-                     "[Desktop Entry]\nName=QtPass\nExec=qtpass\nType=Application\n",
+        ManagerEntry{"QtPass", u"qtpass.desktop"_s, "[Desktop Entry]\nName=QtPass\nExec=qtpass\nType=Application\n",
                      u"qtpass"_s, u"QtPass"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 

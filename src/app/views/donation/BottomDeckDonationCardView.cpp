@@ -62,14 +62,14 @@ QFont footerFont()
 }  // namespace
 
 BottomDeckDonationCardView::BottomDeckDonationCardView(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_zoomButton(new DonationButton(DonationButton::Look::glassSquare, "arrow.up.left.and.arrow.down.right"_sym,
-                                      QString(), 10, QFont::DemiBold, QMarginsF(4, 4, 4, 4), this))
-    , m_removeButton(new DonationButton(DonationButton::Look::capsule, "checkmark.circle.fill"_sym,
+    : QWidget(parent),
+      m_store(&store),
+      m_zoomButton(new DonationButton(DonationButton::Look::glassSquare, "arrow.up.left.and.arrow.down.right"_sym,
+                                      QString(), 10, QFont::DemiBold, QMarginsF(4, 4, 4, 4), this)),
+      m_removeButton(new DonationButton(DonationButton::Look::capsule, "checkmark.circle.fill"_sym,
                                         QStringLiteral("已赞赏，移除二维码"), 10, QFont::DemiBold,
-                                        QMarginsF(7, 3, 7, 3), this))
-    , m_shadow(new QGraphicsDropShadowEffect(this))
+                                        QMarginsF(7, 3, 7, 3), this)),
+      m_shadow(new QGraphicsDropShadowEffect(this))
 {
     setObjectName(QStringLiteral("bottomDeckDonationCard"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -114,8 +114,8 @@ void BottomDeckDonationCardView::applyScheme()
 qreal BottomDeckDonationCardView::headerHeight() const
 {
     const qreal texts = QFontMetricsF(headerTitleFont()).height() + QFontMetricsF(headerSubtitleFont()).height();
-    const qreal content = std::max({SymbolGlyphs::pixelSizeForPoints(11), texts,
-                                    qreal(m_zoomButton->sizeHint().height())});
+    const qreal content =
+        std::max({SymbolGlyphs::pixelSizeForPoints(11), texts, qreal(m_zoomButton->sizeHint().height())});
     return std::ceil(content + 2 * kHeaderPaddingY);
 }
 
@@ -135,15 +135,15 @@ qreal BottomDeckDonationCardView::captionHeight() const
 
 QSize BottomDeckDonationCardView::sizeHint() const
 {
-    const qreal height = headerHeight() + kCodePaddingTop + tileSide + kTileCaptionSpacing + captionHeight() + 8 +
-                         footerHeight();
+    const qreal height =
+        headerHeight() + kCodePaddingTop + tileSide + kTileCaptionSpacing + captionHeight() + 8 + footerHeight();
     return QSize(cardWidth, int(std::ceil(height)));
 }
 
 QSize BottomDeckDonationCardView::minimumSizeHint() const
 {
-    const qreal height = headerHeight() + kCodePaddingTop + kMinimumTileSide + kTileCaptionSpacing + captionHeight() +
-                         footerHeight();
+    const qreal height =
+        headerHeight() + kCodePaddingTop + kMinimumTileSide + kTileCaptionSpacing + captionHeight() + footerHeight();
     return QSize(cardWidth, int(std::ceil(height)));
 }
 
@@ -172,8 +172,7 @@ void BottomDeckDonationCardView::relayout()
     const QSize remove = m_removeButton->sizeHint();
     const qreal footerMiddle = footerTop + (footerHeight() - kFooterPaddingBottom) / 2;
     m_removeButton->setGeometry(int(std::round(w - kFooterPaddingX - remove.width())),
-                                int(std::round(footerMiddle - remove.height() / 2.0)), remove.width(),
-                                remove.height());
+                                int(std::round(footerMiddle - remove.height() / 2.0)), remove.width(), remove.height());
     const qreal footerTextHeight = QFontMetricsF(footerFont()).height();
     m_footerText = QRectF(kFooterPaddingX, footerMiddle - footerTextHeight / 2,
                           std::max(0.0, m_removeButton->x() - 8 - kFooterPaddingX), footerTextHeight);
@@ -183,8 +182,8 @@ void BottomDeckDonationCardView::relayout()
     const QRectF inner = m_codeRow.adjusted(kCodePaddingX, kCodePaddingTop, -kCodePaddingX, 0);
     const qreal columnWidth = std::max(0.0, (inner.width() - kCodeSpacing) / 2);
     const qreal caption = captionHeight();
-    const qreal side = std::max(kMinimumTileSide,
-                                std::min({tileSide, columnWidth, inner.height() - kTileCaptionSpacing - caption}));
+    const qreal side =
+        std::max(kMinimumTileSide, std::min({tileSide, columnWidth, inner.height() - kTileCaptionSpacing - caption}));
     const qreal stackHeight = side + kTileCaptionSpacing + caption;
     const qreal top = inner.top() + std::max(0.0, (inner.height() - stackHeight) / 2);
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
@@ -243,8 +242,8 @@ void BottomDeckDonationCardView::paintEvent(QPaintEvent*)
                      footerMetrics.elidedText(kFooterText, Qt::ElideRight, m_footerText.width()));
     painter.restore();
 
-    ListLayoutStyle::strokeInside(painter, bounds, cornerRadius, VeskTheme::withOpacity(VeskTheme::systemPink(scheme), 0.38),
-                                  1.2);
+    ListLayoutStyle::strokeInside(painter, bounds, cornerRadius,
+                                  VeskTheme::withOpacity(VeskTheme::systemPink(scheme), 0.38), 1.2);
 }
 
 void BottomDeckDonationCardView::mousePressEvent(QMouseEvent* event)

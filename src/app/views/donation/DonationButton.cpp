@@ -16,12 +16,7 @@ namespace tessarine {
 
 DonationButton::DonationButton(Look look, const QString& symbol, const QString& text, qreal points,
                                QFont::Weight weight, QMarginsF padding, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_look(look)
-    , m_symbol(symbol)
-    , m_points(points)
-    , m_weight(weight)
-    , m_padding(padding)
+    : QAbstractButton(parent), m_look(look), m_symbol(symbol), m_points(points), m_weight(weight), m_padding(padding)
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);

@@ -38,16 +38,15 @@ constexpr int kWrapFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
 DonationFullShowcaseView::DonationFullShowcaseView(AppStore& store, std::function<void()> onDismissPopover,
                                                    QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_onDismissPopover(std::move(onDismissPopover))
-    , m_completeButton(new DonationButton(DonationButton::Look::prominent, "heart.circle.fill"_sym,
+    : QWidget(parent),
+      m_store(&store),
+      m_onDismissPopover(std::move(onDismissPopover)),
+      m_completeButton(new DonationButton(DonationButton::Look::prominent, "heart.circle.fill"_sym,
                                           QStringLiteral("我已完成赞赏，永久移除主面板二维码"), 12.5, QFont::DemiBold,
-                                          QMarginsF(12, 4, 12, 4), this))
-    , m_thanksLabel(new DonationSymbolLabel("checkmark.seal.fill"_sym,
-                                            QStringLiteral("已感谢您的赞赏支持，主面板二维码卡片已移除"), 12,
-                                            QFont::Medium, [](ColorScheme scheme) { return VeskTheme::systemGreen(scheme); },
-                                            this))
+                                          QMarginsF(12, 4, 12, 4), this)),
+      m_thanksLabel(new DonationSymbolLabel(
+          "checkmark.seal.fill"_sym, QStringLiteral("已感谢您的赞赏支持，主面板二维码卡片已移除"), 12, QFont::Medium,
+          [](ColorScheme scheme) { return VeskTheme::systemGreen(scheme); }, this))
 {
     setObjectName(QStringLiteral("donationFullShowcase"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -108,8 +107,8 @@ DonationFullShowcaseView::Geometry DonationFullShowcaseView::geometryFor(const Q
         captionHeight = std::max(captionHeight, DonationViewParts::captionSize(channel, kCaption).height());
     const QSize bottomSize = bottomWidget()->sizeHint();
 
-    const qreal fixedHeight = 2 * padding + headlineHeight + kHeadingSpacing + explanationHeight + spacing +
-                              kTileCaptionSpacing + captionHeight + spacing + bottomSize.height();
+    const qreal fixedHeight = 2 * padding + headlineHeight + kHeadingSpacing + explanationHeight + spacing
+        + kTileCaptionSpacing + captionHeight + spacing + bottomSize.height();
     g.naturalHeight = fixedHeight + tileSide;
 
     // Short of room (a small popover), the codes give way first, never the texts.

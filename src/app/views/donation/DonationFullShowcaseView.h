@@ -31,8 +31,7 @@ public:
 
     /// `onDismissPopover` runs after the button completed the donation (the popover
     /// passes one that closes it; the inspector and the settings pass none).
-    DonationFullShowcaseView(AppStore& store, std::function<void()> onDismissPopover = {},
-                             QWidget* parent = nullptr);
+    DonationFullShowcaseView(AppStore& store, std::function<void()> onDismissPopover = {}, QWidget* parent = nullptr);
 
     DonationButton* completeButton() const { return m_completeButton; }
     DonationSymbolLabel* thanksLabel() const { return m_thanksLabel; }

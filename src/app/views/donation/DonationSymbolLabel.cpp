@@ -10,15 +10,9 @@
 
 namespace tessarine {
 
-DonationSymbolLabel::DonationSymbolLabel(const QString& symbol, const QString& text, qreal points,
-                                         QFont::Weight weight, std::function<QColor(ColorScheme)> colour,
-                                         QWidget* parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_text(text)
-    , m_points(points)
-    , m_weight(weight)
-    , m_colour(std::move(colour))
+DonationSymbolLabel::DonationSymbolLabel(const QString& symbol, const QString& text, qreal points, QFont::Weight weight,
+                                         std::function<QColor(ColorScheme)> colour, QWidget* parent)
+    : QWidget(parent), m_symbol(symbol), m_text(text), m_points(points), m_weight(weight), m_colour(std::move(colour))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -21,8 +21,8 @@ constexpr qreal kPopoverGap = 2;
 }  // namespace
 
 DonationZoomPopover::DonationZoomPopover(AppStore& store, QWidget* anchor, std::function<void()> onDismiss)
-    : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
-    , m_showcase(new DonationFullShowcaseView(store, std::move(onDismiss), this))
+    : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      m_showcase(new DonationFullShowcaseView(store, std::move(onDismiss), this))
 {
     setObjectName(QStringLiteral("donationZoomPopover"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -42,8 +42,8 @@ void DonationZoomPopover::placeAt(const QRect& anchorGlobal)
     QScreen* screen = QGuiApplication::screenAt(anchorGlobal.center());
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(anchorGlobal.topLeft() - QPoint(2000, 2000),
-                                                                      QSize(4000, 4000));
+    const QRect area =
+        screen ? screen->availableGeometry() : QRect(anchorGlobal.topLeft() - QPoint(2000, 2000), QSize(4000, 4000));
     // Above the card (the deck lies along the bottom of the screen), else below it.
     const int aboveTop = anchorGlobal.top() - int(kPopoverGap) - height();
     m_pointsDown = aboveTop >= area.top();

@@ -45,11 +45,11 @@ QFont serviceFont()
 
 SplitListDonationRowView::SplitListDonationRowView(AppStore& store, bool isSelected, std::function<void()> onSelect,
                                                    QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_isSelected(isSelected)
-    , m_onSelect(std::move(onSelect))
-    , m_removeButton(new DonationButton(DonationButton::Look::capsule, QString(), QStringLiteral("已赞赏移除"), 10,
+    : QWidget(parent),
+      m_store(&store),
+      m_isSelected(isSelected),
+      m_onSelect(std::move(onSelect)),
+      m_removeButton(new DonationButton(DonationButton::Look::capsule, QString(), QStringLiteral("已赞赏移除"), 10,
                                         QFont::Medium, QMarginsF(6, 3, 6, 3), this))
 {
     setObjectName(QStringLiteral("splitListDonationRow"));
@@ -82,8 +82,8 @@ QSize SplitListDonationRowView::sizeHint() const
 {
     const qreal content = std::max({badgeSide, textBlockHeight(), qreal(m_removeButton->sizeHint().height())});
     const qreal textWidth = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);
-    const qreal width = kPaddingX + badgeSide + kSpacing + textWidth + kSpacing + m_removeButton->sizeHint().width() +
-                        kPaddingX;
+    const qreal width =
+        kPaddingX + badgeSide + kSpacing + textWidth + kSpacing + m_removeButton->sizeHint().width() + kPaddingX;
     return QSize(int(std::ceil(width)), int(std::ceil(content + 2 * kPaddingY)));
 }
 
@@ -157,8 +157,8 @@ void SplitListDonationRowView::paintEvent(QPaintEvent*)
         x += advance + kServiceSpacing;
         return true;
     };
-    if (drawPart(kWeChatPay, accentColor(DonationPaymentChannel::wechat)) &&
-        drawPart(kDot, VeskTheme::secondaryLabel(scheme)))
+    if (drawPart(kWeChatPay, accentColor(DonationPaymentChannel::wechat))
+        && drawPart(kDot, VeskTheme::secondaryLabel(scheme)))
         drawPart(kAlipay, accentColor(DonationPaymentChannel::alipay));
 }
 

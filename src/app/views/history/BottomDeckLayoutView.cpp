@@ -33,14 +33,14 @@ QEasingCurve easeOut()
 
 BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, HistoryListModel& model, ItemThumbnailCache& thumbnails,
                                            QWidget* parent)
-    : HistoryItemView(store, model, Qt::Horizontal, scrollDurationMs, easeOut(), parent)
-    , m_thumbnails(thumbnails)
-    , m_delegate(new DeckCardDelegate(*this, thumbnails,
+    : HistoryItemView(store, model, Qt::Horizontal, scrollDurationMs, easeOut(), parent),
+      m_thumbnails(thumbnails),
+      m_delegate(new DeckCardDelegate(*this, thumbnails,
                                       [store = QPointer<AppStore>(&store)] {
                                           return store ? store->platform().clock->now()
                                                        : QDateTime::currentDateTimeUtc();
-                                      }))
-    , m_shownSelectedID(shownSelectedItemID())
+                                      })),
+      m_shownSelectedID(shownSelectedItemID())
 {
     setItemDelegate(m_delegate);
     setFlow(QListView::LeftToRight);
@@ -218,7 +218,8 @@ void BottomDeckLayoutView::prefetchVisible()
     const int to = std::min(historyModel().rowCount() - 1, from + perView + 6);
     QList<ClipboardItemRecord> items;
     for (int row = from; row <= to; ++row) {
-        if (const ClipboardItemRecord* item = historyModel().itemAt(row); item && item->kind == ClipboardItemKind::image)
+        if (const ClipboardItemRecord* item = historyModel().itemAt(row);
+            item && item->kind == ClipboardItemKind::image)
             items.append(*item);
     }
     m_thumbnails.prefetch(items);
@@ -251,9 +252,9 @@ QMenu* BottomDeckLayoutView::buildContextMenu(const ClipboardItemRecord& item, Q
     const ColorScheme scheme = Appearance::shared().colorScheme();
     const QIcon trash = SymbolGlyphs::icon("trash"_sym, VeskTheme::systemRed(scheme), 16);
     QAction* remove = menu->addAction(trash, QStringLiteral("删除"), menu, [store, item] {
-                                          if (store)
-                                              store->deleteItem(item);
-                                      });
+        if (store)
+            store->deleteItem(item);
+    });
     // Destructive: its symbol is red.
     remove->setProperty("destructive", true);
     return menu;

@@ -14,14 +14,14 @@ namespace tessarine {
 
 DeckCardDelegate::DeckCardDelegate(BottomDeckLayoutView& deck, ItemThumbnailCache& thumbnails,
                                    std::function<QDateTime()> now)
-    : QAbstractItemDelegate(&deck)
-    , m_deck(deck)
-    , m_thumbnails(thumbnails)
-    , m_now(std::move(now))
-    // About a hundred cards' faces at the usual size.
-    , m_faces(24 * 1024)
-{
-}
+    : QAbstractItemDelegate(&deck),
+      m_deck(deck),
+      m_thumbnails(thumbnails),
+      m_now(std::move(now))
+      // About a hundred cards' faces at the usual size.
+      ,
+      m_faces(24 * 1024)
+{}
 
 DeckCardDelegate::~DeckCardDelegate() = default;
 
@@ -97,9 +97,9 @@ void DeckCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QPixmap pixmap = DeckCardPainter::renderFace(card.size(), ratio, *shown, scheme);
     const qint64 kib = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
     // Painted from the local copy: the cache deletes what it cannot hold.
-    m_faces.insert(item.id,
-                   new CardFace{item, position, ago, shown->thumbnailState, iconKey, scheme, card.size(), ratio, pixmap},
-                   kib);
+    m_faces.insert(
+        item.id, new CardFace{item, position, ago, shown->thumbnailState, iconKey, scheme, card.size(), ratio, pixmap},
+        kib);
     m_painter.paint(*painter, card, pixmap, look, scheme);
 }
 

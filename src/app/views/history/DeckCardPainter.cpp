@@ -167,7 +167,7 @@ QFont bodyFont(ClipboardItemKind kind)
 QRectF bodyRect(const QRectF& card)
 {
     const qreal textStack = QFontMetricsF(cardFont(11.5, QFont::Bold)).height() + 0.5
-                            + QFontMetricsF(cardFont(9.5, QFont::Normal)).height();
+        + QFontMetricsF(cardFont(9.5, QFont::Normal)).height();
     const qreal top = card.top() + std::max(kIconTile, textStack) + 2 * kHeaderPadV;
     const qreal footerContent = std::max({QFontMetricsF(cardFont(10, QFont::Medium)).height(),
                                           QFontMetricsF(cardFont(10, QFont::Normal)).height(),
@@ -186,10 +186,7 @@ bool bodyIsText(const DeckCardContent& content)
 
 }  // namespace
 
-DeckCardPainter::DeckCardPainter(int shadowCapacity)
-    : m_shadows(shadowCapacity)
-{
-}
+DeckCardPainter::DeckCardPainter(int shadowCapacity) : m_shadows(shadowCapacity) {}
 
 void DeckCardPainter::paintShadow(QPainter& painter, const QRectF& card, const QColor& color, qreal blur, qreal dy,
                                   qreal weight)
@@ -358,8 +355,8 @@ void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const Dec
         const qreal glyph = SymbolGlyphs::pixelSizeForPoints(9.5);
         const qreal total = glyph + 3 + labelWidth;
         const qreal left = footerRight - total;
-        SymbolGlyphs::paint(painter, QRectF(left, footer.center().y() - glyph / 2, glyph, glyph),
-                            "text.viewfinder"_sym, VeskTheme::brandIndigo());
+        SymbolGlyphs::paint(painter, QRectF(left, footer.center().y() - glyph / 2, glyph, glyph), "text.viewfinder"_sym,
+                            VeskTheme::brandIndigo());
         painter.setFont(ocrFont);
         painter.setPen(VeskTheme::brandIndigo());
         painter.drawText(QPointF(left + glyph + 3, baseline), label);
@@ -406,7 +403,8 @@ void DeckCardPainter::paintFace(QPainter& painter, const QRectF& card, const Dec
             const QFont hexFont = cardFont(13, QFont::DemiBold, true);
             const QFontMetricsF hexMetrics(hexFont);
             const qreal labelHeight = hexMetrics.height();
-            const QRectF swatch(body.left(), body.top(), body.width(), std::max<qreal>(0, body.height() - 8 - labelHeight));
+            const QRectF swatch(body.left(), body.top(), body.width(),
+                                std::max<qreal>(0, body.height() - 8 - labelHeight));
             const QPainterPath swatchShape = continuousRoundedRect(swatch, 9);
             painter.fillPath(swatchShape, content.swatchColor);
             painter.setPen(QPen(VeskTheme::withOpacity(VeskTheme::primaryLabel(scheme), 0.12), 1));

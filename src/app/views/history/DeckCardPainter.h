@@ -45,8 +45,7 @@ public:
 private:
     static void paintFace(QPainter& painter, const QRectF& card, const DeckCardContent& content, ColorScheme scheme);
 
-    void paintShadow(QPainter& painter, const QRectF& card, const QColor& color, qreal blur, qreal dy,
-                     qreal weight);
+    void paintShadow(QPainter& painter, const QRectF& card, const QColor& color, qreal blur, qreal dy, qreal weight);
 
     QCache<QString, QImage> m_shadows;
 };

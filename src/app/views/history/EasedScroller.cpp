@@ -8,8 +8,7 @@
 namespace tessarine {
 
 EasedScroller::EasedScroller(QScrollBar* bar, int durationMs, const QEasingCurve& curve, QObject* parent)
-    : m_bar(bar)
-    , m_animation(new QPropertyAnimation(bar, "value", parent))
+    : m_bar(bar), m_animation(new QPropertyAnimation(bar, "value", parent))
 {
     m_animation->setDuration(durationMs);
     m_animation->setEasingCurve(curve);

@@ -16,13 +16,13 @@ namespace tessarine {
 
 HistoryItemView::HistoryItemView(AppStore& store, HistoryListModel& model, Qt::Orientation scrollAxis,
                                  int scrollDurationMs, const QEasingCurve& scrollCurve, QWidget* parent)
-    : QListView(parent)
-    , m_store(&store)
-    , m_model(model)
-    , m_scroller(scrollAxis == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar(), scrollDurationMs,
-                 scrollCurve, this)
-    , m_scrollAxis(scrollAxis)
-    , m_lastSelectedID(store.selectedItemID())
+    : QListView(parent),
+      m_store(&store),
+      m_model(model),
+      m_scroller(scrollAxis == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar(), scrollDurationMs,
+                 scrollCurve, this),
+      m_scrollAxis(scrollAxis),
+      m_lastSelectedID(store.selectedItemID())
 {
     setModel(&model);
     // The keyboard stays in the search field; the panel's keys move the selection.
@@ -194,7 +194,8 @@ void HistoryItemView::mouseMoveEvent(QMouseEvent* event)
 void HistoryItemView::contextMenuEvent(QContextMenuEvent* event)
 {
     // Mouse-made menus arrive through the viewport, in its coordinates.
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : viewport()->mapFrom(this, event->pos());
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Mouse ? event->pos() : viewport()->mapFrom(this, event->pos());
     if (const ClipboardItemRecord* item = m_model.itemAt(indexAt(at).row())) {
         event->accept();
         openContextMenu(*item, event->globalPos());

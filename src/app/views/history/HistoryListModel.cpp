@@ -7,8 +7,7 @@
 
 namespace tessarine {
 
-HistoryListModel::HistoryListModel(AppStore& store, QObject* parent)
-    : QAbstractListModel(parent), m_store(&store)
+HistoryListModel::HistoryListModel(AppStore& store, QObject* parent) : QAbstractListModel(parent), m_store(&store)
 {
     m_rows = targetRows();
     connect(&store, &AppStore::itemsChanged, this, &HistoryListModel::sync);

@@ -21,10 +21,10 @@ class HistoryListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role {
-        ItemIDRole = Qt::UserRole + 1,   ///< QString: item id, or the donation identifier
-        IsDonationRole,                  ///< bool
-        ItemRole,                        ///< ClipboardItemRecord (none for the donation row)
-        ItemPositionRole,                ///< int: zero-based position in the history, -1 for the donation row
+        ItemIDRole = Qt::UserRole + 1,  ///< QString: item id, or the donation identifier
+        IsDonationRole,                 ///< bool
+        ItemRole,                       ///< ClipboardItemRecord (none for the donation row)
+        ItemPositionRole,               ///< int: zero-based position in the history, -1 for the donation row
     };
 
     explicit HistoryListModel(AppStore& store, QObject* parent = nullptr);

@@ -11,8 +11,8 @@ namespace tessarine {
 
 HistoryListView::HistoryListView(AppStore& store, HistoryListModel& model, HistoryRowDelegate& delegate,
                                  QWidget* parent)
-    : HistoryItemView(store, model, Qt::Vertical, scrollDurationMs, QEasingCurve(QEasingCurve::OutCubic), parent)
-    , m_delegate(delegate)
+    : HistoryItemView(store, model, Qt::Vertical, scrollDurationMs, QEasingCurve(QEasingCurve::OutCubic), parent),
+      m_delegate(delegate)
 {
     setItemDelegate(&delegate);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -41,11 +41,11 @@ void HistoryListView::placeDonationRow()
     if (!m_store || !model.hasDonationRow() || indexWidget(model.index(0)) != nullptr)
         return;
     QPointer<AppStore> store = m_store;
-    auto* row = new SplitListDonationRowView(*m_store, m_store->selectedItemID() == AppStore::donationSentinelID,
-                                             [store] {
-                                                 if (store)
-                                                     store->setSelectedItemID(AppStore::donationSentinelID);
-                                             });
+    auto* row =
+        new SplitListDonationRowView(*m_store, m_store->selectedItemID() == AppStore::donationSentinelID, [store] {
+            if (store)
+                store->setSelectedItemID(AppStore::donationSentinelID);
+        });
     m_delegate.setDonationRowHeight(row->sizeHint().height());
     setIndexWidget(model.index(0), row);
 }

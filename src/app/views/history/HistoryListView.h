@@ -15,8 +15,7 @@ class HistoryListView final : public HistoryItemView {
 public:
     static constexpr int scrollDurationMs = 120;
 
-    HistoryListView(AppStore& store, HistoryListModel& model, HistoryRowDelegate& delegate,
-                    QWidget* parent = nullptr);
+    HistoryListView(AppStore& store, HistoryListModel& model, HistoryRowDelegate& delegate, QWidget* parent = nullptr);
 
     /// The row under `viewportPos` (its rounded rectangle, not the gaps); -1 for none.
     int rowAt(const QPoint& viewportPos) const { return indexAt(viewportPos).row(); }

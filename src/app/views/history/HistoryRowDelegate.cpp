@@ -63,15 +63,14 @@ const RowFonts& fonts()
 
 }  // namespace
 
-HistoryRowDelegate::HistoryRowDelegate(ItemThumbnailCache& thumbnails, std::function<QDateTime()> now,
-                                       QObject* parent)
+HistoryRowDelegate::HistoryRowDelegate(ItemThumbnailCache& thumbnails, std::function<QDateTime()> now, QObject* parent)
     : QStyledItemDelegate(parent), m_thumbnails(thumbnails), m_now(std::move(now))
 {
     const RowFonts& f = fonts();
     m_titleHeight = int(std::ceil(std::max(QFontMetricsF(f.title).height(), QFontMetricsF(f.titleSelected).height())));
     const qreal chipHeight = QFontMetricsF(f.chip).height() + 3;
-    m_metaHeight = int(std::ceil(std::max({chipHeight, QFontMetricsF(f.appName).height(),
-                                           QFontMetricsF(f.time).height()})));
+    m_metaHeight =
+        int(std::ceil(std::max({chipHeight, QFontMetricsF(f.appName).height(), QFontMetricsF(f.time).height()})));
     const qreal content = std::max(tileSide, qreal(m_titleHeight + kLineSpacing + m_metaHeight));
     m_itemRowHeight = int(std::ceil(content + 2 * kRowPaddingY));
     m_donationRowHeight = m_itemRowHeight;
@@ -95,8 +94,7 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 QRectF HistoryRowDelegate::rowRect(const QRect& cellRect, const QModelIndex& index) const
 {
     const qreal top = cellRect.top() + (index.row() == 0 ? listPaddingY : 0);
-    const qreal height =
-        index.data(HistoryListModel::IsDonationRole).toBool() ? m_donationRowHeight : m_itemRowHeight;
+    const qreal height = index.data(HistoryListModel::IsDonationRole).toBool() ? m_donationRowHeight : m_itemRowHeight;
     return QRectF(cellRect.left() + listPaddingX, top, cellRect.width() - 2 * listPaddingX, height);
 }
 
@@ -148,12 +146,12 @@ HistoryRowGeometry HistoryRowDelegate::geometry(const QRectF& row, const Clipboa
     const QFontMetricsF titleMetrics(selected ? f.titleSelected : f.title);
     const qreal markerBox = symbolBox(kMarkerSize);
     const qreal markerRoom = marker(item) == RowMarker::none ? 0 : markerBox + kTitleSpacing;
-    const qreal titleWidth = std::min(std::ceil(titleMetrics.horizontalAdvance(shownTitle(item))),
-                                      std::max(0.0, columnWidth - markerRoom));
+    const qreal titleWidth =
+        std::min(std::ceil(titleMetrics.horizontalAdvance(shownTitle(item))), std::max(0.0, columnWidth - markerRoom));
     g.title = QRectF(columnLeft, blockTop, titleWidth, m_titleHeight);
     if (markerRoom > 0)
-        g.marker = QRectF(g.title.right() + kTitleSpacing, blockTop + (m_titleHeight - markerBox) / 2, markerBox,
-                          markerBox);
+        g.marker =
+            QRectF(g.title.right() + kTitleSpacing, blockTop + (m_titleHeight - markerBox) / 2, markerBox, markerBox);
 
     // Meta line.
     const qreal metaTop = blockTop + m_titleHeight + kLineSpacing;
@@ -254,9 +252,10 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
         facePainter.end();
         painter.drawPixmap(rowRect.topLeft(), pixmap);
         const qint64 kilobytes = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
-        m_faces.insert(item.id, new RowFace{item, position, ago, thumbnail, icon.cacheKey(), scheme, rowRect.size(),
-                                            ratio, pixmap},
-                       kilobytes);
+        m_faces.insert(
+            item.id,
+            new RowFace{item, position, ago, thumbnail, icon.cacheKey(), scheme, rowRect.size(), ratio, pixmap},
+            kilobytes);
     }
 
     // Over the face: what the selection changes.
@@ -277,10 +276,12 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
 
     if (!g.badge.isEmpty()) {
         const QPainterPath badge = continuousRoundedRect(g.badge, 5);
-        painter.fillPath(badge, selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.22 : 0.12)
-                                         : VeskTheme::subtleFill(scheme));
+        painter.fillPath(badge,
+                         selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.22 : 0.12)
+                                  : VeskTheme::subtleFill(scheme));
         strokeInside(painter, g.badge, 5,
-                     selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.35) : VeskTheme::hairlineColor(scheme));
+                     selected ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.35)
+                              : VeskTheme::hairlineColor(scheme));
         painter.setFont(f.badge);
         painter.setPen(selected ? VeskTheme::brandIndigo() : VeskTheme::secondaryLabel(scheme));
         painter.drawText(g.badge, Qt::AlignCenter | Qt::TextSingleLine, shortcutBadgeText(position));
@@ -355,8 +356,7 @@ void HistoryRowDelegate::paintLeadingTile(QPainter& painter, const QRectF& tile,
     paintAppIconBadge(painter, tile, icon, scheme);
 }
 
-void HistoryRowDelegate::paintAppIconBadge(QPainter& painter, const QRectF& rect, const QIcon& icon,
-                                           ColorScheme scheme)
+void HistoryRowDelegate::paintAppIconBadge(QPainter& painter, const QRectF& rect, const QIcon& icon, ColorScheme scheme)
 {
     painter.fillPath(continuousRoundedRect(rect, 7), VeskTheme::elevatedControlFill(scheme));
     strokeInside(painter, rect, 7, VeskTheme::hairlineColor(scheme));

@@ -74,8 +74,8 @@ private:
 
     void paintItemRow(QPainter& painter, const QRectF& rowRect, const ClipboardItemRecord& item, int position,
                       const QIcon& icon, bool selected, bool hovered, ColorScheme scheme) const;
-    void paintFace(QPainter& painter, const HistoryRowGeometry& g, const ClipboardItemRecord& item,
-                   const QIcon& icon, const QString& relativeTime, ColorScheme scheme) const;
+    void paintFace(QPainter& painter, const HistoryRowGeometry& g, const ClipboardItemRecord& item, const QIcon& icon,
+                   const QString& relativeTime, ColorScheme scheme) const;
     void paintLeadingTile(QPainter& painter, const QRectF& tile, const ClipboardItemRecord& item, const QIcon& icon,
                           ColorScheme scheme) const;
     ItemThumbnailCache::State thumbnailState(const ClipboardItemRecord& item) const;

@@ -11,8 +11,8 @@
 
 namespace tessarine::ItemContextMenu {
 
-QMenu* build(AppStore& store, const ClipboardItemRecord& item,
-             std::function<void(const ClipboardItemRecord&)> rename, QWidget* parent)
+QMenu* build(AppStore& store, const ClipboardItemRecord& item, std::function<void(const ClipboardItemRecord&)> rename,
+             QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -23,10 +23,11 @@ QMenu* build(AppStore& store, const ClipboardItemRecord& item,
     const auto icon = [](const QString& name, const QColor& colour) { return SymbolGlyphs::icon(name, colour, 16); };
     const QString ctrl = ListLayoutStyle::shortcutModifier;
 
-    menu->addAction(icon("doc.on.clipboard"_sym, iconColour), QStringLiteral("直接粘贴 (↩)"), menu, [coordinator, item] {
-        if (coordinator)
-            coordinator->pasteItem(item, false, false);
-    });
+    menu->addAction(icon("doc.on.clipboard"_sym, iconColour), QStringLiteral("直接粘贴 (↩)"), menu,
+                    [coordinator, item] {
+                        if (coordinator)
+                            coordinator->pasteItem(item, false, false);
+                    });
     menu->addAction(icon("text.badge.checkmark"_sym, iconColour), QStringLiteral("纯文本无格式粘贴 (⇧↩)"), menu,
                     [coordinator, item] {
                         if (coordinator)

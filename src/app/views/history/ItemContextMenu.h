@@ -16,8 +16,8 @@ class AppStore;
 /// changes the selection first. "重命名标题…" hands the item to `rename`.
 namespace ItemContextMenu {
 
-QMenu* build(AppStore& store, const ClipboardItemRecord& item,
-             std::function<void(const ClipboardItemRecord&)> rename, QWidget* parent);
+QMenu* build(AppStore& store, const ClipboardItemRecord& item, std::function<void(const ClipboardItemRecord&)> rename,
+             QWidget* parent);
 
 }  // namespace ItemContextMenu
 

@@ -14,10 +14,10 @@
 namespace tessarine {
 
 ItemRenameSheet::ItemRenameSheet(const QString& draftTitle, QWidget* panel)
-    : QWidget(panel, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-    , m_field(new QLineEdit(this))
-    , m_cancel(new QPushButton(QStringLiteral("取消"), this))
-    , m_save(new QPushButton(QStringLiteral("保存"), this))
+    : QWidget(panel, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      m_field(new QLineEdit(this)),
+      m_cancel(new QPushButton(QStringLiteral("取消"), this)),
+      m_save(new QPushButton(QStringLiteral("保存"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // Like a sheet: the panel waits while its item is renamed.
@@ -39,10 +39,10 @@ ItemRenameSheet::ItemRenameSheet(const QString& draftTitle, QWidget* panel)
     }
     // The prominent button carries the accent.
     m_save->setObjectName(QStringLiteral("renameSave"));
-    m_save->setStyleSheet(QStringLiteral(
-        "QPushButton { background: palette(highlight); color: palette(highlighted-text); border: none;"
-        " border-radius: 5px; padding: 4px 14px; }"
-        "QPushButton:pressed { background: palette(dark); }"));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { background: palette(highlight); color: palette(highlighted-text); border: none;"
+                       " border-radius: 5px; padding: 4px 14px; }"
+                       "QPushButton:pressed { background: palette(dark); }"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -28,8 +28,7 @@ public:
     static constexpr qint64 restingCapacityBytes = 4LL * 1024 * 1024;
 
     /// `tileSidePx`: side of the square row tile in device pixels.
-    explicit ItemThumbnailCache(int tileSidePx, qint64 capacityBytes = defaultCapacityBytes,
-                                QObject* parent = nullptr);
+    explicit ItemThumbnailCache(int tileSidePx, qint64 capacityBytes = defaultCapacityBytes, QObject* parent = nullptr);
     ~ItemThumbnailCache() override;
 
     enum class State { none, pending, ready, failed };

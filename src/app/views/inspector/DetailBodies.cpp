@@ -177,8 +177,8 @@ QWidget* fileBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         name->setObjectName(QStringLiteral("inspectorFileName"));
         name->setFont(font(13, QFont::DemiBold));
         names->addWidget(name);
-        auto* full = new SelectableText(path, font(11, QFont::Normal, true), VeskTheme::secondaryLabel(context.scheme),
-                                        0, card);
+        auto* full =
+            new SelectableText(path, font(11, QFont::Normal, true), VeskTheme::secondaryLabel(context.scheme), 0, card);
         full->setObjectName(QStringLiteral("inspectorFilePath"));
         full->setSingleLine(true);
         names->addWidget(full);
@@ -272,8 +272,8 @@ QWidget* textBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         header->setObjectName(QStringLiteral("inspectorCodeHeader"));
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(14, 8, 14, 8);
-        row->addWidget(new SymbolLabel("chevron.left.forwardslash.chevron.right"_sym,
-                                       QStringLiteral("等宽代码视图"), font(11, QFont::DemiBold),
+        row->addWidget(new SymbolLabel("chevron.left.forwardslash.chevron.right"_sym, QStringLiteral("等宽代码视图"),
+                                       font(11, QFont::DemiBold),
                                        VeskTheme::accentColor(ClipboardItemKind::code, context.scheme), header),
                        1);
         auto* lines = new QLabel(QStringLiteral("%1 行").arg(item.lineCount), header);

@@ -34,19 +34,20 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), VeskTheme::withOpacity(VeskTheme::subtleFill(Appearance::shared().colorScheme()), 0.45));
+        painter.fillRect(rect(),
+                         VeskTheme::withOpacity(VeskTheme::subtleFill(Appearance::shared().colorScheme()), 0.45));
     }
 };
 
 }  // namespace
 
 ItemDetailView::ItemDetailView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_thumbnails(thumbnails)
-    , m_deferred(new DeferredRefresh(*this, [this] { refresh(); }))
-    , m_reveal(new FileManagerReveal(QDBusConnection::sessionBus(), {}, this))
-    , m_layout(new QVBoxLayout(this))
+    : QWidget(parent),
+      m_store(&store),
+      m_thumbnails(thumbnails),
+      m_deferred(new DeferredRefresh(*this, [this] { refresh(); })),
+      m_reveal(new FileManagerReveal(QDBusConnection::sessionBus(), {}, this)),
+      m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("rightDetailInspector"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +69,7 @@ ItemDetailView::~ItemDetailView() = default;
 QString ItemDetailView::sizeLine(const ClipboardItemRecord& item)
 {
     return item.formattedByteSize() + QStringLiteral(" · ") + QString::number(item.characterCount)
-           + QStringLiteral(" 字符 · ") + QString::number(item.lineCount) + QStringLiteral(" 行");
+        + QStringLiteral(" 字符 · ") + QString::number(item.lineCount) + QStringLiteral(" 行");
 }
 
 bool ItemDetailView::isRefreshPending() const
@@ -146,8 +147,8 @@ QWidget* ItemDetailView::buildHeader(const ClipboardItemRecord& item, ColorSchem
     texts->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    const QString appName = item.sourceAppName && !item.sourceAppName->isEmpty() ? *item.sourceAppName
-                                                                                 : QStringLiteral("系统剪贴板");
+    const QString appName =
+        item.sourceAppName && !item.sourceAppName->isEmpty() ? *item.sourceAppName : QStringLiteral("系统剪贴板");
     auto* name = new QLabel(appName, header);
     name->setObjectName(QStringLiteral("inspectorAppName"));
     name->setFont(ListLayoutStyle::font(12.5, QFont::DemiBold));
@@ -173,8 +174,8 @@ QWidget* ItemDetailView::buildHeader(const ClipboardItemRecord& item, ColorSchem
                                           QStringLiteral("纯文本粘贴"), header);
     plain->setObjectName(QStringLiteral("inspectorPastePlain"));
     plain->setToolTip(QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (⇧↩)"));
-    auto* paste = new InspectorPillButton(InspectorPillButton::Style::prominent,
-                                          "arrow.up.doc.on.clipboard"_sym, QStringLiteral("粘贴"), header);
+    auto* paste = new InspectorPillButton(InspectorPillButton::Style::prominent, "arrow.up.doc.on.clipboard"_sym,
+                                          QStringLiteral("粘贴"), header);
     paste->setObjectName(QStringLiteral("inspectorPaste"));
     // The item pasted is the one shown, whatever the selection says by then.
     QPointer<AppStore> store(m_store);

@@ -1,6 +1,5 @@
 #include "app/views/inspector/SelectableText.h"
 
-
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>

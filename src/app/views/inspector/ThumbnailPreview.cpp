@@ -9,8 +9,7 @@
 
 namespace tessarine {
 
-ThumbnailPreview::ThumbnailPreview(QImage image, QWidget* parent)
-    : QWidget(parent), m_image(std::move(image))
+ThumbnailPreview::ThumbnailPreview(QImage image, QWidget* parent) : QWidget(parent), m_image(std::move(image))
 {
     setObjectName(QStringLiteral("inspectorThumbnail"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -22,11 +22,11 @@ const QString kNoMatchSubtitle = QStringLiteral("支持匹配正文字段、代�
 }  // namespace
 
 EmptyStateView::EmptyStateView(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_badge(new SymbolView(this))
-    , m_title(new QLabel(this))
-    , m_subtitle(new QLabel(this))
+    : QWidget(parent),
+      m_store(&store),
+      m_badge(new SymbolView(this)),
+      m_title(new QLabel(this)),
+      m_subtitle(new QLabel(this))
 {
     m_title->setFont(VeskTheme::systemFont(14, QFont::DemiBold));
     m_subtitle->setFont(VeskTheme::systemFont(12));

@@ -18,8 +18,8 @@ namespace {
 
 // Inside the panel the design's Command key is Control.
 const std::pair<const char16_t*, const char16_t*> kHints[] = {
-    {u"↩", u"直接粘贴"},      {u"⇧↩", u"纯文本净化"}, {u"Ctrl+1-9", u"数字快粘"},
-    {u"Ctrl+P", u"固定"},      {u"Ctrl+S", u"入粘贴栈"}, {u"Ctrl+L", u"切换布局"},
+    {u"↩", u"直接粘贴"},  {u"⇧↩", u"纯文本净化"},   {u"Ctrl+1-9", u"数字快粘"},
+    {u"Ctrl+P", u"固定"}, {u"Ctrl+S", u"入粘贴栈"}, {u"Ctrl+L", u"切换布局"},
 };
 
 // X11 has no way to keep a window out of screen capture: the switch stays off and
@@ -30,15 +30,15 @@ const QString kScreenCaptureHelp =
 }  // namespace
 
 FooterShortcutBar::FooterShortcutBar(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_toastRow(new QWidget(this))
-    , m_toastFade(new QGraphicsOpacityEffect(m_toastRow))
-    , m_toastSymbol(new SymbolView(m_toastRow))
-    , m_toastText(new QLabel(m_toastRow))
-    , m_statusRow(new QWidget(this))
-    , m_captureSwitch(new PaintedButton(m_statusRow))
-    , m_count(new QLabel(m_statusRow))
+    : QWidget(parent),
+      m_store(&store),
+      m_toastRow(new QWidget(this)),
+      m_toastFade(new QGraphicsOpacityEffect(m_toastRow)),
+      m_toastSymbol(new SymbolView(m_toastRow)),
+      m_toastText(new QLabel(m_toastRow)),
+      m_statusRow(new QWidget(this)),
+      m_captureSwitch(new PaintedButton(m_statusRow)),
+      m_count(new QLabel(m_statusRow))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 7, 14, 7);

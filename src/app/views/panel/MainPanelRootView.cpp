@@ -58,8 +58,7 @@ QWidget* divider(QWidget* parent)
 /// The window's hairline, drawn above every child so that nothing covers it.
 class WindowBorderOverlay final : public QWidget {
 public:
-    explicit WindowBorderOverlay(QWidget* parent)
-        : QWidget(parent)
+    explicit WindowBorderOverlay(QWidget* parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -92,23 +91,24 @@ private:
 }  // namespace
 
 MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_historyModel(new HistoryListModel(store, this))
-    // Tiles are decoded for the sharpest screen there is; the panel has none of its own yet.
-    , m_thumbnails(new ItemThumbnailCache(
-          int(std::ceil(HistoryRowDelegate::tileSide * std::max(1.0, qApp->devicePixelRatio()))),
-          ItemThumbnailCache::defaultCapacityBytes, this))
-    , m_header(new PanelHeaderBar(store, this))
-    , m_headerDivider(divider(this))
-    , m_filterBar(new ScopeFilterBar(store, this))
-    , m_filterDivider(divider(this))
-    , m_banner(new PermissionBannerView(store, this))
-    , m_content(new QStackedWidget(this))
-    , m_emptyState(new EmptyStateView(store, m_content))
-    , m_footerDivider(divider(this))
-    , m_footer(new FooterShortcutBar(store, this))
-    , m_border(new WindowBorderOverlay(this))
+    : QWidget(parent),
+      m_store(&store),
+      m_historyModel(new HistoryListModel(store, this))
+      // Tiles are decoded for the sharpest screen there is; the panel has none of its own yet.
+      ,
+      m_thumbnails(
+          new ItemThumbnailCache(int(std::ceil(HistoryRowDelegate::tileSide * std::max(1.0, qApp->devicePixelRatio()))),
+                                 ItemThumbnailCache::defaultCapacityBytes, this)),
+      m_header(new PanelHeaderBar(store, this)),
+      m_headerDivider(divider(this)),
+      m_filterBar(new ScopeFilterBar(store, this)),
+      m_filterDivider(divider(this)),
+      m_banner(new PermissionBannerView(store, this)),
+      m_content(new QStackedWidget(this)),
+      m_emptyState(new EmptyStateView(store, m_content)),
+      m_footerDivider(divider(this)),
+      m_footer(new FooterShortcutBar(store, this)),
+      m_border(new WindowBorderOverlay(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -168,8 +168,8 @@ bool MainPanelRootView::takeUnmappedKey(const QKeyEvent& event)
         return false;
     QWidget* focus = QApplication::focusWidget();
     if (focus != nullptr && isAncestorOf(focus)) {
-        const bool takesTyping = focus->testAttribute(Qt::WA_InputMethodEnabled)
-            && !focus->inputMethodQuery(Qt::ImReadOnly).toBool();
+        const bool takesTyping =
+            focus->testAttribute(Qt::WA_InputMethodEnabled) && !focus->inputMethodQuery(Qt::ImReadOnly).toBool();
         if (takesTyping)
             return false;
         if (text == QLatin1String(" ") && qobject_cast<QAbstractButton*>(focus) != nullptr)

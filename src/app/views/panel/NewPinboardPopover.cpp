@@ -46,12 +46,12 @@ const QString NewPinboardPopover::initialColor = QStringLiteral("#0A84FF");
 // ---- NewPinboardPopover
 
 NewPinboardPopover::NewPinboardPopover(QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
-    , m_title(new QLabel(QStringLiteral("新建 Pinboard 钉板"), this))
-    , m_name(new QLineEdit(this))
-    , m_cancel(new QPushButton(QStringLiteral("取消"), this))
-    , m_create(new QPushButton(QStringLiteral("创建"), this))
-    , m_color(initialColor)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      m_title(new QLabel(QStringLiteral("新建 Pinboard 钉板"), this)),
+      m_name(new QLineEdit(this)),
+      m_cancel(new QPushButton(QStringLiteral("取消"), this)),
+      m_create(new QPushButton(QStringLiteral("创建"), this)),
+      m_color(initialColor)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_title->setFont(VeskTheme::systemFont(13, QFont::DemiBold));

@@ -46,15 +46,15 @@ ButtonFace headerActionFace(const QString& symbol, const QString& label, ColorSc
 // ---- PanelHeaderBar
 
 PanelHeaderBar::PanelHeaderBar(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_logoProvider(&PanelHeaderBar::defaultLogo)
-    , m_logo(new PanelLogoView(this))
-    , m_search(new PanelSearchField(this))
-    , m_pauseBadge(new PaintedButton(this))
-    , m_layoutToggle(new PaintedButton(this))
-    , m_stackToggle(new PaintedButton(this))
-    , m_settingsButton(new PaintedButton(this))
+    : QWidget(parent),
+      m_store(&store),
+      m_logoProvider(&PanelHeaderBar::defaultLogo),
+      m_logo(new PanelLogoView(this)),
+      m_search(new PanelSearchField(this)),
+      m_pauseBadge(new PaintedButton(this)),
+      m_layoutToggle(new PaintedButton(this)),
+      m_stackToggle(new PaintedButton(this)),
+      m_settingsButton(new PaintedButton(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 11, 14, 11);
@@ -181,8 +181,8 @@ void PanelHeaderBar::refresh()
     stack.border = VeskTheme::hairlineColor(colours);
     stack.foreground = collecting ? QColor(Qt::white) : VeskTheme::primaryLabel(colours);
     m_stackToggle->setFace(stack);
-    m_stackToggle->setToolTip(QStringLiteral("开启/关闭连续粘贴栈 (%1)")
-                                  .arg(store.settings().toggleStackHotKey.linuxDisplayString()));
+    m_stackToggle->setToolTip(
+        QStringLiteral("开启/关闭连续粘贴栈 (%1)").arg(store.settings().toggleStackHotKey.linuxDisplayString()));
 
     m_settingsButton->setFace(headerActionFace("gearshape.fill"_sym, QString(), colours));
     update();

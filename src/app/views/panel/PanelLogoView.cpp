@@ -13,8 +13,7 @@ const QString kLogoHelp = QStringLiteral("Tessarine");
 
 }  // namespace
 
-PanelLogoView::PanelLogoView(QWidget* parent)
-    : QWidget(parent)
+PanelLogoView::PanelLogoView(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(int(side), int(side));
     setToolTip(kLogoHelp);

@@ -20,10 +20,7 @@ const QString kSearchPlaceholder = QStringLiteral("搜索文本、代码、截�
 }  // namespace
 
 PanelSearchField::PanelSearchField(QWidget* parent)
-    : QWidget(parent)
-    , m_edit(new QLineEdit(this))
-    , m_clear(new PaintedButton(this))
-    , m_glyph(new SymbolView(this))
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_clear(new PaintedButton(this)), m_glyph(new SymbolView(this))
 {
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(kSearchPlaceholder);

@@ -32,22 +32,22 @@ const QString kAskEveryTimeMessage =
 const QString kDirectPasteMessage =
     QStringLiteral("当前显示服务器不支持模拟按键（XTest）：回车执行「复制到剪贴板」，请在原窗口按 Ctrl+V 粘贴。");
 const QString kDirectPasteAction = QStringLiteral("了解原因");
-const QString kDirectPasteExplanation = QStringLiteral(
-    "自动粘贴回原窗口靠 X 服务器的 XTest 扩展模拟按下 Ctrl+V。当前 X 服务器没有提供这项扩展，"
-    "Linux 上也没有可以授予的权限，因此回车只会把条目复制到剪贴板。在提供 XTest 的 X 会话中运行时，"
-    "Tessarine 会自动恢复直接粘贴。");
+const QString kDirectPasteExplanation =
+    QStringLiteral("自动粘贴回原窗口靠 X 服务器的 XTest 扩展模拟按下 Ctrl+V。当前 X 服务器没有提供这项扩展，"
+                   "Linux 上也没有可以授予的权限，因此回车只会把条目复制到剪贴板。在提供 XTest 的 X 会话中运行时，"
+                   "Tessarine 会自动恢复直接粘贴。");
 
 }  // namespace
 
 PermissionBannerView::PermissionBannerView(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_card(new QWidget(this))
-    , m_symbol(new SymbolView(m_card))
-    , m_message(new QLabel(m_card))
-    , m_action(new PaintedButton(m_card))
-    , m_dismiss(new PaintedButton(m_card))
-    , m_explanation(new QLabel(this, Qt::Popup))
+    : QWidget(parent),
+      m_store(&store),
+      m_card(new QWidget(this)),
+      m_symbol(new SymbolView(m_card)),
+      m_message(new QLabel(m_card)),
+      m_action(new PaintedButton(m_card)),
+      m_dismiss(new PaintedButton(m_card)),
+      m_explanation(new QLabel(this, Qt::Popup))
 {
     m_message->setFont(VeskTheme::systemFont(11.5));
     m_message->setTextFormat(Qt::PlainText);
@@ -190,8 +190,8 @@ void PermissionBannerView::runAction()
     case Banner::accessibility:
         m_explanation->setText(kDirectPasteExplanation);
         m_explanation->adjustSize();
-        m_explanation->move(m_action->mapToGlobal(QPoint(m_action->width() - m_explanation->width(),
-                                                         m_action->height() + 6)));
+        m_explanation->move(
+            m_action->mapToGlobal(QPoint(m_action->width() - m_explanation->width(), m_action->height() + 6)));
         m_explanation->show();
         break;
     case Banner::none:

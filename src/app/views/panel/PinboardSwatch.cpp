@@ -8,9 +8,7 @@
 
 namespace tessarine {
 
-PinboardSwatch::PinboardSwatch(const QString& hex, QWidget* parent)
-    : QWidget(parent)
-    , m_hex(hex)
+PinboardSwatch::PinboardSwatch(const QString& hex, QWidget* parent) : QWidget(parent), m_hex(hex)
 {
     setFixedSize(18, 18);
     setCursor(Qt::PointingHandCursor);

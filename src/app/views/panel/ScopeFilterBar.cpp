@@ -26,8 +26,7 @@ const QString kPinnedAccent = QStringLiteral("#FF9F0A");
 /// A row that scrolls sideways without scroll bars; the wheel scrolls it too.
 class HorizontalStrip final : public QScrollArea {
 public:
-    explicit HorizontalStrip(QWidget* parent)
-        : QScrollArea(parent)
+    explicit HorizontalStrip(QWidget* parent) : QScrollArea(parent)
     {
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -40,10 +39,7 @@ public:
     }
 
     QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override
-    {
-        return {0, widget() ? widget()->sizeHint().height() : 0};
-    }
+    QSize minimumSizeHint() const override { return {0, widget() ? widget()->sizeHint().height() : 0}; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override
@@ -65,15 +61,15 @@ QWidget* transparentRow(QWidget* parent)
 }  // namespace
 
 ScopeFilterBar::ScopeFilterBar(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_scopeScroll(new HorizontalStrip(this))
-    , m_scopeRow(transparentRow(this))
-    , m_scopeLayout(new QHBoxLayout(m_scopeRow))
-    , m_kindScroll(new HorizontalStrip(this))
-    , m_separator(new QWidget(this))
-    , m_addButton(new PaintedButton(m_scopeRow))
-    , m_popover(new NewPinboardPopover(this))
+    : QWidget(parent),
+      m_store(&store),
+      m_scopeScroll(new HorizontalStrip(this)),
+      m_scopeRow(transparentRow(this)),
+      m_scopeLayout(new QHBoxLayout(m_scopeRow)),
+      m_kindScroll(new HorizontalStrip(this)),
+      m_separator(new QWidget(this)),
+      m_addButton(new PaintedButton(m_scopeRow)),
+      m_popover(new NewPinboardPopover(this))
 {
     m_scopeLayout->setContentsMargins(0, 0, 0, 0);
     m_scopeLayout->setSpacing(6);

@@ -13,9 +13,7 @@
 namespace tessarine {
 
 ShortcutHintView::ShortcutHintView(const QString& keys, const QString& description, QWidget* parent)
-    : QWidget(parent)
-    , m_keys(keys)
-    , m_description(new QLabel(description, this))
+    : QWidget(parent), m_keys(keys), m_description(new QLabel(description, this))
 {
     m_description->setFont(VeskTheme::systemFont(11));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -81,7 +79,8 @@ QSize ShortcutHintView::sizeHint() const
 {
     const QSizeF cap = capSize();
     const QSize label = m_description->sizeHint();
-    return {int(std::ceil(cap.width() + 4.5)) + label.width(), int(std::ceil(std::max<qreal>(cap.height(), label.height())))};
+    return {int(std::ceil(cap.width() + 4.5)) + label.width(),
+            int(std::ceil(std::max<qreal>(cap.height(), label.height())))};
 }
 
 void ShortcutHintView::applyAppearance(ColorScheme scheme)
@@ -122,8 +121,8 @@ void ShortcutHintView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize label = m_description->sizeHint();
-    m_description->setGeometry(int(std::ceil(capSize().width() + 4.5)), (height() - label.height()) / 2,
-                               label.width(), label.height());
+    m_description->setGeometry(int(std::ceil(capSize().width() + 4.5)), (height() - label.height()) / 2, label.width(),
+                               label.height());
 }
 
 }  // namespace tessarine

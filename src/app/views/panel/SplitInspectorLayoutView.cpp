@@ -17,23 +17,22 @@
 #include <QMenu>
 #include <QPainter>
 
-
 namespace tessarine {
 
 SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, HistoryListModel& model,
                                                    ItemThumbnailCache& thumbnails, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_model(model)
-    , m_thumbnails(thumbnails)
-    , m_delegate(new HistoryRowDelegate(
+    : QWidget(parent),
+      m_store(&store),
+      m_model(model),
+      m_thumbnails(thumbnails),
+      m_delegate(new HistoryRowDelegate(
           thumbnails,
           [store = QPointer<AppStore>(&store)] {
               return store ? store->platform().clock->now() : QDateTime::currentDateTimeUtc();
           },
-          this))
-    , m_list(new HistoryListView(store, model, *m_delegate, this))
-    , m_inspector(new ItemDetailView(store, thumbnails, this))
+          this)),
+      m_list(new HistoryListView(store, model, *m_delegate, this)),
+      m_inspector(new ItemDetailView(store, thumbnails, this))
 {
     setObjectName(QStringLiteral("SplitInspectorLayoutView"));
     m_list->setFixedWidth(listWidth);
@@ -118,7 +117,8 @@ void SplitInspectorLayoutView::paintEvent(QPaintEvent*)
     const int listRight = m_list->geometry().right() + 1;
     painter.fillRect(QRect(0, 0, listRight, height()), VeskTheme::sidebarFill(scheme));
     painter.fillRect(QRect(listRight, 0, 1, height()), VeskTheme::hairlineColor(scheme));
-    painter.fillRect(QRect(listRight + 1, 0, width() - listRight - 1, height()), VeskTheme::inspectorCanvasFill(scheme));
+    painter.fillRect(QRect(listRight + 1, 0, width() - listRight - 1, height()),
+                     VeskTheme::inspectorCanvasFill(scheme));
 }
 
 void SplitInspectorLayoutView::showEvent(QShowEvent* event)

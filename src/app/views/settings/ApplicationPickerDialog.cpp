@@ -21,8 +21,7 @@ constexpr int kIDRole = Qt::UserRole;
 }  // namespace
 
 ApplicationPickerDialog::ApplicationPickerDialog(AppStore& store, QWidget* parent)
-    : QDialog(parent)
-    , m_applications(store.installedApplications())
+    : QDialog(parent), m_applications(store.installedApplications())
 {
     setWindowTitle(title);
     resize(kWidth, kHeight);

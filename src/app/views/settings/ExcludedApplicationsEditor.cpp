@@ -30,8 +30,7 @@ const QString kAlreadyExcluded = QStringLiteral("「%1」已在黑名单中");
 }  // namespace
 
 ExcludedApplicationsEditor::ExcludedApplicationsEditor(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(store)
+    : QWidget(parent), m_store(store)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -27,7 +27,8 @@ class ExcludedApplicationsEditor final : public QWidget {
 public:
     static inline const QString inputPlaceholder = QStringLiteral("应用 ID，如 firefox-esr");
     /// The field's tooltip says where the identifier comes from.
-    static inline const QString inputHelp = QStringLiteral("应用 ID 即应用的 desktop 文件名（不含 .desktop），如 org.keepassxc.KeePassXC");
+    static inline const QString inputHelp =
+        QStringLiteral("应用 ID 即应用的 desktop 文件名（不含 .desktop），如 org.keepassxc.KeePassXC");
     static inline const QString addTitle = QStringLiteral("添加");
     static inline const QString chooseTitle = QStringLiteral("选择应用…");
     static constexpr int maximumIDLength = 255;

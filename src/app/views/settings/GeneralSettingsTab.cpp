@@ -47,22 +47,23 @@ GeneralSettingsTab::GeneralSettingsTab(AppStore& store, SettingsBindings& bindin
             [this](int id) { m_bindings.write([id](AppSettings& s) { s.layoutMode = PanelLayoutMode(id); }); });
     panel->addRow(SettingsForm::labelledRow(QStringLiteral("主面板默认布局"), segments));
     panel->addRow(m_bindings.toggle(QStringLiteral("enableDirectPaste"),
-        QStringLiteral("直接粘贴到当前活跃应用（需 X 服务器支持 XTest 合成按键）"), &AppSettings::enableDirectPaste));
+                                    QStringLiteral("直接粘贴到当前活跃应用（需 X 服务器支持 XTest 合成按键）"),
+                                    &AppSettings::enableDirectPaste));
     panel->addRow(m_bindings.toggle(QStringLiteral("defaultPlainTextPaste"),
-                                                   QStringLiteral("默认剔除富文本样式（始终以纯文本粘贴）"),
-                                                                  &AppSettings::defaultPlainTextPaste));
-    panel->addRow(m_bindings.toggle(
-        QStringLiteral("playSoundEffects"), QStringLiteral("复制时播放清脆提示音"), &AppSettings::playSoundEffects));
+                                    QStringLiteral("默认剔除富文本样式（始终以纯文本粘贴）"),
+                                    &AppSettings::defaultPlainTextPaste));
+    panel->addRow(m_bindings.toggle(QStringLiteral("playSoundEffects"), QStringLiteral("复制时播放清脆提示音"),
+                                    &AppSettings::playSoundEffects));
     page->addSection(panel);
 
     auto* smart = new SettingsSection(QStringLiteral("智能增强与系统集成"));
-    smart->addRow(m_bindings.toggle(
-        QStringLiteral("enableImageOCR"),
-                       QStringLiteral("对剪贴板截图执行本地离线 Tesseract OCR 文字识别（支持搜图中文字）"),
-                                      &AppSettings::enableImageOCR));
-    smart->addRow(m_bindings.unavailableToggle(QStringLiteral("ignoreRemoteUniversalClipboard"),
-        QStringLiteral("忽略来自其他设备的通用剪贴板"), &AppSettings::ignoreRemoteUniversalClipboard,
-                       QStringLiteral("此桌面没有跨设备的通用剪贴板，开关不起作用；已保存的值保持不变。")));
+    smart->addRow(m_bindings.toggle(QStringLiteral("enableImageOCR"),
+                                    QStringLiteral("对剪贴板截图执行本地离线 Tesseract OCR 文字识别（支持搜图中文字）"),
+                                    &AppSettings::enableImageOCR));
+    smart->addRow(m_bindings.unavailableToggle(
+        QStringLiteral("ignoreRemoteUniversalClipboard"), QStringLiteral("忽略来自其他设备的通用剪贴板"),
+        &AppSettings::ignoreRemoteUniversalClipboard,
+        QStringLiteral("此桌面没有跨设备的通用剪贴板，开关不起作用；已保存的值保持不变。")));
     auto* login = new QWidget;
     auto* loginLayout = new QVBoxLayout(login);
     loginLayout->setContentsMargins(0, 0, 0, 0);

@@ -60,12 +60,11 @@ PrivacySettingsTab::PrivacySettingsTab(AppStore& store, SettingsBindings& bindin
         layout->addLayout(texts, 1);
         return row;
     };
-    status->addRow(statusRow(m_accessibilitySymbol,
-                             QStringLiteral("合成按键（XTest，用于自动注入 Ctrl+V 直接粘贴）"), m_accessibilityCaption,
-                                            QStringLiteral("accessibilityRow")));
+    status->addRow(statusRow(m_accessibilitySymbol, QStringLiteral("合成按键（XTest，用于自动注入 Ctrl+V 直接粘贴）"),
+                             m_accessibilityCaption, QStringLiteral("accessibilityRow")));
     QLabel* pasteboardCaption = nullptr;
-    QWidget* pasteboard = statusRow(
-        m_pasteboardSymbol, QStringLiteral("剪贴板访问控制"), pasteboardCaption, QStringLiteral("pasteboardRow"));
+    QWidget* pasteboard = statusRow(m_pasteboardSymbol, QStringLiteral("剪贴板访问控制"), pasteboardCaption,
+                                    QStringLiteral("pasteboardRow"));
     pasteboardCaption->setText(QStringLiteral("X11 桌面不限制程序读取剪贴板，无需授权"));
     pasteboard->setEnabled(false);
     pasteboard->setToolTip(QStringLiteral("此桌面不提供剪贴板访问权限控制，也没有对应的系统设置。"));
@@ -74,14 +73,15 @@ PrivacySettingsTab::PrivacySettingsTab(AppStore& store, SettingsBindings& bindin
 
     auto* credentials = new SettingsSection(QStringLiteral("账号密码归档与防窥保护"));
     credentials->addRow(m_bindings.toggle(QStringLiteral("autoCollectCredentials"),
-        QStringLiteral("自动识别账号、密码与密钥并归入「账号密码」标签"), &AppSettings::autoCollectCredentials));
-    credentials->addRow(m_bindings.unavailableToggle(QStringLiteral("hideFromScreenSharing"),
-        QStringLiteral("屏幕共享与录屏时自动隐藏剪贴板窗口"), &AppSettings::hideFromScreenSharing,
-            QStringLiteral("此桌面（X11）无法让窗口躲开屏幕共享与录屏，开关不起作用；已保存的值保持不变。")));
-    credentials->addRow(
-        m_bindings.toggle(QStringLiteral("skipDetectedSecrets"),
-                                         QStringLiteral("严格跳过疑似私钥 / API Token 及机密剪贴板（不记录任何凭证）"),
-                                                        &AppSettings::skipDetectedSecrets));
+                                          QStringLiteral("自动识别账号、密码与密钥并归入「账号密码」标签"),
+                                          &AppSettings::autoCollectCredentials));
+    credentials->addRow(m_bindings.unavailableToggle(
+        QStringLiteral("hideFromScreenSharing"), QStringLiteral("屏幕共享与录屏时自动隐藏剪贴板窗口"),
+        &AppSettings::hideFromScreenSharing,
+        QStringLiteral("此桌面（X11）无法让窗口躲开屏幕共享与录屏，开关不起作用；已保存的值保持不变。")));
+    credentials->addRow(m_bindings.toggle(QStringLiteral("skipDetectedSecrets"),
+                                          QStringLiteral("严格跳过疑似私钥 / API Token 及机密剪贴板（不记录任何凭证）"),
+                                          &AppSettings::skipDetectedSecrets));
     credentials->addRow(SettingsForm::noteLabel(QStringLiteral(
         "开启自动归档后，复制的中英文账号密码组合、高复杂度密码、API Token 以及来自 KeePassXC / 1Password / "
         "Bitwarden 等密码管理器的凭证将自动收入「账号密码」标签并免于过期清理。")));

@@ -94,9 +94,9 @@ void SettingsBindings::refreshPickers()
         int index = picker->findData(stored);
         if (index < 0) {
             // A value from elsewhere (an older version, a hand edit) is shown, not replaced.
-            picker->addItem(QStringLiteral("%1 %2（当前值）").arg(SettingsForm::groupedNumber(stored),
-                                                                  picker->property("unit").toString()),
-                                           stored);
+            picker->addItem(QStringLiteral("%1 %2（当前值）")
+                                .arg(SettingsForm::groupedNumber(stored), picker->property("unit").toString()),
+                            stored);
             index = picker->count() - 1;
         }
         picker->setCurrentIndex(index);

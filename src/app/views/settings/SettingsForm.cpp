@@ -62,8 +62,7 @@ protected:
 
 }  // namespace
 
-SettingsSection::SettingsSection(const QString& title, QWidget* parent)
-    : QWidget(parent)
+SettingsSection::SettingsSection(const QString& title, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,8 +122,7 @@ void SettingsSection::setRowShown(QWidget* row, bool shown)
         divider->setVisible(shown);
 }
 
-SettingsFormPage::SettingsFormPage(QWidget* parent)
-    : QScrollArea(parent)
+SettingsFormPage::SettingsFormPage(QWidget* parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

@@ -55,11 +55,11 @@ constexpr Qt::KeyboardModifiers kComboModifiers =
 
 ShortcutRecorderButton::ShortcutRecorderButton(AppStore& store, ComboGetter combo, ComboSetter setCombo,
                                                QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_combo(std::move(combo))
-    , m_setCombo(std::move(setCombo))
-    , m_translator(QGuiApplication::platformName() == QStringLiteral("xcb"),
+    : QWidget(parent),
+      m_store(&store),
+      m_combo(std::move(combo)),
+      m_setCombo(std::move(setCombo)),
+      m_translator(QGuiApplication::platformName() == QStringLiteral("xcb"),
                    [&store](quint32 nativeKey) { return store.keyCodeForNativeKey(nativeKey); })
 {
     auto* layout = new QHBoxLayout(this);
@@ -203,9 +203,9 @@ void ShortcutRecorderButton::refresh()
         palette.setColor(QPalette::ButtonText, Qt::white);
     }
     m_button->setPalette(palette);
-    m_warning->setPixmap(SymbolGlyphs::icon("exclamationmark.triangle.fill"_sym, VeskTheme::systemOrange(scheme),
-                                            kWarningPixels)
-                             .pixmap(kWarningPixels, kWarningPixels));
+    m_warning->setPixmap(
+        SymbolGlyphs::icon("exclamationmark.triangle.fill"_sym, VeskTheme::systemOrange(scheme), kWarningPixels)
+            .pixmap(kWarningPixels, kWarningPixels));
     m_warning->setVisible(m_conflictWarning);
 }
 

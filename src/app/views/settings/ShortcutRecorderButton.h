@@ -39,8 +39,7 @@ public:
 
     /// `combo` and `setCombo` are the binding to the combination; `store` releases and
     /// registers the global hot keys around a recording and names physical keys.
-    ShortcutRecorderButton(AppStore& store, ComboGetter combo, ComboSetter setCombo,
-                           QWidget* parent = nullptr);
+    ShortcutRecorderButton(AppStore& store, ComboGetter combo, ComboSetter setCombo, QWidget* parent = nullptr);
     ~ShortcutRecorderButton() override;
 
     /// A further test before a combination is written (the other hot key's, say).

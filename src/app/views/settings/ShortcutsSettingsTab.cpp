@@ -35,11 +35,11 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsBindings& bi
         [this](const HotKeyCombo& combo) { m_bindings.write([&](AppSettings& s) { s.toggleStackHotKey = combo; }); });
     m_stackRecorder->setObjectName(QStringLiteral("stackRecorder"));
     m_stackRecorder->setComboCheck([this](const HotKeyCombo& combo) { return hotKeyProblem(combo, false); });
-    global->addRow(SettingsForm::titledRow(
-        QStringLiteral("呼出 / 隐藏主剪贴板面板"), QStringLiteral("随时不抢焦点打开搜索与预览窗口"), m_panelRecorder));
+    global->addRow(SettingsForm::titledRow(QStringLiteral("呼出 / 隐藏主剪贴板面板"),
+                                           QStringLiteral("随时不抢焦点打开搜索与预览窗口"), m_panelRecorder));
     global->addRow(SettingsForm::titledRow(QStringLiteral("开启 / 关闭连续粘贴栈 (Paste Stack)"),
-                                                          QStringLiteral("开启后依次复制多项内容，逐条顺序出栈粘贴"),
-                                                                         m_stackRecorder));
+                                           QStringLiteral("开启后依次复制多项内容，逐条顺序出栈粘贴"),
+                                           m_stackRecorder));
     m_hotKeyMessage = SettingsForm::messageLabel();
     m_hotKeyMessage->setObjectName(QStringLiteral("hotKeyMessage"));
     global->addRow(m_hotKeyMessage);
@@ -58,13 +58,13 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsBindings& bi
     auto* legend = new SettingsSection(QStringLiteral("面板内效率热键说明"));
     const QList<std::pair<QString, QString>> keys = {
         {QStringLiteral("直接粘贴当前选中项"), QStringLiteral("↩ Return")},
-         {QStringLiteral("净化为纯文本无格式粘贴"), QStringLiteral("⇧↩ / Alt+↩")},
-          {QStringLiteral("仅复制到系统剪贴板"), QStringLiteral("Ctrl+↩")},
-           {QStringLiteral("快速粘贴前 9 条记录"), QStringLiteral("Ctrl+1 … Ctrl+9")},
-            {QStringLiteral("切换双栏速览 / 底部横向卡片布局"), QStringLiteral("Ctrl+L")},
-             {QStringLiteral("固定 / 取消固定条目"), QStringLiteral("Ctrl+P")},
-              {QStringLiteral("推入连续粘贴栈"), QStringLiteral("Ctrl+S")},
-             };
+        {QStringLiteral("净化为纯文本无格式粘贴"), QStringLiteral("⇧↩ / Alt+↩")},
+        {QStringLiteral("仅复制到系统剪贴板"), QStringLiteral("Ctrl+↩")},
+        {QStringLiteral("快速粘贴前 9 条记录"), QStringLiteral("Ctrl+1 … Ctrl+9")},
+        {QStringLiteral("切换双栏速览 / 底部横向卡片布局"), QStringLiteral("Ctrl+L")},
+        {QStringLiteral("固定 / 取消固定条目"), QStringLiteral("Ctrl+P")},
+        {QStringLiteral("推入连续粘贴栈"), QStringLiteral("Ctrl+S")},
+    };
     for (const auto& [description, keyText] : keys) {
         auto* value = new QLabel(keyText);
         value->setObjectName(QStringLiteral("keyLegendValue"));

@@ -29,16 +29,18 @@ StorageSettingsTab::StorageSettingsTab(AppStore& store, SettingsBindings& bindin
     auto* page = new SettingsFormPage;
 
     auto* retention = new SettingsSection(QStringLiteral("自动保留策略（已固定与归属钉板的条目永久保留）"));
-    m_countPicker =
-        m_bindings.picker(QStringLiteral("maxHistoryCount"),
-                                         {{QStringLiteral("500 条"), 500},
-                                           {QStringLiteral("2,000 条（推荐）"), 2000},
-                                            {QStringLiteral("5,000 条"), 5000}, {QStringLiteral("10,000 条"), 10000}},
-                                            &AppSettings::maxHistoryCount, QStringLiteral("条"));
+    m_countPicker = m_bindings.picker(QStringLiteral("maxHistoryCount"),
+                                      {{QStringLiteral("500 条"), 500},
+                                       {QStringLiteral("2,000 条（推荐）"), 2000},
+                                       {QStringLiteral("5,000 条"), 5000},
+                                       {QStringLiteral("10,000 条"), 10000}},
+                                      &AppSettings::maxHistoryCount, QStringLiteral("条"));
     m_daysPicker = m_bindings.picker(QStringLiteral("retentionDays"),
-        {{QStringLiteral("7 天"), 7},
-          {QStringLiteral("30 天"), 30}, {QStringLiteral("90 天（推荐）"), 90}, {QStringLiteral("365 天"), 365}},
-           &AppSettings::retentionDays, QStringLiteral("天"));
+                                     {{QStringLiteral("7 天"), 7},
+                                      {QStringLiteral("30 天"), 30},
+                                      {QStringLiteral("90 天（推荐）"), 90},
+                                      {QStringLiteral("365 天"), 365}},
+                                     &AppSettings::retentionDays, QStringLiteral("天"));
     retention->addRow(SettingsForm::labelledRow(QStringLiteral("最大历史条目数量"), m_countPicker));
     retention->addRow(SettingsForm::labelledRow(QStringLiteral("自动清理过期天数"), m_daysPicker));
     m_retentionMessage = SettingsForm::messageLabel();
@@ -90,13 +92,13 @@ std::optional<QString> StorageSettingsTab::retentionProblem() const
 {
     const AppSettings& settings = m_store.settings();
     if (settings.maxHistoryCount < minimumHistoryCount || settings.maxHistoryCount > maximumHistoryCount)
-        return QStringLiteral("已保存的最大历史条目数量 %1 超出范围（%2–%3 条），请重新选择。") .arg(
-            SettingsForm::groupedNumber(settings.maxHistoryCount), SettingsForm::groupedNumber(minimumHistoryCount),
-            SettingsForm::groupedNumber(maximumHistoryCount));
+        return QStringLiteral("已保存的最大历史条目数量 %1 超出范围（%2–%3 条），请重新选择。")
+            .arg(SettingsForm::groupedNumber(settings.maxHistoryCount),
+                 SettingsForm::groupedNumber(minimumHistoryCount), SettingsForm::groupedNumber(maximumHistoryCount));
     if (settings.retentionDays < minimumRetentionDays || settings.retentionDays > maximumRetentionDays)
-        return QStringLiteral("已保存的自动清理天数 %1 超出范围（%2–%3 天），请重新选择。") .arg(
-            SettingsForm::groupedNumber(settings.retentionDays), SettingsForm::groupedNumber(minimumRetentionDays),
-            SettingsForm::groupedNumber(maximumRetentionDays));
+        return QStringLiteral("已保存的自动清理天数 %1 超出范围（%2–%3 天），请重新选择。")
+            .arg(SettingsForm::groupedNumber(settings.retentionDays), SettingsForm::groupedNumber(minimumRetentionDays),
+                 SettingsForm::groupedNumber(maximumRetentionDays));
     return std::nullopt;
 }
 
@@ -140,9 +142,8 @@ void StorageSettingsTab::requestClearUnpinnedHistory()
 void StorageSettingsTab::refreshStatistics()
 {
     const StorageStats& stats = m_store.storageStats();
-    m_totalValue->setText(QString::number(stats.totalItems)
-                          + QStringLiteral(" 条（含 ") + QString::number(stats.pinnedItems)
-                                           + QStringLiteral(" 条已固定）"));
+    m_totalValue->setText(QString::number(stats.totalItems) + QStringLiteral(" 条（含 ")
+                          + QString::number(stats.pinnedItems) + QStringLiteral(" 条已固定）"));
     m_sqliteValue->setText(formatFileByteCount(stats.sqliteFileBytes));
     m_blobValue->setText(formatFileByteCount(stats.externalBlobBytes));
 }

@@ -34,8 +34,7 @@ ColorScheme scheme()
 /// The green dot while collecting, secondary grey otherwise; 8 × 8.
 class StatusDot final : public QWidget {
 public:
-    explicit StatusDot(QWidget* parent)
-        : QWidget(parent)
+    explicit StatusDot(QWidget* parent) : QWidget(parent)
     {
         setFixedSize(8, 8);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -56,11 +55,7 @@ protected:
 /// The symbol and the hint of an empty queue, centred.
 class EmptyStackHint final : public QWidget {
 public:
-    explicit EmptyStackHint(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    explicit EmptyStackHint(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
     QString text;
 
 protected:
@@ -86,11 +81,7 @@ protected:
 /// The panel's outline, over everything and letting every click through.
 class OverlayBorder final : public QWidget {
 public:
-    explicit OverlayBorder(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    explicit OverlayBorder(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -106,8 +97,7 @@ protected:
 /// A one-point separator line at opacity 0.3.
 class Divider final : public QWidget {
 public:
-    explicit Divider(QWidget* parent)
-        : QWidget(parent)
+    explicit Divider(QWidget* parent) : QWidget(parent)
     {
         setFixedHeight(1);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -133,20 +123,20 @@ QString orderText(PasteStackDirection direction)
 // MARK: PasteStackOverlayView
 
 PasteStackOverlayView::PasteStackOverlayView(AppStore& store, QWidget* parent)
-    : QWidget(parent)
-    , m_store(&store)
-    , m_statusDot(new StatusDot(this))
-    , m_title(new QLabel(QStringLiteral("连续粘贴栈"), this))
-    , m_orderBadge(new StackOrderBadge(this))
-    , m_close(new SymbolButton("xmark"_sym, 11, this))
-    , m_content(new QStackedWidget(this))
-    , m_emptyState(new EmptyStackHint(m_content))
-    , m_scroll(new QScrollArea(m_content))
-    , m_rowsLayout(nullptr)
-    , m_collect(new QCheckBox(QStringLiteral("自动入栈复制项"), this))
-    , m_clear(new QPushButton(QStringLiteral("清空"), this))
-    , m_pasteNext(new QPushButton(QStringLiteral("粘贴下一项"), this))
-    , m_border(new OverlayBorder(this))
+    : QWidget(parent),
+      m_store(&store),
+      m_statusDot(new StatusDot(this)),
+      m_title(new QLabel(QStringLiteral("连续粘贴栈"), this)),
+      m_orderBadge(new StackOrderBadge(this)),
+      m_close(new SymbolButton("xmark"_sym, 11, this)),
+      m_content(new QStackedWidget(this)),
+      m_emptyState(new EmptyStackHint(m_content)),
+      m_scroll(new QScrollArea(m_content)),
+      m_rowsLayout(nullptr),
+      m_collect(new QCheckBox(QStringLiteral("自动入栈复制项"), this)),
+      m_clear(new QPushButton(QStringLiteral("清空"), this)),
+      m_pasteNext(new QPushButton(QStringLiteral("粘贴下一项"), this)),
+      m_border(new OverlayBorder(this))
 {
     // The panel never takes the keyboard from the application being pasted into.
     setFocusPolicy(Qt::NoFocus);
@@ -335,8 +325,9 @@ void PasteStackOverlayView::restyle()
     m_collect->setPalette(check);
     const QColor accent = VeskTheme::controlAccent();
     m_pasteNext->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px; padding: 3px 10px; }"
-                       "QPushButton:pressed { background: %2; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: none; border-radius: 5px; padding: 3px 10px; }"
+            "QPushButton:pressed { background: %2; }")
             .arg(accent.name(), accent.darker(120).name()));
     const QColor fill = VeskTheme::elevatedControlFill(current);
     const QColor line = VeskTheme::hairlineColor(current);
@@ -344,9 +335,18 @@ void PasteStackOverlayView::restyle()
     m_clear->setStyleSheet(
         QStringLiteral("QPushButton { background: rgba(%1, %2, %3, %4); color: rgba(%5, %6, %7, %8);"
                        " border: 1px solid rgba(%9, %10, %11, %12); border-radius: 5px; padding: 3px 10px; }")
-            .arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alphaF())
-            .arg(text.red()).arg(text.green()).arg(text.blue()).arg(text.alphaF())
-            .arg(line.red()).arg(line.green()).arg(line.blue()).arg(std::max(0.2, double(line.alphaF()) * 2)));
+            .arg(fill.red())
+            .arg(fill.green())
+            .arg(fill.blue())
+            .arg(fill.alphaF())
+            .arg(text.red())
+            .arg(text.green())
+            .arg(text.blue())
+            .arg(text.alphaF())
+            .arg(line.red())
+            .arg(line.green())
+            .arg(line.blue())
+            .arg(std::max(0.2, double(line.alphaF()) * 2)));
     update();
     for (QWidget* child : findChildren<QWidget*>())
         child->update();

@@ -17,8 +17,7 @@
 namespace tessarine {
 
 PasteStackRow::PasteStackRow(QWidget* parent)
-    : QWidget(parent)
-    , m_remove(new SymbolButton("minus.circle"_sym, 11, this))
+    : QWidget(parent), m_remove(new SymbolButton("minus.circle"_sym, 11, this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 5, 8, 5);

@@ -12,8 +12,7 @@
 
 namespace tessarine {
 
-StackOrderBadge::StackOrderBadge(QWidget* parent)
-    : QAbstractButton(parent)
+StackOrderBadge::StackOrderBadge(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setFont(VeskTheme::systemFont(10, QFont::Medium));

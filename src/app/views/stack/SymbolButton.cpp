@@ -11,9 +11,7 @@
 namespace tessarine {
 
 SymbolButton::SymbolButton(const QString& symbol, qreal points, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_symbol(symbol)
-    , m_points(points)
+    : QAbstractButton(parent), m_symbol(symbol), m_points(points)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -33,8 +31,7 @@ void SymbolButton::paintEvent(QPaintEvent*)
     if (isDown())
         colour = VeskTheme::primaryLabel(Appearance::shared().colorScheme());
     const qreal glyph = SymbolGlyphs::pixelSizeForPoints(m_points);
-    SymbolGlyphs::paint(painter, QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph), m_symbol,
-                        colour);
+    SymbolGlyphs::paint(painter, QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph), m_symbol, colour);
 }
 
 }  // namespace tessarine

@@ -13,8 +13,7 @@ Appearance& Appearance::shared()
     return *instance;
 }
 
-Appearance::Appearance()
-    : m_current(schemeForPalette(QGuiApplication::palette()))
+Appearance::Appearance() : m_current(schemeForPalette(QGuiApplication::palette()))
 {
     // The application is told of every palette change, also one that follows a
     // change of the desktop's theme.
@@ -96,7 +95,7 @@ QPalette Appearance::desktopPalette(ColorScheme scheme)
 ColorScheme Appearance::schemeForPalette(const QPalette& palette)
 {
     return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark
-                                                                                 : ColorScheme::light;
+                                                                                : ColorScheme::light;
 }
 
 bool Appearance::eventFilter(QObject* watched, QEvent* event)

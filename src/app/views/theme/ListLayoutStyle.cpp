@@ -23,8 +23,7 @@ QColor itemColor(const ClipboardItemRecord& item, ColorScheme scheme, bool* pars
     return colour ? colour->qColor() : VeskTheme::systemBlue(scheme);
 }
 
-void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blur,
-                 const QPointF& offset)
+void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blur, const QPointF& offset)
 {
     if (colour.alpha() == 0 || blur <= 0)
         return;

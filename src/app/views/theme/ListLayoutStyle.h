@@ -23,8 +23,7 @@ QFont font(qreal size, QFont::Weight weight = QFont::Normal, bool monospaced = f
 QColor itemColor(const ClipboardItemRecord& item, ColorScheme scheme, bool* parsed = nullptr);
 
 /// A soft drop shadow under `shape`: `colour` fading over `blur` points, moved by `offset`.
-void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blur,
-                 const QPointF& offset);
+void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blur, const QPointF& offset);
 
 /// The inner border of a rounded rectangle: a `width`-wide line drawn inside its edge.
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour, qreal width = 1.0);

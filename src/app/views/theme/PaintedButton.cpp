@@ -38,8 +38,7 @@ QColor mix(const QColor& from, const QColor& to, qreal t)
 
 }  // namespace
 
-PaintedButton::PaintedButton(QWidget* parent)
-    : QAbstractButton(parent)
+PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover, false);
@@ -100,8 +99,8 @@ QSizeF PaintedButton::contentSize() const
         height = std::max(height, m_face.dotDiameter);
         ++parts;
     }
-    for (const auto& [text, font] : {std::pair{m_face.title, m_face.titleFont},
-                                     std::pair{m_face.trailing, m_face.trailingFont}}) {
+    for (const auto& [text, font] :
+         {std::pair{m_face.title, m_face.titleFont}, std::pair{m_face.trailing, m_face.trailingFont}}) {
         if (text.isEmpty())
             continue;
         const QFontMetricsF metrics(font);
@@ -183,8 +182,8 @@ void PaintedButton::paintEvent(QPaintEvent*)
         advance(d);
     }
     painter.setPen(face.foreground);
-    for (const auto& [text, font] : {std::pair{face.title, face.titleFont},
-                                     std::pair{face.trailing, face.trailingFont}}) {
+    for (const auto& [text, font] :
+         {std::pair{face.title, face.titleFont}, std::pair{face.trailing, face.trailingFont}}) {
         if (text.isEmpty())
             continue;
         if (!first)

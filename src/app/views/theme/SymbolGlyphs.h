@@ -44,7 +44,10 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
 QIcon icon(const QString& name, const QColor& color, int pixelSize);
 
 /// The glyph's pixel size that matches a symbol set beside text of `points` design points.
-inline qreal pixelSizeForPoints(qreal points) { return points * 1.25; }
+inline qreal pixelSizeForPoints(qreal points)
+{
+    return points * 1.25;
+}
 
 }  // namespace SymbolGlyphs
 

@@ -8,8 +8,7 @@
 
 namespace tessarine {
 
-SymbolView::SymbolView(QWidget* parent)
-    : QWidget(parent)
+SymbolView::SymbolView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -14,8 +14,14 @@ QColor rgb(qreal red, qreal green, qreal blue, qreal opacity = 1.0)
     return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
 }
 
-QColor white(qreal opacity) { return rgb(1, 1, 1, opacity); }
-QColor black(qreal opacity) { return rgb(0, 0, 0, opacity); }
+QColor white(qreal opacity)
+{
+    return rgb(1, 1, 1, opacity);
+}
+QColor black(qreal opacity)
+{
+    return rgb(0, 0, 0, opacity);
+}
 
 QColor byScheme(ColorScheme scheme, const QColor& dark, const QColor& light)
 {

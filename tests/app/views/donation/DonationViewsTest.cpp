@@ -47,7 +47,8 @@ protected:
 
     SplitListDonationRowView& row(bool selected, std::function<void()> onSelect = {})
     {
-        return shown(std::make_unique<SplitListDonationRowView>(store(), selected, std::move(onSelect)), QSize(330, 46));
+        return shown(std::make_unique<SplitListDonationRowView>(store(), selected, std::move(onSelect)),
+                     QSize(330, 46));
     }
 
     /// The card inside a host, as the deck places it, so that its shadow has room.
@@ -144,8 +145,8 @@ TEST_F(DonationViewsTest, AClickAnywhereOnTheRowButItsButtonSelectsIt)
     SplitListDonationRowView& view = row(false, [&] { ++selects; });
     const QRect button = view.removeButton()->geometry();
     // The empty stretch between the texts and the button, the badge, the padding.
-    for (const QPoint at : {QPoint(button.left() - 4, view.height() / 2), QPoint(20, view.height() / 2),
-                            QPoint(2, 2), QPoint(view.width() - 2, view.height() - 2)}) {
+    for (const QPoint at : {QPoint(button.left() - 4, view.height() / 2), QPoint(20, view.height() / 2), QPoint(2, 2),
+                            QPoint(view.width() - 2, view.height() - 2)}) {
         QTest::mouseClick(&view, Qt::LeftButton, {}, at);
     }
     EXPECT_EQ(selects, 4);
@@ -301,7 +302,8 @@ TEST_F(DonationViewsTest, TheCardIs286WideWithItsCodesAt108)
     EXPECT_EQ(view.sizeHint().width(), 286);
     EXPECT_EQ(view.tileRect(DonationPaymentChannel::wechat).size(), QSizeF(108, 108));
     EXPECT_EQ(view.tileRect(DonationPaymentChannel::alipay).size(), QSizeF(108, 108));
-    EXPECT_LT(view.tileRect(DonationPaymentChannel::wechat).right(), view.tileRect(DonationPaymentChannel::alipay).left());
+    EXPECT_LT(view.tileRect(DonationPaymentChannel::wechat).right(),
+              view.tileRect(DonationPaymentChannel::alipay).left());
     EXPECT_EQ(view.zoomButton()->toolTip(), QStringLiteral("放大查看赞赏二维码"));
     EXPECT_EQ(view.zoomButton()->symbol(), QStringLiteral("arrow.up.left.and.arrow.down.right"));
     EXPECT_EQ(view.removeButton()->text(), QStringLiteral("已赞赏，移除二维码"));

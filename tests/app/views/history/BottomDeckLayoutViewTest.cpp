@@ -325,7 +325,8 @@ TEST_F(DeckTest, ADoubleClickSelectsAndPastesTheCard)
     addText(QStringLiteral("newer"));
     deck();
     m_fake.clock().advance(60);
-    const auto outcome = awaitPaste([&] { QTest::mouseDClick(deck().viewport(), Qt::LeftButton, {}, cardCentre(wanted.id)); });
+    const auto outcome =
+        awaitPaste([&] { QTest::mouseDClick(deck().viewport(), Qt::LeftButton, {}, cardCentre(wanted.id)); });
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(clipboardText(), QByteArray("wanted"));
     EXPECT_EQ(store().items().first().id, wanted.id);
@@ -359,9 +360,8 @@ TEST_F(DeckTest, TheContextMenuActsOnTheClickedCardAndLeavesTheSelection)
     EXPECT_NE(findAction(rightClick(cardCentre(clicked.id)), QStringLiteral("取消固定")), nullptr);
 
     m_fake.clock().advance(60);
-    const auto outcome = awaitPaste([&] {
-        findAction(rightClick(cardCentre(clicked.id)), QStringLiteral("纯文本无格式粘贴"))->trigger();
-    });
+    const auto outcome = awaitPaste(
+        [&] { findAction(rightClick(cardCentre(clicked.id)), QStringLiteral("纯文本无格式粘贴"))->trigger(); });
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(clipboardText(), QByteArray("clicked"));
 

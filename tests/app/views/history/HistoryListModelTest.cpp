@@ -32,21 +32,21 @@ TEST_F(HistoryListModelTest, FollowsEveryKindOfReloadUnderTheModelTester)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
 
-    addText(QStringLiteral("newest"));                       // insert at the top
+    addText(QStringLiteral("newest"));  // insert at the top
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
-    store().deleteItem(store().items().at(3));               // remove from the middle
+    store().deleteItem(store().items().at(3));  // remove from the middle
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
     m_fake.clock().advance(60);
     store().database().markItemUsed(store().items().last().id);  // the last one moves to the top
     store().refreshItems(true);
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
-    store().setSearchQuery(QStringLiteral("item"));           // filter: rows leave
+    store().setSearchQuery(QStringLiteral("item"));  // filter: rows leave
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
-    store().setSearchQuery(QString());                        // and come back, in order
+    store().setSearchQuery(QString());  // and come back, in order
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
-    showDonationCard(true);                                   // the donation row comes first
+    showDonationCard(true);  // the donation row comes first
     EXPECT_EQ(rowIDs(model), QStringList{AppStore::donationSentinelID} + storeIDs(store()));
-    store().setSearchQuery(QStringLiteral("  item 2 "));      // a search hides it again
+    store().setSearchQuery(QStringLiteral("  item 2 "));  // a search hides it again
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
     store().clearUnpinnedHistory();
     EXPECT_EQ(model.rowCount(), 0);
@@ -100,8 +100,9 @@ TEST_F(HistoryListModelTest, AChangedRecordRepaintsOnlyItsRow)
     addText(QStringLiteral("c"));
     HistoryListModel model(store());
     QList<std::pair<int, int>> changed;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& from, const QModelIndex& to) { changed.append({from.row(), to.row()}); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        changed.append({from.row(), to.row()});
+    });
     store().togglePin(b);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first(), std::make_pair(model.rowOf(b.id), model.rowOf(b.id)));

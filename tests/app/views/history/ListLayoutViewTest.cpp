@@ -59,12 +59,14 @@ TEST_F(ListLayoutViewTest, OnlyTheFirstNineItemsCarryAShortcutBadge)
         const ClipboardItemRecord* item = model().itemAt(row);
         if (item == nullptr)
             continue;
-        const HistoryRowGeometry g = view().rowDelegate().geometry(list().rowRectInViewport(row), *item,
-                                                                   model().itemPosition(row), list().isRowSelected(row));
-        badges.append(g.badge.isEmpty() ? QStringLiteral("-") : HistoryRowDelegate::shortcutBadgeText(model().itemPosition(row)));
+        const HistoryRowGeometry g = view().rowDelegate().geometry(
+            list().rowRectInViewport(row), *item, model().itemPosition(row), list().isRowSelected(row));
+        badges.append(g.badge.isEmpty() ? QStringLiteral("-")
+                                        : HistoryRowDelegate::shortcutBadgeText(model().itemPosition(row)));
     }
-    EXPECT_EQ(badges, (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8",
-                                   "Ctrl+9", "-", "-"}));
+    EXPECT_EQ(badges,
+              (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8", "Ctrl+9",
+                           "-", "-"}));
 }
 
 TEST_F(ListLayoutViewTest, ADirectionalControlInATitleIsDrawnAsAVisibleMark)
@@ -77,9 +79,8 @@ TEST_F(ListLayoutViewTest, ADirectionalControlInATitleIsDrawnAsAVisibleMark)
     const QImage shot = painted();
     auto drawnTitle = [&](const ClipboardItemRecord& item) {
         const int row = model().rowOf(item.id);
-        const HistoryRowGeometry g =
-            view().rowDelegate().geometry(list().rowRectInViewport(row), item, model().itemPosition(row),
-                                          list().isRowSelected(row));
+        const HistoryRowGeometry g = view().rowDelegate().geometry(
+            list().rowRectInViewport(row), item, model().itemPosition(row), list().isRowSelected(row));
         const QRect title = g.title.toAlignedRect();
         return shot.copy(QRect(list().viewport()->mapTo(&view(), title.topLeft()), title.size()));
     };
@@ -100,7 +101,8 @@ TEST_F(ListLayoutViewTest, TheCredentialMarkerExplainsItselfOnHover)
         view().rowDelegate().geometry(list().rowRectInViewport(row), stored, 0, list().isRowSelected(row));
     ASSERT_FALSE(g.marker.isEmpty());
     EXPECT_GT(g.marker.left(), g.title.right());
-    QHelpEvent help(QEvent::ToolTip, g.marker.center().toPoint(), list().viewport()->mapToGlobal(g.marker.center().toPoint()));
+    QHelpEvent help(QEvent::ToolTip, g.marker.center().toPoint(),
+                    list().viewport()->mapToGlobal(g.marker.center().toPoint()));
     QCoreApplication::sendEvent(list().viewport(), &help);
     EXPECT_EQ(QToolTip::text(), HistoryRowDelegate::markerHelpText());
 }
@@ -258,9 +260,8 @@ TEST_F(ListLayoutViewTest, ADoubleClickSelectsAndPastesTheRow)
     addText(QStringLiteral("newer"));
     view();
     m_fake.clock().advance(60);
-    const auto outcome = awaitPaste([&] {
-        QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, rowCentre(wanted.id));
-    });
+    const auto outcome =
+        awaitPaste([&] { QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, rowCentre(wanted.id)); });
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(clipboardText(), QByteArray("wanted"));
     // Pasted, it heads the list and is selected.
@@ -320,9 +321,10 @@ TEST_F(ListLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
     QStringList texts;
     for (QAction* action : menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, (QStringList{"直接粘贴 (↩)", "纯文本无格式粘贴 (⇧↩)", "仅复制到系统剪贴板 (Ctrl+↩)", "-",
-                                  "加入连续粘贴栈 (Ctrl+S)", "固定条目 (Ctrl+P)", "移动到钉板", "重命名标题…", "-",
-                                  "删除记录 (Ctrl+⌫)"}));
+    EXPECT_EQ(texts,
+              (QStringList{"直接粘贴 (↩)", "纯文本无格式粘贴 (⇧↩)", "仅复制到系统剪贴板 (Ctrl+↩)", "-",
+                           "加入连续粘贴栈 (Ctrl+S)", "固定条目 (Ctrl+P)", "移动到钉板", "重命名标题…", "-",
+                           "删除记录 (Ctrl+⌫)"}));
 
     findAction(menu, QStringLiteral("加入连续粘贴栈 (Ctrl+S)"))->trigger();
     ASSERT_EQ(store().stackItems().size(), 1);
@@ -338,9 +340,8 @@ TEST_F(ListLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
     menu->close();
 
     m_fake.clock().advance(60);
-    const auto outcome = awaitPaste([&] {
-        rightClick(*this, view(), rowCentre(clicked.id))->actions().at(2)->trigger();
-    });
+    const auto outcome =
+        awaitPaste([&] { rightClick(*this, view(), rowCentre(clicked.id))->actions().at(2)->trigger(); });
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(clipboardText(), QByteArray("clicked"));
 
@@ -373,8 +374,8 @@ TEST_F(ListLayoutViewTest, ThePinboardSubmenuListsEveryPinboardAndCanTakeTheItem
     EXPECT_EQ(boards->actions().first()->text(), QStringLiteral("不归属钉板"));
 
     const PinboardRecord work = store().pinboards().constLast().name == QStringLiteral("Work & Play")
-                                    ? store().pinboards().constLast()
-                                    : store().pinboards().constFirst();
+        ? store().pinboards().constLast()
+        : store().pinboards().constFirst();
     for (QAction* action : boards->actions()) {
         if (action->data().toString() == work.id)
             action->trigger();

@@ -74,7 +74,8 @@ TEST_F(ItemDetailViewTest, TheHeaderNamesSourceKindAndSize)
     EXPECT_EQ(part<QLabel>("inspectorAppName")->text(), QStringLiteral("Text Editor"));
     EXPECT_EQ(part<KindChip>("inspectorKindChip")->text(), QStringLiteral("文本"));
     EXPECT_EQ(part<QLabel>("inspectorSizeLine")->text(), QStringLiteral("2 KB · 1234 字符 · 3 行"));
-    EXPECT_EQ(part<QWidget>("inspectorPastePlain")->toolTip(), QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (⇧↩)"));
+    EXPECT_EQ(part<QWidget>("inspectorPastePlain")->toolTip(),
+              QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (⇧↩)"));
 }
 
 TEST_F(ItemDetailViewTest, WithoutASourceTheHeaderSaysSystemClipboard)
@@ -152,17 +153,17 @@ TEST_P(LinkBodies, ShowTheCardForAValidURLAndThePreviewWhenItDiffers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, LinkBodies,
-    ::testing::Values(
-        LinkCase{"same", QStringLiteral("https://example.com/a"), QStringLiteral("https://example.com/a"), true, false},
-        LinkCase{"differs", QStringLiteral("https://example.com/a"), QStringLiteral("see https://example.com/a"), true,
-                 true},
-        LinkCase{"invalid", QStringLiteral("http://exa mple.com/%zz"), QStringLiteral("broken link text"), false, true},
-        LinkCase{"browserTaken", QStringLiteral("https://example.com/q?a=1|2"), QStringLiteral("https://example.com/q?a=1|2"),
-                 true, false},
-        LinkCase{"none", std::nullopt, QStringLiteral("no url"), false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, LinkBodies,
+                         ::testing::Values(LinkCase{"same", QStringLiteral("https://example.com/a"),
+                                                    QStringLiteral("https://example.com/a"), true, false},
+                                           LinkCase{"differs", QStringLiteral("https://example.com/a"),
+                                                    QStringLiteral("see https://example.com/a"), true, true},
+                                           LinkCase{"invalid", QStringLiteral("http://exa mple.com/%zz"),
+                                                    QStringLiteral("broken link text"), false, true},
+                                           LinkCase{"browserTaken", QStringLiteral("https://example.com/q?a=1|2"),
+                                                    QStringLiteral("https://example.com/q?a=1|2"), true, false},
+                                           LinkCase{"none", std::nullopt, QStringLiteral("no url"), false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ItemDetailViewTest, TheBrowserButtonOpensTheLink)
 {
@@ -246,8 +247,7 @@ TEST_F(ItemDetailViewTest, FilesShowOneCardPerPathAndRevealThatPath)
     QStringList opened;
     FileManagerReveal& reveal = inspector().fileManagerReveal();
     QStringList revealed;
-    QObject::connect(&reveal, &FileManagerReveal::finished,
-                     [&](const QString& path, bool) { revealed.append(path); });
+    QObject::connect(&reveal, &FileManagerReveal::finished, [&](const QString& path, bool) { revealed.append(path); });
     cards.at(1)->findChild<QPushButton*>(QStringLiteral("inspectorRevealFile"))->click();
     ASSERT_TRUE(waitFor([&] { return !revealed.isEmpty(); }, 6000));
     EXPECT_EQ(revealed, QStringList{paths.at(1)});

@@ -88,16 +88,16 @@ TEST_P(BannerChoice, ShowsAtMostOneBannerFirstMatchWinning)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BannerChoice,
-    ::testing::Values(
-        BannerCase{"DeniedHidesTheDirectPasteHint", PasteboardPermissionStatus::denied, true, false,
-                   Banner::pasteboardDenied, "exclamationmark.shield.fill", false},
-        BannerCase{"AskEveryTime", PasteboardPermissionStatus::askEveryTime, true, true,
-                   Banner::pasteboardAskEveryTime, "lock.shield.fill", false},
-        BannerCase{"NoSyntheticKeys", PasteboardPermissionStatus::granted, true, false, Banner::accessibility,
-                   "bolt.horizontal.circle.fill", true},
-        BannerCase{"DirectPasteOffNeedsNoKeys", PasteboardPermissionStatus::granted, false, false, Banner::none, "",
-                   false},
-        BannerCase{"EverythingAvailable", PasteboardPermissionStatus::granted, true, true, Banner::none, "", false}),
+    ::testing::Values(BannerCase{"DeniedHidesTheDirectPasteHint", PasteboardPermissionStatus::denied, true, false,
+                                 Banner::pasteboardDenied, "exclamationmark.shield.fill", false},
+                      BannerCase{"AskEveryTime", PasteboardPermissionStatus::askEveryTime, true, true,
+                                 Banner::pasteboardAskEveryTime, "lock.shield.fill", false},
+                      BannerCase{"NoSyntheticKeys", PasteboardPermissionStatus::granted, true, false,
+                                 Banner::accessibility, "bolt.horizontal.circle.fill", true},
+                      BannerCase{"DirectPasteOffNeedsNoKeys", PasteboardPermissionStatus::granted, false, false,
+                                 Banner::none, "", false},
+                      BannerCase{"EverythingAvailable", PasteboardPermissionStatus::granted, true, true, Banner::none,
+                                 "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatusViews, DirectPasteHintAppearsOnceReadingIsAllowedAgain)
@@ -211,24 +211,27 @@ TEST_P(EmptyState, TellsAnEmptyHistoryFromASearchWithoutAMatch)
     EXPECT_EQ(emptyState().subtitleLabel()->text(), QString::fromUtf8(GetParam().subtitle));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EmptyState,
-    ::testing::Values(EmptyCase{"EmptyHistory", "", "doc.on.clipboard", "暂无剪贴板记录",
-                                "在任意应用中按 Ctrl+C 复制内容，这里会自动实时归档"},
-                      EmptyCase{"OneSpaceIsASearch", " ", "magnifyingglass", "未找到匹配的剪贴板条目",
-                                "支持匹配正文字段、代码符号、来源应用名及图片内 OCR 文字"},
-                      EmptyCase{"NoMatch", "zzz", "magnifyingglass", "未找到匹配的剪贴板条目",
-                                "支持匹配正文字段、代码符号、来源应用名及图片内 OCR 文字"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, EmptyState,
+                         ::testing::Values(EmptyCase{"EmptyHistory", "", "doc.on.clipboard", "暂无剪贴板记录",
+                                                     "在任意应用中按 Ctrl+C 复制内容，这里会自动实时归档"},
+                                           EmptyCase{"OneSpaceIsASearch", " ", "magnifyingglass",
+                                                     "未找到匹配的剪贴板条目",
+                                                     "支持匹配正文字段、代码符号、来源应用名及图片内 OCR 文字"},
+                                           EmptyCase{"NoMatch", "zzz", "magnifyingglass", "未找到匹配的剪贴板条目",
+                                                     "支持匹配正文字段、代码符号、来源应用名及图片内 OCR 文字"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Footer
 
 TEST_F(StatusViews, FooterShowsTheSixHintsWithThisDesktopsKeys)
 {
     const std::pair<QString, QString> expected[] = {
-        {QStringLiteral("↩"), QStringLiteral("直接粘贴")},      {QStringLiteral("⇧↩"), QStringLiteral("纯文本净化")},
-        {QStringLiteral("Ctrl+1-9"), QStringLiteral("数字快粘")}, {QStringLiteral("Ctrl+P"), QStringLiteral("固定")},
-        {QStringLiteral("Ctrl+S"), QStringLiteral("入粘贴栈")},  {QStringLiteral("Ctrl+L"), QStringLiteral("切换布局")},
+        {QStringLiteral("↩"), QStringLiteral("直接粘贴")},
+        {QStringLiteral("⇧↩"), QStringLiteral("纯文本净化")},
+        {QStringLiteral("Ctrl+1-9"), QStringLiteral("数字快粘")},
+        {QStringLiteral("Ctrl+P"), QStringLiteral("固定")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("入粘贴栈")},
+        {QStringLiteral("Ctrl+L"), QStringLiteral("切换布局")},
     };
     ASSERT_EQ(footer().hints().size(), 6);
     for (int i = 0; i < 6; ++i) {

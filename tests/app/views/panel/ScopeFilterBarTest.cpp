@@ -66,7 +66,7 @@ protected:
     {
         const ButtonFace& face = button->face();
         return face.border.alpha() > 0 && face.fill.alpha() > 0 && face.foreground.alpha() == 255
-               && face.foreground.rgb() == face.border.rgb();
+            && face.foreground.rgb() == face.border.rgb();
     }
 
     void click(PaintedButton* button)
@@ -151,9 +151,10 @@ TEST_F(FilterBar, KindChipsSelectClearAndTheAllKindsChipAlwaysClears)
     QStringList titles;
     for (const PaintedButton* c : m_bar->kindChips())
         titles << c->face().title;
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("全类型"), QStringLiteral("文本"), QStringLiteral("代码"),
-                                   QStringLiteral("链接"), QStringLiteral("图片"), QStringLiteral("文件"),
-                                   QStringLiteral("颜色")}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("全类型"), QStringLiteral("文本"), QStringLiteral("代码"), QStringLiteral("链接"),
+                     QStringLiteral("图片"), QStringLiteral("文件"), QStringLiteral("颜色")}));
     EXPECT_TRUE(looksSelected(chip(QStringLiteral("全类型"))));
 
     click(chip(QStringLiteral("代码")));
@@ -278,8 +279,9 @@ TEST_F(FilterBar, FiveThousandPinboardsWrittenIntoTheFileEachGetAPillThatScrolls
         SQLite::Database db(m_dataDir.filePath(QStringLiteral("tessarine.sqlite")).toStdString(),
                             SQLite::OPEN_READWRITE);
         SQLite::Transaction transaction(db);
-        SQLite::Statement insert(db, "INSERT INTO pinboards (id, name, colorHex, sortOrder, createdAt) "
-                                     "VALUES (?, ?, '#64D2FF', ?, datetime('now'))");
+        SQLite::Statement insert(db,
+                                 "INSERT INTO pinboards (id, name, colorHex, sortOrder, createdAt) "
+                                 "VALUES (?, ?, '#64D2FF', ?, datetime('now'))");
         for (int i = 1; i <= 5000; ++i) {
             insert.bind(1, QStringLiteral("written-%1").arg(i).toStdString());
             insert.bind(2, QStringLiteral("钉板 %1").arg(i).toStdString());
@@ -334,8 +336,9 @@ TEST_F(PinboardPopover, OpensAsAPopupWindowWithAnEmptyNameAndTheFirstColour)
     QStringList swatches;
     for (const PinboardSwatch* swatch : popover().swatches())
         swatches << swatch->hex();
-    EXPECT_EQ(swatches, (QStringList{QStringLiteral("#0A84FF"), QStringLiteral("#30D158"), QStringLiteral("#FF9F0A"),
-                                     QStringLiteral("#FF375F"), QStringLiteral("#BF5AF2"), QStringLiteral("#64D2FF")}));
+    EXPECT_EQ(swatches,
+              (QStringList{QStringLiteral("#0A84FF"), QStringLiteral("#30D158"), QStringLiteral("#FF9F0A"),
+                           QStringLiteral("#FF375F"), QStringLiteral("#BF5AF2"), QStringLiteral("#64D2FF")}));
     EXPECT_TRUE(popover().swatches().first()->isChosen());
     EXPECT_EQ(popover().cancelButton()->text(), QStringLiteral("取消"));
     EXPECT_EQ(popover().createButton()->text(), QStringLiteral("创建"));

@@ -200,8 +200,9 @@ TEST_F(ExcludedApplications, ThePickerListsTheApplicationsByNameAndSearches)
     QTest::mouseClick(&m_editor->chooseButton(), Qt::LeftButton);
     ApplicationPickerDialog* picker = m_editor->picker();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->listedIDs(), (QStringList{QStringLiteral("firefox-esr"), QStringLiteral("org.keepassxc.KeePassXC"),
-                                                QStringLiteral("org.gnome.TextEditor")}));
+    EXPECT_EQ(picker->listedIDs(),
+              (QStringList{QStringLiteral("firefox-esr"), QStringLiteral("org.keepassxc.KeePassXC"),
+                           QStringLiteral("org.gnome.TextEditor")}));
     EXPECT_FALSE(picker->confirmButton().isEnabled()) << "nothing chosen yet";
     QTest::keyClicks(&picker->searchField(), QStringLiteral("keep"));
     EXPECT_EQ(picker->listedIDs(), QStringList{QStringLiteral("org.keepassxc.KeePassXC")});

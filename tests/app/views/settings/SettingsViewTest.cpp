@@ -115,16 +115,15 @@ TEST_P(SettingsToggle, WritesItsFieldAndFollowsIt)
     EXPECT_EQ(box.isChecked(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, SettingsToggle,
-    ::testing::Values(ToggleCase{"enableDirectPaste", &AppSettings::enableDirectPaste},
-                      ToggleCase{"defaultPlainTextPaste", &AppSettings::defaultPlainTextPaste},
-                      ToggleCase{"playSoundEffects", &AppSettings::playSoundEffects},
-                      ToggleCase{"enableImageOCR", &AppSettings::enableImageOCR},
-                      ToggleCase{"autoCollectCredentials", &AppSettings::autoCollectCredentials},
-                      ToggleCase{"skipDetectedSecrets", &AppSettings::skipDetectedSecrets},
-                      ToggleCase{"hasCompletedDonation", &AppSettings::hasCompletedDonation}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, SettingsToggle,
+                         ::testing::Values(ToggleCase{"enableDirectPaste", &AppSettings::enableDirectPaste},
+                                           ToggleCase{"defaultPlainTextPaste", &AppSettings::defaultPlainTextPaste},
+                                           ToggleCase{"playSoundEffects", &AppSettings::playSoundEffects},
+                                           ToggleCase{"enableImageOCR", &AppSettings::enableImageOCR},
+                                           ToggleCase{"autoCollectCredentials", &AppSettings::autoCollectCredentials},
+                                           ToggleCase{"skipDetectedSecrets", &AppSettings::skipDetectedSecrets},
+                                           ToggleCase{"hasCompletedDonation", &AppSettings::hasCompletedDonation}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Settings this desktop cannot carry out: shown as stored, disabled, explained, never written.
 class SettingsUnavailable : public Settings, public ::testing::WithParamInterface<ToggleCase> {};
@@ -141,18 +140,18 @@ TEST_P(SettingsUnavailable, IsShownDisabledWithItsStoredValue)
     EXPECT_TRUE(store().settings().*GetParam().field) << "the stored value is kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, SettingsUnavailable,
-    ::testing::Values(ToggleCase{"hideFromScreenSharing", &AppSettings::hideFromScreenSharing},
-                      ToggleCase{"ignoreRemoteUniversalClipboard", &AppSettings::ignoreRemoteUniversalClipboard}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, SettingsUnavailable,
+                         ::testing::Values(ToggleCase{"hideFromScreenSharing", &AppSettings::hideFromScreenSharing},
+                                           ToggleCase{"ignoreRemoteUniversalClipboard",
+                                                      &AppSettings::ignoreRemoteUniversalClipboard}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, NoLabelNamesTheOtherPlatform)
 {
-    const QStringList foreign{QStringLiteral("macOS"), QStringLiteral("Apple"), QStringLiteral("Carbon"),
-                              QStringLiteral("Finder"), QStringLiteral("NSWindow"), QStringLiteral("Vision"),
-                              QStringLiteral("Bundle ID"), QStringLiteral("系统设置"), QStringLiteral("⌘↩"),
-                              QStringLiteral("⌘L"), QStringLiteral("Packaging/")};
+    const QStringList foreign{QStringLiteral("macOS"),     QStringLiteral("Apple"),     QStringLiteral("Carbon"),
+                              QStringLiteral("Finder"),    QStringLiteral("NSWindow"),  QStringLiteral("Vision"),
+                              QStringLiteral("Bundle ID"), QStringLiteral("系统设置"),  QStringLiteral("⌘↩"),
+                              QStringLiteral("⌘L"),        QStringLiteral("Packaging/")};
     QStringList texts;
     for (const QLabel* label : m_view->findChildren<QLabel*>())
         texts << label->text() << label->toolTip();
@@ -277,18 +276,18 @@ TEST_P(SettingsPicker, ShowsAStoredValueOutsideTheOptionsWithoutReplacingIt)
     EXPECT_EQ(picker.count(), GetParam().texts.size()) << "the extra entry goes with the value";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, SettingsPicker,
-    ::testing::Values(
-        PickerCase{"maxHistoryCount", &AppSettings::maxHistoryCount,
-                   {QStringLiteral("500 条"), QStringLiteral("2,000 条（推荐）"), QStringLiteral("5,000 条"),
-                    QStringLiteral("10,000 条")},
-                   {500, 2000, 5000, 10000}},
-        PickerCase{"retentionDays", &AppSettings::retentionDays,
-                   {QStringLiteral("7 天"), QStringLiteral("30 天"), QStringLiteral("90 天（推荐）"),
-                    QStringLiteral("365 天")},
-                   {7, 30, 90, 365}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, SettingsPicker,
+                         ::testing::Values(PickerCase{"maxHistoryCount",
+                                                      &AppSettings::maxHistoryCount,
+                                                      {QStringLiteral("500 条"), QStringLiteral("2,000 条（推荐）"),
+                                                       QStringLiteral("5,000 条"), QStringLiteral("10,000 条")},
+                                                      {500, 2000, 5000, 10000}},
+                                           PickerCase{"retentionDays",
+                                                      &AppSettings::retentionDays,
+                                                      {QStringLiteral("7 天"), QStringLiteral("30 天"),
+                                                       QStringLiteral("90 天（推荐）"), QStringLiteral("365 天")},
+                                                      {7, 30, 90, 365}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, PruningNowDeletesWhatIsOutOfTheLimitsAndReloads)
 {
@@ -341,8 +340,7 @@ TEST_P(SettingsOutOfRange, IsExplainedAndKeptAndPrunesNothing)
 
 INSTANTIATE_TEST_SUITE_P(All, SettingsOutOfRange,
                          ::testing::Values(RangeCase{"ZeroDays", 2000, 0}, RangeCase{"NegativeDays", 2000, -4},
-                                           RangeCase{"CenturyOfDays", 2000, 36500},
-                                           RangeCase{"ZeroCount", 0, 90},
+                                           RangeCase{"CenturyOfDays", 2000, 36500}, RangeCase{"ZeroCount", 0, 90},
                                            RangeCase{"HugeCount", 5000000000LL, 90}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -380,9 +378,7 @@ TEST_F(Settings, TheStatusRowsFollowTheCoordinator)
 {
     QWidget& accessibility = child<QWidget>(QStringLiteral("accessibilityRow"));
     QWidget& pasteboard = child<QWidget>(QStringLiteral("pasteboardRow"));
-    auto symbolOf = [](QWidget& row) {
-        return row.findChildren<QLabel*>().first()->property("symbolName").toString();
-    };
+    auto symbolOf = [](QWidget& row) { return row.findChildren<QLabel*>().first()->property("symbolName").toString(); };
     store().setIsAccessibilityGranted(true);
     EXPECT_EQ(symbolOf(accessibility), QStringLiteral("checkmark.seal.fill"));
     EXPECT_TRUE(accessibility.findChildren<QPushButton*>().isEmpty());
@@ -410,17 +406,20 @@ TEST_F(Settings, APutAwayViewRefreshesItsStatusAndFiguresWhenShownAgain)
     StorageStats stats = store().storageStats();
     stats.totalItems = 4321;
     store().setStorageStats(stats);
-    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("checkmark.shield.fill")) << "not while put away";
+    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("checkmark.shield.fill"))
+        << "not while put away";
     EXPECT_FALSE(text(QStringLiteral("totalItems")).startsWith(QStringLiteral("4321")));
 
     showView();
     EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("xmark.octagon.fill"));
     // Showing counts the statistics again, from the history itself.
-    EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("%1 条（含 %2 条已固定）")
-                                                       .arg(store().storageStats().totalItems)
-                                                       .arg(store().storageStats().pinnedItems));
+    EXPECT_EQ(text(QStringLiteral("totalItems")),
+              QStringLiteral("%1 条（含 %2 条已固定）")
+                  .arg(store().storageStats().totalItems)
+                  .arg(store().storageStats().pinnedItems));
     store().setPasteboardPermissionStatus(PasteboardPermissionStatus::granted);
-    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("checkmark.shield.fill")) << "at once while shown";
+    EXPECT_EQ(symbol.property("symbolName").toString(), QStringLiteral("checkmark.shield.fill"))
+        << "at once while shown";
 }
 
 // The field's hint is read whole at the window's fixed size.
@@ -511,9 +510,10 @@ TEST_F(Settings, TheKeyLegendNamesTheKeysOfThisDesktop)
     QStringList values;
     for (const QLabel* label : m_view->findChildren<QLabel*>(QStringLiteral("keyLegendValue")))
         values << label->text();
-    EXPECT_EQ(values, (QStringList{QStringLiteral("↩ Return"), QStringLiteral("⇧↩ / Alt+↩"), QStringLiteral("Ctrl+↩"),
-                                   QStringLiteral("Ctrl+1 … Ctrl+9"), QStringLiteral("Ctrl+L"), QStringLiteral("Ctrl+P"),
-                                   QStringLiteral("Ctrl+S")}));
+    EXPECT_EQ(values,
+              (QStringList{QStringLiteral("↩ Return"), QStringLiteral("⇧↩ / Alt+↩"), QStringLiteral("Ctrl+↩"),
+                           QStringLiteral("Ctrl+1 … Ctrl+9"), QStringLiteral("Ctrl+L"), QStringLiteral("Ctrl+P"),
+                           QStringLiteral("Ctrl+S")}));
 }
 
 TEST_F(Settings, TheDonationSwitchWritesTheSettingOnly)
@@ -541,8 +541,10 @@ TEST_F(Settings, EachQRButtonReplacesItsOwnChannelsImage)
         asked << QStringLiteral("asked");
         return std::optional<QString>(source);
     });
-    const QString wechatFile = BrandAssetLoader::customQRImagePath(DonationPaymentChannel::wechat, store().dataFolder());
-    const QString alipayFile = BrandAssetLoader::customQRImagePath(DonationPaymentChannel::alipay, store().dataFolder());
+    const QString wechatFile =
+        BrandAssetLoader::customQRImagePath(DonationPaymentChannel::wechat, store().dataFolder());
+    const QString alipayFile =
+        BrandAssetLoader::customQRImagePath(DonationPaymentChannel::alipay, store().dataFolder());
 
     QPushButton& wechat = child<QPushButton>(QStringLiteral("replaceQR.wechat"));
     QPushButton& alipay = child<QPushButton>(QStringLiteral("replaceQR.alipay"));

@@ -102,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModifierCase{"Alt", Qt::AltModifier, 2048, "Alt+J"},
                       ModifierCase{"Shift", Qt::ShiftModifier, 512, "Shift+J"},
                       ModifierCase{"Super", Qt::MetaModifier, 256, "Super+J"},
-                      ModifierCase{"AllFour", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier,
-                                   6912, "Super+Ctrl+Alt+Shift+J"},
+                      ModifierCase{"AllFour",
+                                   Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier, 6912,
+                                   "Super+Ctrl+Alt+Shift+J"},
                       ModifierCase{"KeypadFlagIgnored", Qt::ControlModifier | Qt::KeypadModifier, 4096, "Ctrl+J"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -164,7 +165,8 @@ TEST_F(Recorder, ACombinationHeldByAnotherProgramWarnsAndIsNotStored)
     EXPECT_TRUE(m_recorder->conflictWarning());
     EXPECT_TRUE(m_recorder->warningSymbol().isVisible());
     EXPECT_EQ(m_recorder->warningSymbol().toolTip(), ShortcutRecorderButton::conflictHelp);
-    EXPECT_TRUE(m_recorder->message().contains(QStringLiteral("已被其他程序占用"))) << m_recorder->message().toStdString();
+    EXPECT_TRUE(m_recorder->message().contains(QStringLiteral("已被其他程序占用")))
+        << m_recorder->message().toStdString();
     EXPECT_FALSE(m_recorder->isRecording());
     EXPECT_EQ(store().settings().togglePanelHotKey, HotKeyCombo::defaultTogglePanel);
     EXPECT_EQ(grabbedCombos(), (QSet{pair(HotKeyCombo::defaultTogglePanel), pair(HotKeyCombo::defaultToggleStack)}))

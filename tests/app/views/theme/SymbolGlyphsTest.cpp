@@ -19,8 +19,7 @@ namespace tessarine {
 namespace {
 
 const QString kSourceDir = QStringLiteral(TESSARINE_SOURCE_DIR);
-const QString kCodePointsFile =
-    QStringLiteral("/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss");
+const QString kCodePointsFile = QStringLiteral("/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss");
 
 /// Every symbol name a source text uses: each literal written as "name"_sym, and
 /// each plain literal handed straight to a SymbolGlyphs call.
@@ -31,9 +30,9 @@ QSet<QString> symbolNamesIn(const QString& source)
     for (auto it = suffixed.globalMatch(source); it.hasNext();)
         names.insert(it.next().captured(1));
     // The name argument: first of has() and icon(), third of paint().
-    static const QRegularExpression direct(QStringLiteral(
-        R"re(SymbolGlyphs::(?:(?:has|icon|codePoint|materialName)\(|paint\([^,;]*,[^,;]*,)\s*)re"
-        R"re((?:QStringLiteral|QLatin1String|QString::fromLatin1|QString)\("([^"\\\n]*)")re"));
+    static const QRegularExpression direct(
+        QStringLiteral(R"re(SymbolGlyphs::(?:(?:has|icon|codePoint|materialName)\(|paint\([^,;]*,[^,;]*,)\s*)re"
+                       R"re((?:QStringLiteral|QLatin1String|QString::fromLatin1|QString)\("([^"\\\n]*)")re"));
     for (auto it = direct.globalMatch(source); it.hasNext();)
         names.insert(it.next().captured(1));
     return names;

@@ -59,14 +59,14 @@ TEST_P(SurfaceColour, HasItsValueInEachAppearance)
 
 INSTANTIATE_TEST_SUITE_P(
     All, SurfaceColour,
-    ::testing::Values(
-        SurfaceCase{"cardFill", VeskTheme::cardFill, rgb(0.13, 0.15, 0.20, 0.86), rgb(1, 1, 1, 0.92)},
-        SurfaceCase{"hairline", VeskTheme::hairlineColor, rgb(1, 1, 1, 0.09), rgb(0, 0, 0, 0.075)},
-        SurfaceCase{"subtleFill", VeskTheme::subtleFill, rgb(1, 1, 1, 0.05), rgb(0, 0, 0, 0.042)},
-        SurfaceCase{"elevatedControl", VeskTheme::elevatedControlFill, rgb(1, 1, 1, 0.075), rgb(1, 1, 1, 0.84)},
-        SurfaceCase{"sidebar", VeskTheme::sidebarFill, rgb(0, 0, 0, 0.18), rgb(0.94, 0.96, 0.99, 0.65)},
-        SurfaceCase{"inspectorCanvas", VeskTheme::inspectorCanvasFill, rgb(0.07, 0.08, 0.12, 0.55),
-                    rgb(1, 1, 1, 0.52)}),
+    ::testing::Values(SurfaceCase{"cardFill", VeskTheme::cardFill, rgb(0.13, 0.15, 0.20, 0.86), rgb(1, 1, 1, 0.92)},
+                      SurfaceCase{"hairline", VeskTheme::hairlineColor, rgb(1, 1, 1, 0.09), rgb(0, 0, 0, 0.075)},
+                      SurfaceCase{"subtleFill", VeskTheme::subtleFill, rgb(1, 1, 1, 0.05), rgb(0, 0, 0, 0.042)},
+                      SurfaceCase{"elevatedControl", VeskTheme::elevatedControlFill, rgb(1, 1, 1, 0.075),
+                                  rgb(1, 1, 1, 0.84)},
+                      SurfaceCase{"sidebar", VeskTheme::sidebarFill, rgb(0, 0, 0, 0.18), rgb(0.94, 0.96, 0.99, 0.65)},
+                      SurfaceCase{"inspectorCanvas", VeskTheme::inspectorCanvasFill, rgb(0.07, 0.08, 0.12, 0.55),
+                                  rgb(1, 1, 1, 0.52)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KindCase {
@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                  rgb(0.16, 0.44, 0.95), rgb(0.26, 0.58, 0.98)},
         KindCase{ClipboardItemKind::code, "chevron.left.forwardslash.chevron.right", rgb(0.20, 0.83, 0.60),
                  rgb(0.04, 0.58, 0.40), rgb(0.05, 0.56, 0.42), rgb(0.12, 0.72, 0.54)},
-        KindCase{ClipboardItemKind::link, "link", rgb(0.66, 0.52, 0.99), rgb(0.46, 0.26, 0.88),
-                 rgb(0.42, 0.25, 0.88), rgb(0.58, 0.38, 0.96)},
+        KindCase{ClipboardItemKind::link, "link", rgb(0.66, 0.52, 0.99), rgb(0.46, 0.26, 0.88), rgb(0.42, 0.25, 0.88),
+                 rgb(0.58, 0.38, 0.96)},
         KindCase{ClipboardItemKind::image, "photo.fill", rgb(0.98, 0.44, 0.54), rgb(0.88, 0.22, 0.38),
                  rgb(0.86, 0.24, 0.42), rgb(0.95, 0.44, 0.38)},
         KindCase{ClipboardItemKind::file, "folder.fill", rgb(0.22, 0.74, 0.97), rgb(0.02, 0.50, 0.78),
