@@ -221,8 +221,12 @@ TEST_F(ListLayoutViewTest, ScrollsTheNewSelectionToTheCentreOnlyOnARealChange)
 
     const QString target = store().items().at(20).id;
     store().setSelectedItemID(target);
-    EXPECT_TRUE(list().isScrollAnimating());
-    ASSERT_TRUE(waitFor([&] { return !list().isScrollAnimating(); }, 1000));
+    ASSERT_TRUE(list().isScrollAnimating());
+    // Taken to its end at once: the test checks where the move ends, not the clock.
+    auto* animation = list().findChild<QPropertyAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    animation->setCurrentTime(animation->duration());
+    EXPECT_FALSE(list().isScrollAnimating());
     const QRect row = list().rowRectInViewport(model().rowOf(target));
     EXPECT_NEAR(row.center().y(), list().viewport()->height() / 2, 2);
 
