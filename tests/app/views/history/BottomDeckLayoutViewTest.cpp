@@ -397,11 +397,13 @@ TEST_F(DeckTest, ARealChangeOfTheSelectionCentresItsCardEasedOut)
     const QString far = added.at(15).id;
     store().setSelectedItemID(far);
     ASSERT_TRUE(deck().isScrollAnimating());
-    const auto* animation = deck().findChild<QPropertyAnimation*>();
+    auto* animation = deck().findChild<QPropertyAnimation*>();
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->duration(), 140);
     EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::BezierSpline);
-    ASSERT_TRUE(waitFor([&] { return !deck().isScrollAnimating(); }, 2000));
+    // Taken to its end at once: the test checks where the move ends, not the clock.
+    animation->setCurrentTime(animation->duration());
+    ASSERT_FALSE(deck().isScrollAnimating());
     EXPECT_NEAR(deck().cardRect(rowOf(far)).center().x(), deck().viewport()->width() / 2, 1);
 
     // The coordinator announces every assignment: the same value again does not scroll.
@@ -422,7 +424,9 @@ TEST_F(DeckTest, SelectingTheDonationScrollsBackToTheDonationCard)
         added.prepend(addText(QStringLiteral("entry %1").arg(i)));
     deck();
     store().setSelectedItemID(added.at(12).id);
-    ASSERT_TRUE(waitFor([&] { return !deck().isScrollAnimating(); }, 2000));
+    auto* animation = deck().findChild<QPropertyAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    animation->setCurrentTime(animation->duration());
     ASSERT_GT(deck().horizontalScrollBar()->value(), 0);
     store().setSelectedItemID(AppStore::donationSentinelID);
     EXPECT_EQ(deck().scrollTarget(), 0);
