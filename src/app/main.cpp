@@ -2,6 +2,8 @@
 #include "app/TessarineMain.h"
 #include "app/TerminationSignals.h"
 #include "app/coordinator/AppStore.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/DesktopColorSchemePortal.h"
 #include "app/windows/SingleInstance.h"
 #include "core/capture/ImageDecoder.h"
 #include "platform/x11/X11Platform.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv)
         case SingleInstance::Role::primary:
             break;
         }
+        // A dark or light desktop says so through its portal; the palette alone often does not.
+        DesktopColorSchemePortal desktopColorScheme;
+        Appearance::shared().followDesktopPreference(desktopColorScheme);
         Platform platform = makeX11Platform();
         TessarineAppDelegate delegate(platform, dataFolder);
         QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,

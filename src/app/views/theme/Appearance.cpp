@@ -1,5 +1,7 @@
 #include "app/views/theme/Appearance.h"
 
+#include "app/views/theme/DesktopColorSchemePortal.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
@@ -48,6 +50,13 @@ void Appearance::setDesktopPreference(std::optional<ColorScheme> preference)
         applyPalette(desktopPalette(*preference));
     }
     reevaluate();
+}
+
+void Appearance::followDesktopPreference(DesktopColorSchemePortal& portal)
+{
+    connect(&portal, &DesktopColorSchemePortal::preferenceChanged, this,
+            [this](std::optional<ColorScheme> preference) { setDesktopPreference(preference); });
+    setDesktopPreference(portal.preference());
 }
 
 void Appearance::applyPalette(const QPalette& palette)

@@ -9,6 +9,8 @@
 
 namespace tessarine {
 
+class DesktopColorSchemePortal;
+
 /// The current appearance of the panels: the desktop's own preference where it states
 /// one (the XDG portal's color-scheme), else dark when the application palette's window
 /// colour is darker than mid-grey, light otherwise. Follows palette changes; an
@@ -31,6 +33,9 @@ public:
     /// again, the palette from before comes back.
     void setDesktopPreference(std::optional<ColorScheme> preference);
     std::optional<ColorScheme> desktopPreference() const { return m_desktopPreference; }
+    /// Takes what `portal` states as the desktop's preference, now and at each change,
+    /// for as long as the portal lives.
+    void followDesktopPreference(DesktopColorSchemePortal& portal);
 
     /// Dark when the window colour's lightness is below one half.
     static ColorScheme schemeForPalette(const QPalette& palette);

@@ -1,11 +1,10 @@
 #include "app/views/inspector/FileManagerReveal.h"
 #include "support/PrintTo.h"
+#include "support/PrivateBus.h"
 #include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace tessarine {
@@ -23,32 +22,6 @@ public Q_SLOTS:
         Q_UNUSED(startupId);
         shown.append(uris);
     }
-};
-
-/// A private dbus-daemon for one test; stopped with the test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        m_process.start(daemon,
-                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_process.waitForStarted(5000))
-            return;
-        waitFor([&] { return m_process.canReadLine(); }, 5000);
-        address = QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    QString address;
-
-private:
-    QProcess m_process;
 };
 
 TEST(FileManagerReveal, WithoutASessionBusOpensTheContainingFolder)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "support/WaitFor.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+/// A private dbus-daemon for one test, stopped with it. `address` stays empty when no
+/// daemon could start (dbus-daemon missing).
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        m_process.start(daemon,
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted(5000))
+            return;
+        waitFor([&] { return m_process.canReadLine(); }, 5000);
+        address = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    QString address;
+
+private:
+    QProcess m_process;
+};
