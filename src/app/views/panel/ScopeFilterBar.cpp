@@ -8,7 +8,9 @@
 #include "core/models/ColorParser.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,6 +23,9 @@ namespace tessarine {
 namespace {
 
 const QString kAllHistoryAccent = QStringLiteral("#546BFA");
+constexpr int kScopeSpacing = 6;
+// How far in from a cut edge of the scope row the pills fade.
+constexpr qreal kScopeFadeWidth = 28;
 const QString kPinnedAccent = QStringLiteral("#FF9F0A");
 
 /// A row that scrolls sideways without scroll bars; the wheel scrolls it too.
@@ -68,15 +73,24 @@ ScopeFilterBar::ScopeFilterBar(AppStore& store, QWidget* parent)
       m_scopeLayout(new QHBoxLayout(m_scopeRow)),
       m_kindScroll(new HorizontalStrip(this)),
       m_separator(new QWidget(this)),
-      m_addButton(new PaintedButton(m_scopeRow)),
+      m_addButton(new PaintedButton(this)),
+      m_scopeFade(new QGraphicsOpacityEffect(m_scopeScroll->viewport())),
       m_popover(new NewPinboardPopover(this))
 {
     m_scopeLayout->setContentsMargins(0, 0, 0, 0);
-    m_scopeLayout->setSpacing(6);
-    m_scopeLayout->addWidget(m_addButton, 0, Qt::AlignVCenter);
+    m_scopeLayout->setSpacing(kScopeSpacing);
     m_scopeLayout->addStretch(1);
     m_scopeScroll->setWidget(m_scopeRow);
     m_scopeRow->setAutoFillBackground(false);
+    // The pills take no more room than they need and give way when the bar is short;
+    // the add button after them stays in sight either way.
+    m_scopeScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A row cut short fades out at the cut edge, which tells that it scrolls.
+    m_scopeFade->setEnabled(false);
+    m_scopeScroll->viewport()->setGraphicsEffect(m_scopeFade);
+    QScrollBar* scroller = m_scopeScroll->horizontalScrollBar();
+    connect(scroller, &QScrollBar::valueChanged, this, &ScopeFilterBar::updateScopeFade);
+    connect(scroller, &QScrollBar::rangeChanged, this, &ScopeFilterBar::updateScopeFade);
 
     auto* kindRow = transparentRow(this);
     auto* kindLayout = new QHBoxLayout(kindRow);
@@ -108,18 +122,28 @@ ScopeFilterBar::ScopeFilterBar(AppStore& store, QWidget* parent)
     m_separator->setFixedSize(1, 16);
     m_separator->setAutoFillBackground(true);
 
+    auto* scopes = new QHBoxLayout;
+    scopes->setSpacing(kScopeSpacing);
+    scopes->addWidget(m_scopeScroll, 0, Qt::AlignVCenter);
+    scopes->addWidget(m_addButton, 0, Qt::AlignVCenter);
+    scopes->addStretch(1);
     auto* bar = new QHBoxLayout(this);
     bar->setContentsMargins(14, 8, 14, 8);
     bar->setSpacing(10);
-    bar->addWidget(m_scopeScroll, 1, Qt::AlignVCenter);
+    bar->addLayout(scopes, 1);
     bar->addWidget(m_separator, 0, Qt::AlignVCenter);
     bar->addWidget(m_kindScroll, 0, Qt::AlignVCenter);
 
     m_addButton->setToolTip(QStringLiteral("新建自定义钉板"));
     connect(m_addButton, &QAbstractButton::clicked, this, &ScopeFilterBar::openPopover);
     connect(m_popover, &NewPinboardPopover::createRequested, this, [this](const QString& name, const QString& hex) {
-        if (m_store)
-            m_store->createPinboard(name, hex);
+        if (!m_store)
+            return;
+        m_store->createPinboard(name, hex);
+        // The pill of the pinboard just made comes last: the row shows it, laid out first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!m_scopePills.isEmpty())
+            m_scopeScroll->ensureWidgetVisible(m_scopePills.last(), 0, 0);
     });
 
     connect(&store, &AppStore::pinboardsChanged, this, &ScopeFilterBar::rebuildScopePills);
@@ -149,10 +173,6 @@ ColorScheme ScopeFilterBar::scheme() const
 void ScopeFilterBar::openPopover()
 {
     m_popover->applyAppearance(scheme());
-    // The popover hangs from the add button, so the button must be in sight, where
-    // the pills of a pinboard created a moment ago have pushed it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_scopeScroll->ensureWidgetVisible(m_addButton, 0, 0);
     m_popover->openBelow(m_addButton);
 }
 
@@ -198,7 +218,38 @@ void ScopeFilterBar::rebuildScopePills()
                 menu->popup(pill->mapToGlobal(at));
         });
     }
+    // The strip is as wide as its pills where the bar has room.
+    m_scopeScroll->updateGeometry();
     refresh();
+    Q_EMIT scopePillsRebuilt();
+}
+
+void ScopeFilterBar::updateScopeFade()
+{
+    const QScrollBar* scroller = m_scopeScroll->horizontalScrollBar();
+    const bool cutBefore = scroller->value() > scroller->minimum();
+    const bool cutAfter = scroller->value() < scroller->maximum();
+    const qreal width = m_scopeScroll->viewport()->width();
+    if ((!cutBefore && !cutAfter) || width <= 0) {
+        m_scopeFade->setEnabled(false);
+        return;
+    }
+    const qreal fade = std::min(0.45, kScopeFadeWidth / width);
+    QLinearGradient mask(0, 0, width, 0);
+    mask.setColorAt(0, cutBefore ? QColor(Qt::transparent) : QColor(Qt::black));
+    mask.setColorAt(fade, Qt::black);
+    mask.setColorAt(1 - fade, Qt::black);
+    mask.setColorAt(1, cutAfter ? QColor(Qt::transparent) : QColor(Qt::black));
+    m_scopeFade->setOpacityMask(mask);
+    m_scopeFade->setEnabled(true);
+}
+
+bool ScopeFilterBar::fadesScopeEdge(Qt::Edge edge) const
+{
+    if (!m_scopeFade->isEnabled())
+        return false;
+    const QScrollBar* scroller = m_scopeScroll->horizontalScrollBar();
+    return edge == Qt::LeftEdge ? scroller->value() > scroller->minimum() : scroller->value() < scroller->maximum();
 }
 
 QMenu* ScopeFilterBar::pinboardMenu(int pillIndex)

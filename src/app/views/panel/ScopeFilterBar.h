@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QMenu;
 class QScrollArea;
@@ -47,6 +48,9 @@ public:
     /// The scroll area of the scope pills.
     QScrollArea* scopeScrollArea() const { return m_scopeScroll; }
     QScrollArea* kindScrollArea() const { return m_kindScroll; }
+    /// Whether the scope row fades out at `edge` (left or right), where it is cut
+    /// short and more pills lie beyond.
+    bool fadesScopeEdge(Qt::Edge edge) const;
 
     /// How long a clicked pill or chip takes to ease into its new look.
     static constexpr int kClickTransitionMs = 140;
@@ -54,9 +58,14 @@ public:
     /// Redraws every pill and chip from the coordinator's state.
     void refresh();
 
+Q_SIGNALS:
+    /// The scope pills were made anew (the pinboards changed).
+    void scopePillsRebuilt();
+
 private:
     void rebuildScopePills();
     void openPopover();
+    void updateScopeFade();
     ColorScheme scheme() const;
 
     QPointer<AppStore> m_store;
@@ -70,6 +79,7 @@ private:
     QList<QString> m_scopeAccents;
     QList<PinboardRecord> m_listedPinboards;
     PaintedButton* m_addButton;
+    QGraphicsOpacityEffect* m_scopeFade;
     QList<PaintedButton*> m_kindChips;
     QList<std::optional<ClipboardItemKind>> m_chipKinds;
     NewPinboardPopover* m_popover;

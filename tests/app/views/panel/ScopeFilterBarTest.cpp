@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -270,6 +271,71 @@ TEST_F(FilterBar, ManyPinboardsScrollWhileTheKindChipsStayPut)
     EXPECT_EQ(m_bar->scopeScrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+/// The most opaque pixel of the bar, drawn on nothing, in columns [left, left + width)
+/// of the scope strip's height.
+int mostOpaque(ScopeFilterBar& bar, int left, int width)
+{
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect strip = bar.scopeScrollArea()->geometry();
+    int most = 0;
+    for (int x = left; x < left + width; ++x)
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            most = std::max(most, qAlpha(image.pixel(x, y)));
+    return most;
+}
+
+TEST_F(FilterBar, WithManyPinboardsTheAddButtonStaysInSightAndTheCutEdgeFades)
+{
+    for (int i = 0; i < 12; ++i)
+        store().createPinboard(QStringLiteral("钉板 %1").arg(i), QStringLiteral("#64D2FF"));
+    QApplication::processEvents();
+    QScrollArea* strip = m_bar->scopeScrollArea();
+    PaintedButton* add = m_bar->addPinboardButton();
+    ASSERT_GT(strip->widget()->width(), strip->viewport()->width()) << "the pills overflow";
+    // The add button sits after the strip, whole and inside the bar.
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_GE(add->x(), strip->geometry().right());
+    EXPECT_TRUE(m_bar->rect().contains(add->geometry()));
+    EXPECT_LT(add->geometry().right(), m_bar->kindScrollArea()->x());
+    // Clicking where it shows opens the popover.
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(m_bar->isAddingPinboard());
+    m_bar->popover()->close();
+
+    // More pills lie to the right: the row fades out there, and only there.
+    const QRect area = strip->geometry();
+    EXPECT_TRUE(m_bar->fadesScopeEdge(Qt::RightEdge));
+    EXPECT_FALSE(m_bar->fadesScopeEdge(Qt::LeftEdge));
+    const int middle = mostOpaque(*m_bar, area.center().x() - 10, 20);
+    ASSERT_GT(middle, 60);
+    EXPECT_LT(mostOpaque(*m_bar, area.right() - 2, 3), middle / 3);
+    EXPECT_GT(mostOpaque(*m_bar, area.left(), 3), middle / 2);
+
+    // Scrolled to the end, the fade moves to the left edge.
+    strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(m_bar->fadesScopeEdge(Qt::LeftEdge));
+    EXPECT_FALSE(m_bar->fadesScopeEdge(Qt::RightEdge));
+    EXPECT_LT(mostOpaque(*m_bar, area.left(), 3), middle / 3);
+    EXPECT_GT(mostOpaque(*m_bar, area.right() - 2, 3), middle / 2);
+}
+
+TEST_F(FilterBar, WithRoomTheAddButtonFollowsTheLastPillAndNothingFades)
+{
+    m_bar->resize(1600, 40);
+    QApplication::processEvents();
+    QScrollArea* strip = m_bar->scopeScrollArea();
+    EXPECT_EQ(strip->widget()->width(), strip->viewport()->width());
+    const QRect last(m_bar->scopePills().last()->mapTo(m_bar.get(), QPoint()), m_bar->scopePills().last()->size());
+    EXPECT_EQ(m_bar->addPinboardButton()->x() - (last.right() + 1), 6);
+    EXPECT_FALSE(m_bar->fadesScopeEdge(Qt::LeftEdge));
+    EXPECT_FALSE(m_bar->fadesScopeEdge(Qt::RightEdge));
+    // The kind chips keep to the right end.
+    EXPECT_EQ(m_bar->kindScrollArea()->geometry().right(), m_bar->width() - 1 - 14);
+}
+
 TEST_F(FilterBar, FiveThousandPinboardsWrittenIntoTheFileEachGetAPillThatScrollsIntoSight)
 {
     // The rows come from outside the program (another tool, a restored copy); it starts on them.
@@ -381,12 +447,16 @@ TEST_F(PinboardPopover, CreateStoresTheTrimmedNameWithTheChosenColourAndCloses)
     ASSERT_NE(created, pinboards.end());
     EXPECT_EQ(created->colorHex, QStringLiteral("#30D158"));
     ASSERT_NE(pillIndex(QStringLiteral("终端命令")), -1);
-    // The new pill shows at once, in the open panel, before the add button.
+    // The new pill shows at once, in the open panel, in sight just before the add button.
     QApplication::processEvents();
     PaintedButton* pillOfNew = pill(QStringLiteral("终端命令"));
     EXPECT_TRUE(pillOfNew->isVisible());
     EXPECT_GT(pillOfNew->width(), 0);
-    EXPECT_LT(pillOfNew->x(), m_bar->addPinboardButton()->x());
+    EXPECT_EQ(pillOfNew, m_bar->scopePills().last());
+    QScrollArea* strip = m_bar->scopeScrollArea();
+    const QRect shown(pillOfNew->mapTo(strip->viewport(), QPoint()), pillOfNew->size());
+    EXPECT_TRUE(strip->viewport()->rect().contains(shown)) << shown.x() << "," << shown.width();
+    EXPECT_LT(pillOfNew->mapTo(m_bar.get(), QPoint()).x(), m_bar->addPinboardButton()->x());
 }
 
 TEST_F(PinboardPopover, ReturnCreatesAndBlankReturnDoesNothing)
