@@ -6,6 +6,7 @@
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
 #include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/inspector/SelectableText.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/PasteStackPanelController.h"
@@ -14,6 +15,7 @@
 #include "support/WaitFor.h"
 #include "WindowsFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -316,6 +318,45 @@ TEST_F(ClipboardPanel, ArrowsMoveTheSelection)
     press(Qt::Key_Up);
     EXPECT_EQ(selectedText(), QStringLiteral("two"));
     EXPECT_EQ(listRows(), (QStringList{QStringLiteral("three"), QStringLiteral("*two"), QStringLiteral("one")}));
+}
+
+TEST_F(ClipboardPanel, AfterTabLettersStillReachTheSearchFieldAndArrowsStillMoveTheSelection)
+{
+    copyThree();
+    openPanel();
+    press(Qt::Key_Tab);
+    QWidget* control = QApplication::focusWidget();
+    ASSERT_NE(control, nullptr);
+    EXPECT_NE(control, searchField());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_NE(qobject_cast<QAbstractButton*>(control), nullptr) << "a control that shows its focus";
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedText(), QStringLiteral("two"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedText(), QStringLiteral("three"));
+    type(QStringLiteral("tw"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("tw"));
+    EXPECT_TRUE(searchField()->hasFocus());
+}
+
+TEST_F(ClipboardPanel, AfterAClickInTheInspectorsTextLettersReachTheSearchField)
+{
+    copyThree();
+    openPanel();
+    SplitInspectorLayoutView* layout = listLayout();
+    ASSERT_NE(layout, nullptr);
+    QApplication::processEvents();
+    SelectableText* text = nullptr;
+    for (SelectableText* candidate : layout->findChildren<SelectableText*>()) {
+        if (candidate->isVisible())
+            text = candidate;
+    }
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(text->hasFocus()) << "the text takes a click, to select from it";
+    type(QStringLiteral("on"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("on"));
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("one")});
 }
 
 TEST_F(ClipboardPanel, ReturnPastesTheSelectedItemAndHidesThePanel)

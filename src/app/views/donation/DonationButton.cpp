@@ -20,8 +20,8 @@ DonationButton::DonationButton(Look look, const QString& symbol, const QString& 
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    // The panel keeps the keyboard in its search field.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard in the panel's search field.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
@@ -101,6 +101,8 @@ void DonationButton::paintEvent(QPaintEvent*)
         break;
     }
     painter.fillPath(shape, ground);
+    if (hasFocus())
+        paintFocusRing(painter, shape);
 
     const QRectF content = bounds.marginsRemoved(m_padding);
     const QFontMetricsF metrics(labelFont());

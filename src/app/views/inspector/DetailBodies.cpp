@@ -42,6 +42,9 @@ QWidget* scrolling(QWidget* content, QWidget* parent)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The wheel scrolls it; the keyboard belongs to the search field, and Tab goes to
+    // the controls inside, never to the page itself, which shows no focus.
+    area->setFocusPolicy(Qt::NoFocus);
     area->viewport()->setAutoFillBackground(false);
     area->setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; }"
@@ -68,7 +71,9 @@ QPushButton* smallButton(const QString& text, QWidget* parent)
     auto* button = new QPushButton(text, parent);
     button->setFont(font(11));
     button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it (the style draws its focus frame); a click leaves the keyboard
+    // in the panel's search field.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

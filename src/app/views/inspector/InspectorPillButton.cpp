@@ -19,7 +19,8 @@ InspectorPillButton::InspectorPillButton(Style style, const QString& symbol, con
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard in the panel's search field.
+    setFocusPolicy(Qt::TabFocus);
     setFont(labelFont());
     if (m_style == Style::prominent) {
         auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -62,6 +63,8 @@ void InspectorPillButton::paintEvent(QPaintEvent*)
     }
     if (isDown())
         painter.fillPath(shape, VeskTheme::withOpacity(Qt::black, 0.12));
+    if (hasFocus())
+        paintFocusRing(painter, shape);
     const qreal padX = m_style == Style::prominent ? 11 : 9;
     const qreal symbol = std::ceil(SymbolGlyphs::pixelSizeForPoints(11.5));
     SymbolGlyphs::paint(painter, QRectF(padX, (box.height() - symbol) / 2, symbol, symbol), m_symbol, ink);

@@ -12,6 +12,7 @@
 #include "app/views/panel/PermissionBannerView.h"
 #include "app/views/panel/ScopeFilterBar.h"
 #include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/VeskChrome.h"
 
 #include <QApplication>
@@ -133,7 +134,23 @@ MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
         update();
         m_border->update();
     });
+    connect(m_filterBar, &ScopeFilterBar::scopePillsRebuilt, this, &MainPanelRootView::orderTabStops);
+    orderTabStops();
     refreshContent();
+}
+
+void MainPanelRootView::orderTabStops()
+{
+    QList<QWidget*> stops = {searchField(),           m_header->clearButton(),
+                             m_header->pauseBadge(),  m_header->layoutToggle(),
+                             m_header->stackToggle(), m_header->settingsButton()};
+    for (PaintedButton* pill : m_filterBar->scopePills())
+        stops << pill;
+    stops << m_filterBar->addPinboardButton();
+    for (PaintedButton* chip : m_filterBar->kindChips())
+        stops << chip;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 MainPanelRootView::~MainPanelRootView() = default;

@@ -74,6 +74,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Tab goes through the header, then the filter bar from left to right: pills made
+    /// anew for the pinboards would otherwise come last.
+    void orderTabStops();
+
     QPointer<AppStore> m_store;
     HistoryListModel* m_historyModel;
     ItemThumbnailCache* m_thumbnails;

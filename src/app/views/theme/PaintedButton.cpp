@@ -40,7 +40,8 @@ QColor mix(const QColor& from, const QColor& to, qreal t)
 
 PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard where it was (the search field).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, false);
     m_transition.setStartValue(0.0);
     m_transition.setEndValue(1.0);
@@ -158,6 +159,8 @@ void PaintedButton::paintEvent(QPaintEvent*)
             outline = continuousRoundedOutline(bounds, radius, inset);
         painter.strokePath(outline, QPen(face.border, face.borderWidth));
     }
+    if (hasFocus())
+        paintFocusRing(painter, shape);
 
     // The content row is centred in the padded box.
     const QSizeF content = contentSize();

@@ -44,8 +44,9 @@ struct ButtonFace {
     bool operator==(const ButtonFace&) const = default;
 };
 
-/// A flat button drawn entirely by hand from a ButtonFace; it never takes the
-/// keyboard, so typing stays in the panel's search field. Main thread.
+/// A flat button drawn entirely by hand from a ButtonFace. Only Tab gives it the
+/// keyboard, and then it shows a focus ring; a click leaves the keyboard where it was,
+/// so typing stays in the panel's search field. Main thread.
 class PaintedButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -112,6 +112,18 @@ QPainterPath continuousRoundedOutline(const QRectF& rect, qreal radius, qreal in
     return roundedOutline(rect, radius, inset);
 }
 
+void paintFocusRing(QPainter& painter, const QPainterPath& shape)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setBrush(Qt::NoBrush);
+    // Stroked on the edge and clipped to the face: the outer half of each pen is cut.
+    painter.strokePath(shape, QPen(VeskTheme::withOpacity(Qt::white, 0.9), 7));
+    painter.strokePath(shape, QPen(VeskTheme::brandIndigo(), 4));
+    painter.restore();
+}
+
 void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blurRadius,
                      const QPointF& offset)
 {

@@ -22,6 +22,11 @@ QPainterPath continuousRoundedOutline(const QRectF& rect, qreal radius, qreal in
 void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal blurRadius,
                      const QPointF& offset);
 
+/// The keyboard focus ring of a painted control whose face is `shape`: brand indigo
+/// along the inside of the edge with a light line within it, so that it shows on
+/// every fill, the brand gradient's included, and no clip of a parent cuts it.
+void paintFocusRing(QPainter& painter, const QPainterPath& shape);
+
 /// The layered backdrop behind both floating panels: an opaque base of the
 /// appearance, its vertical tint gradient and two soft brand glows near the top.
 /// (X11 blurs nothing behind a window; the base stands in for the blur.)

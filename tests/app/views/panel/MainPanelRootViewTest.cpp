@@ -19,6 +19,7 @@
 #include "support/PrintTo.h"
 #include "app/views/ViewsFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -275,12 +276,116 @@ TEST_F(RootView, SettingsButtonIsAGearWithoutLabel)
     EXPECT_EQ(header().layoutToggle()->face().padding, QMarginsF(10, 7, 10, 7));
 }
 
-TEST_F(RootView, HeaderControlsNeverTakeTheKeyboard)
+TEST_F(RootView, AClickOnAControlLeavesTheKeyboardInTheSearchField)
 {
-    for (PaintedButton* button : {header().pauseBadge(), header().layoutToggle(), header().stackToggle(),
-                                  header().settingsButton(), header().clearButton()})
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    store().pauseCapture(std::nullopt);
+    store().syncPauseState();
+    store().setSearchQuery(QStringLiteral("x"));
+    showRoot();
+    ScopeFilterBar& bar = *m_root->filterBar();
+    const QList<QWidget*> controls = {header().pauseBadge(),     header().layoutToggle(), header().stackToggle(),
+                                      header().settingsButton(), header().clearButton(),  bar.scopePills().at(1),
+                                      bar.addPinboardButton(),   bar.kindChips().at(2)};
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        ASSERT_TRUE(control->isVisible());
+        m_root->searchField()->setFocus();
+        // Pressed and let go outside: the control takes the press but does not act.
+        QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(-50, -50));
+        EXPECT_TRUE(m_root->searchField()->hasFocus());
+    }
 }
+
+TEST_F(RootView, TabGoesThroughTheVisibleControlsInReadingOrderAndBackToTheSearchField)
+{
+    copyText(QStringLiteral("one"));
+    store().createPinboard(QStringLiteral("made later"), QStringLiteral("#30D158"));
+    store().setSearchQuery(QStringLiteral("o"));
+    showRoot();
+    ASSERT_TRUE(m_root->searchField()->hasFocus());
+    QList<QWidget*> reached;
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == m_root->searchField() || focus == nullptr)
+            break;
+        reached << focus;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), m_root->searchField()) << "Tab comes round to the search field";
+    ScopeFilterBar& bar = *m_root->filterBar();
+    // The header, then the filter bar left to right, a pill made for a new pinboard in its place.
+    QList<QWidget*> expected = {header().clearButton(), header().layoutToggle(), header().stackToggle(),
+                                header().settingsButton()};
+    for (PaintedButton* pill : bar.scopePills())
+        expected << pill;
+    expected << bar.addPinboardButton();
+    for (PaintedButton* chip : bar.kindChips())
+        expected << chip;
+    ASSERT_GE(reached.size(), expected.size());
+    EXPECT_EQ(reached.mid(0, expected.size()), expected);
+    // Whatever follows is a visible button of the content (the inspector's), never a
+    // page or list that shows no focus.
+    EXPECT_GT(reached.size(), expected.size()) << "the inspector's buttons are reached too";
+    for (QWidget* control : reached) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_NE(qobject_cast<QAbstractButton*>(control), nullptr);
+    }
+}
+
+class RootViewFocusRing : public RootView, public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(RootViewFocusRing, TheControlWithTheKeyboardShowsARing)
+{
+    Appearance::shared().setOverride(GetParam());
+    copyText(QStringLiteral("one"));
+    showRoot();
+    ScopeFilterBar& bar = *m_root->filterBar();
+    QList<QWidget*> controls = {header().layoutToggle(), header().settingsButton(), bar.scopePills().at(0),
+                                bar.scopePills().at(1),  bar.addPinboardButton(),   bar.kindChips().at(0),
+                                bar.kindChips().at(1)};
+    for (QAbstractButton* button : m_root->historyView()->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->focusPolicy() == Qt::TabFocus)
+            controls << button;
+    }
+    ASSERT_GT(controls.size(), 7) << "the inspector's buttons";
+    const QColor ring = VeskTheme::brandIndigo();
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        m_root->searchField()->setFocus();
+        QApplication::processEvents();
+        const QImage without = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus());
+        const QImage with = control->grab().toImage();
+        // Brand indigo runs along the top edge, where the face had its own colour before,
+        // and the ring (its indigo, or the light line within it on an indigo face) changes
+        // the left edge.
+        const auto near = [](const QColor& a, const QColor& b, int tolerance) {
+            return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+                && std::abs(a.blue() - b.blue()) <= tolerance;
+        };
+        int top = 0;
+        for (int x = with.width() / 4; x < with.width() * 3 / 4; ++x) {
+            const bool indigo = near(with.pixelColor(x, 1), ring, 30);
+            top += indigo && !near(with.pixelColor(x, 1), without.pixelColor(x, 1), 12) ? 1 : 0;
+        }
+        int left = 0;
+        for (int y = with.height() / 3; y < with.height() * 2 / 3; ++y) {
+            bool changed = false;
+            for (int x = 0; x < 4; ++x)
+                changed = changed || !near(with.pixelColor(x, y), without.pixelColor(x, y), 40);
+            left += changed ? 1 : 0;
+        }
+        EXPECT_GT(top, with.width() / 4);
+        EXPECT_GE(left, with.height() / 3 - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, RootViewFocusRing, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
 
 TEST_F(RootView, EmptyHistoryWithTheDonationCardShowsTheChosenLayout)
 {
