@@ -23,17 +23,17 @@ QMenu* build(AppStore& store, const ClipboardItemRecord& item, std::function<voi
     const auto icon = [](const QString& name, const QColor& colour) { return SymbolGlyphs::icon(name, colour, 16); };
     const QString ctrl = ListLayoutStyle::shortcutModifier;
 
-    menu->addAction(icon("doc.on.clipboard"_sym, iconColour), QStringLiteral("直接粘贴 (↩)"), menu,
+    menu->addAction(icon("doc.on.clipboard"_sym, iconColour), QStringLiteral("直接粘贴 (Enter)"), menu,
                     [coordinator, item] {
                         if (coordinator)
                             coordinator->pasteItem(item, false, false);
                     });
-    menu->addAction(icon("text.badge.checkmark"_sym, iconColour), QStringLiteral("纯文本无格式粘贴 (⇧↩)"), menu,
-                    [coordinator, item] {
+    menu->addAction(icon("text.badge.checkmark"_sym, iconColour), QStringLiteral("纯文本无格式粘贴 (Shift+Enter)"),
+                    menu, [coordinator, item] {
                         if (coordinator)
                             coordinator->pasteItem(item, true, false);
                     });
-    menu->addAction(icon("doc.on.doc"_sym, iconColour), QStringLiteral("仅复制到系统剪贴板 (%1↩)").arg(ctrl), menu,
+    menu->addAction(icon("doc.on.doc"_sym, iconColour), QStringLiteral("仅复制到系统剪贴板 (%1Enter)").arg(ctrl), menu,
                     [coordinator, item] {
                         if (coordinator)
                             coordinator->pasteItem(item, false, true);
@@ -73,7 +73,7 @@ QMenu* build(AppStore& store, const ClipboardItemRecord& item, std::function<voi
                     });
     menu->addSeparator();
     QAction* remove = menu->addAction(icon("trash"_sym, VeskTheme::systemRed(scheme)),
-                                      QStringLiteral("删除记录 (%1⌫)").arg(ctrl), menu, [coordinator, item] {
+                                      QStringLiteral("删除记录 (%1Backspace)").arg(ctrl), menu, [coordinator, item] {
                                           if (coordinator)
                                               coordinator->deleteItem(item);
                                       });

@@ -173,7 +173,7 @@ QWidget* ItemDetailView::buildHeader(const ClipboardItemRecord& item, ColorSchem
     auto* plain = new InspectorPillButton(InspectorPillButton::Style::quiet, "text.badge.checkmark"_sym,
                                           QStringLiteral("纯文本粘贴"), header);
     plain->setObjectName(QStringLiteral("inspectorPastePlain"));
-    plain->setToolTip(QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (⇧↩)"));
+    plain->setToolTip(QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (Shift+Enter)"));
     auto* paste = new InspectorPillButton(InspectorPillButton::Style::prominent, "arrow.up.doc.on.clipboard"_sym,
                                           QStringLiteral("粘贴"), header);
     paste->setObjectName(QStringLiteral("inspectorPaste"));

@@ -24,7 +24,7 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsBindings& bi
     tabLayout->setContentsMargins(0, 0, 0, 0);
     auto* page = new SettingsFormPage;
 
-    auto* global = new SettingsSection(QStringLiteral("全局呼出快捷键（X11 全局按键抓取，⌘ 即 Super 键）"));
+    auto* global = new SettingsSection(QStringLiteral("全局呼出快捷键（X11 全局按键抓取）"));
     m_panelRecorder = new ShortcutRecorderButton(
         m_store, [this] { return m_store.settings().togglePanelHotKey; },
         [this](const HotKeyCombo& combo) { m_bindings.write([&](AppSettings& s) { s.togglePanelHotKey = combo; }); });
@@ -57,9 +57,9 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsBindings& bi
     // Inside the panel ⌘ is the Control key and ⌥ is Alt.
     auto* legend = new SettingsSection(QStringLiteral("面板内效率热键说明"));
     const QList<std::pair<QString, QString>> keys = {
-        {QStringLiteral("直接粘贴当前选中项"), QStringLiteral("↩ Return")},
-        {QStringLiteral("净化为纯文本无格式粘贴"), QStringLiteral("⇧↩ / Alt+↩")},
-        {QStringLiteral("仅复制到系统剪贴板"), QStringLiteral("Ctrl+↩")},
+        {QStringLiteral("直接粘贴当前选中项"), QStringLiteral("Enter")},
+        {QStringLiteral("净化为纯文本无格式粘贴"), QStringLiteral("Shift+Enter / Alt+Enter")},
+        {QStringLiteral("仅复制到系统剪贴板"), QStringLiteral("Ctrl+Enter")},
         {QStringLiteral("快速粘贴前 9 条记录"), QStringLiteral("Ctrl+1 … Ctrl+9")},
         {QStringLiteral("切换双栏速览 / 底部横向卡片布局"), QStringLiteral("Ctrl+L")},
         {QStringLiteral("固定 / 取消固定条目"), QStringLiteral("Ctrl+P")},

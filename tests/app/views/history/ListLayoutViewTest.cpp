@@ -326,9 +326,9 @@ TEST_F(ListLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
     for (QAction* action : menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts,
-              (QStringList{"直接粘贴 (↩)", "纯文本无格式粘贴 (⇧↩)", "仅复制到系统剪贴板 (Ctrl+↩)", "-",
+              (QStringList{"直接粘贴 (Enter)", "纯文本无格式粘贴 (Shift+Enter)", "仅复制到系统剪贴板 (Ctrl+Enter)", "-",
                            "加入连续粘贴栈 (Ctrl+S)", "固定条目 (Ctrl+P)", "移动到钉板", "重命名标题…", "-",
-                           "删除记录 (Ctrl+⌫)"}));
+                           "删除记录 (Ctrl+Backspace)"}));
 
     findAction(menu, QStringLiteral("加入连续粘贴栈 (Ctrl+S)"))->trigger();
     ASSERT_EQ(store().stackItems().size(), 1);
@@ -350,7 +350,7 @@ TEST_F(ListLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
     EXPECT_EQ(clipboardText(), QByteArray("clicked"));
 
     menu = rightClick(*this, view(), rowCentre(listed(QStringLiteral("selected"))->id));
-    findAction(menu, QStringLiteral("删除记录 (Ctrl+⌫)"))->trigger();
+    findAction(menu, QStringLiteral("删除记录 (Ctrl+Backspace)"))->trigger();
     EXPECT_FALSE(listed(QStringLiteral("selected")).has_value());
     EXPECT_TRUE(listed(QStringLiteral("clicked")).has_value());
 }

@@ -75,7 +75,7 @@ TEST_F(ItemDetailViewTest, TheHeaderNamesSourceKindAndSize)
     EXPECT_EQ(part<KindChip>("inspectorKindChip")->text(), QStringLiteral("文本"));
     EXPECT_EQ(part<QLabel>("inspectorSizeLine")->text(), QStringLiteral("2 KB · 1234 字符 · 3 行"));
     EXPECT_EQ(part<QWidget>("inspectorPastePlain")->toolTip(),
-              QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (⇧↩)"));
+              QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (Shift+Enter)"));
 }
 
 TEST_F(ItemDetailViewTest, WithoutASourceTheHeaderSaysSystemClipboard)

@@ -148,10 +148,12 @@ INSTANTIATE_TEST_SUITE_P(All, SettingsUnavailable,
 
 TEST_F(Settings, NoLabelNamesTheOtherPlatform)
 {
-    const QStringList foreign{QStringLiteral("macOS"),     QStringLiteral("Apple"),     QStringLiteral("Carbon"),
-                              QStringLiteral("Finder"),    QStringLiteral("NSWindow"),  QStringLiteral("Vision"),
-                              QStringLiteral("Bundle ID"), QStringLiteral("系统设置"),  QStringLiteral("⌘↩"),
-                              QStringLiteral("⌘L"),        QStringLiteral("Packaging/")};
+    const QStringList foreign{QStringLiteral("macOS"),     QStringLiteral("Apple"),    QStringLiteral("Carbon"),
+                              QStringLiteral("Finder"),    QStringLiteral("NSWindow"), QStringLiteral("Vision"),
+                              QStringLiteral("Bundle ID"), QStringLiteral("系统设置"), QStringLiteral("⌘"),
+                              QStringLiteral("⇧"),         QStringLiteral("⌥"),        QStringLiteral("⌃"),
+                              QStringLiteral("↩"),         QStringLiteral("⌫"),        QStringLiteral("⌘L"),
+                              QStringLiteral("Packaging/")};
     QStringList texts;
     for (const QLabel* label : m_view->findChildren<QLabel*>())
         texts << label->text() << label->toolTip();
@@ -511,9 +513,9 @@ TEST_F(Settings, TheKeyLegendNamesTheKeysOfThisDesktop)
     for (const QLabel* label : m_view->findChildren<QLabel*>(QStringLiteral("keyLegendValue")))
         values << label->text();
     EXPECT_EQ(values,
-              (QStringList{QStringLiteral("↩ Return"), QStringLiteral("⇧↩ / Alt+↩"), QStringLiteral("Ctrl+↩"),
-                           QStringLiteral("Ctrl+1 … Ctrl+9"), QStringLiteral("Ctrl+L"), QStringLiteral("Ctrl+P"),
-                           QStringLiteral("Ctrl+S")}));
+              (QStringList{QStringLiteral("Enter"), QStringLiteral("Shift+Enter / Alt+Enter"),
+                           QStringLiteral("Ctrl+Enter"), QStringLiteral("Ctrl+1 … Ctrl+9"), QStringLiteral("Ctrl+L"),
+                           QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+S")}));
 }
 
 TEST_F(Settings, TheDonationSwitchWritesTheSettingOnly)
