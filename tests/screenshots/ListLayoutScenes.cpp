@@ -44,6 +44,8 @@ void fillList(Stage& stage)
             store.database().togglePin(item.id);
     }
     store.refreshItems(false);
+    // The secret's filing toast has had its time; the footer shows its usual line.
+    store.setToastMessage(std::nullopt);
 }
 
 /// Selects the first listed item of `kind` and waits for its thumbnail, if any.

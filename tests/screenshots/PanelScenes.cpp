@@ -3,6 +3,7 @@
 
 #include "ScreenshotScenes.h"
 
+#include "app/views/panel/FooterShortcutBar.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "app/views/panel/NewPinboardPopover.h"
 #include "app/views/theme/PaintedButton.h"
@@ -77,6 +78,12 @@ const SceneRegistration registration({
           [](Stage& stage) {
               withHistory(stage);
               stage.store().showToast(QStringLiteral("已复制到剪贴板 ✨"));
+          },
+          [](Stage& stage) {
+              const FooterShortcutBar& footer = *root(stage).footerBar();
+              if (footer.toastOpacity() < 1.0)
+                  return QStringLiteral("the toast shows at opacity %1").arg(footer.toastOpacity());
+              return QString();
           }},
     Scene{QStringLiteral("panel-stack-banner"),
           kSplitSize,

@@ -13,8 +13,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace tessarine::screenshots {
 
@@ -48,7 +50,19 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-QImage photograph(const Scene& scene, ColorScheme scheme)
+/// Lets the views' transitions end (a toast's fade, a pill's ease: each under a quarter
+/// of a second), so that a picture shows the state the scene sets, not a moment on the
+/// way to it.
+void letTransitionsEnd()
+{
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// The picture of `scene`, or none when it does not show what the scene means to
+/// (written to `problem`).
+std::optional<QImage> photograph(const Scene& scene, ColorScheme scheme, QString& problem)
 {
     GlobalHotKeyManager::shared().resetForTesting();
     // A real palette of the appearance, as a desktop of that appearance gives: menus,
@@ -65,6 +79,12 @@ QImage photograph(const Scene& scene, ColorScheme scheme)
     if (scene.prepare)
         scene.prepare(stage);
     settle();
+    letTransitionsEnd();
+    if (scene.check) {
+        problem = scene.check(stage);
+        if (!problem.isEmpty())
+            return std::nullopt;
+    }
 
     QImage image(scene.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -113,7 +133,13 @@ int main(int argc, char** argv)
         for (const auto& [scheme, suffix] :
              {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
             const QString file = output.filePath(QStringLiteral("%1-%2.png").arg(scene.name, QLatin1String(suffix)));
-            if (!photograph(scene, scheme).save(file)) {
+            QString problem;
+            const std::optional<QImage> picture = photograph(scene, scheme, problem);
+            if (!picture) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(problem));
+                return 1;
+            }
+            if (!picture->save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
                 return 1;
             }

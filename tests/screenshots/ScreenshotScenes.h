@@ -48,6 +48,9 @@ struct Scene {
     std::function<QWidget*(Stage&)> build;
     /// Brings the coordinator and the widget into the state to show; runs after build.
     std::function<void(Stage&)> prepare;
+    /// What the picture must show, looked at just before it is taken: empty when it
+    /// does, else what is wrong. The program fails on a picture that does not.
+    std::function<QString(Stage&)> check = {};
 };
 
 /// Every scene of every view, in the order registered.
