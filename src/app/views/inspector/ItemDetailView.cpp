@@ -152,6 +152,11 @@ QWidget* ItemDetailView::buildHeader(const ClipboardItemRecord& item, ColorSchem
     auto* name = new QLabel(appName, header);
     name->setObjectName(QStringLiteral("inspectorAppName"));
     name->setFont(ListLayoutStyle::font(12.5, QFont::DemiBold));
+    // Chinese glyphs come from a taller fallback font: a Latin name takes the same height,
+    // so that the header does not shift from one item to the next.
+    QLabel mixed(QStringLiteral("Ag 剪贴板"));
+    mixed.setFont(name->font());
+    name->setMinimumHeight(mixed.sizeHint().height());
     QPalette primary = name->palette();
     primary.setColor(QPalette::WindowText, VeskTheme::primaryLabel(scheme));
     name->setPalette(primary);

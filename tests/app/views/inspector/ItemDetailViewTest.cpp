@@ -78,6 +78,31 @@ TEST_F(ItemDetailViewTest, TheHeaderNamesSourceKindAndSize)
               QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (Shift+Enter)"));
 }
 
+TEST_F(ItemDetailViewTest, TheHeaderStaysInPlaceForALatinAndAChineseSourceName)
+{
+    QList<QRect> names;
+    QList<QRect> sizes;
+    for (const QString& source : {QStringLiteral("KeePassXC"), QStringLiteral("文本编辑器")}) {
+        SCOPED_TRACE(source.toStdString());
+        ClipboardItemRecord record;
+        record.textPreview = QStringLiteral("same text from ") + source;
+        record.sourceAppName = source;
+        record.sourceBundleID = QStringLiteral("org.example.") + QString::number(names.size());
+        select(add(record));
+        ASSERT_TRUE(waitFor([&] {
+            const QLabel* name = part<QLabel>("inspectorAppName");
+            return name != nullptr && name->text() == source && name->isVisible();
+        }));
+        names << QRect(part<QLabel>("inspectorAppName")->mapTo(&inspector(), QPoint()),
+                       part<QLabel>("inspectorAppName")->size());
+        sizes << QRect(part<QLabel>("inspectorSizeLine")->mapTo(&inspector(), QPoint()),
+                       part<QLabel>("inspectorSizeLine")->size());
+    }
+    EXPECT_EQ(names.at(0).top(), names.at(1).top());
+    EXPECT_EQ(names.at(0).height(), names.at(1).height());
+    EXPECT_EQ(sizes.at(0).top(), sizes.at(1).top());
+}
+
 TEST_F(ItemDetailViewTest, WithoutASourceTheHeaderSaysSystemClipboard)
 {
     select(addText(QStringLiteral("anonymous")));
