@@ -27,6 +27,7 @@ x_state_report() {
     _NET_SYSTEM_TRAY_S0 2>&1
   echo "xdotool getactivewindow: $(xdotool getactivewindow 2>&1)"
   echo "xdotool getwindowfocus: $(xdotool getwindowfocus 2>&1)"
+  echo "pointer: $(xdotool getmouselocation 2>&1); last tray click: ${tray_click:-none}"
   for id in $(xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
     echo "client $id:"
     xprop -id "$id" WM_NAME _NET_WM_PID WM_CLASS WM_HINTS WM_PROTOCOLS WM_STATE _NET_WM_STATE \
@@ -92,17 +93,41 @@ panel_window() {
   return 1
 }
 
-# The program's tray icon: its window is embedded in the tray, and xwininfo lists it with
-# its place on screen. Prints the icon's centre. awk reads the whole tree even after the
-# icon: leaving early would kill xwininfo with SIGPIPE, which pipefail turns into a
-# failure whenever xwininfo had more to write, however plainly the icon was there.
+# The program's tray icon, once the tray has taken it in and shows it: prints its window's
+# id. Until the tray embeds it, the icon's window is a window of its own at the screen's top
+# left corner, where a click meets nothing; a tray slow to answer (a loaded machine) keeps
+# it there long enough to be found. So only an icon inside another window counts.
+tray_icon_window() {
+  local id info
+  # awk reads the whole tree: leaving early would kill xwininfo with SIGPIPE, which
+  # pipefail turns into a failure whenever xwininfo had more to write.
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '
+    /"Tessarine": \("tessarine"/ { split($(NF-1), size, /[x+]/); if (size[1] < 64) print $1 }'); do
+    info=$(xwininfo -id "$id" -children 2>/dev/null) || continue
+    grep -q 'Parent window id: .*(the root window)' <<<"$info" && continue
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+
+# tray_icon_position ID: the centre of the icon's window on the screen, as it is now.
 tray_icon_position() {
-  xwininfo -root -tree 2>/dev/null | awk '
-    !found && /"Tessarine": \("tessarine"/ {
-      split($(NF-1), size, /[x+]/); split($NF, at, /\+/)
-      if (size[1] < 64) { print at[2] + size[1] / 2, at[3] + size[2] / 2; found = 1 }
-    }
-    END { exit !found }'
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { if (w == "") exit 1; print x + int(w / 2), y + int(h / 2) }'
+}
+
+# Clicks the middle of the program's tray icon where the tray shows it at this moment.
+click_tray_icon() {
+  local id x y
+  wait_until 30 "the tray to show the program's icon" tray_icon_window >/dev/null
+  id=$(tray_icon_window)
+  read -r x y < <(tray_icon_position "$id")
+  tray_click="icon $id at $x,$y"
+  xdotool mousemove --sync "$x" "$y" click 1
 }
 
 panel_shown() { panel_window >/dev/null; }
@@ -128,6 +153,8 @@ windows_let_go() {
   local managed id
   managed=$(managed_windows)
   for id in "$@"; do
+    # xwininfo without an id waits for a click on a window.
+    [ -n "$id" ] || continue
     xwininfo -id "$id" >/dev/null 2>&1 && return 1
     grep -qx "$id" <<<"$managed" && return 1
   done
@@ -135,9 +162,10 @@ windows_let_go() {
 }
 
 # stop_program PID: ends the program and waits until the window manager has let go of its
-# windows. The X server gives the next program the ended one's id base, so its windows take
-# the same ids; a window manager still unmanaging an old window would send its late requests
-# to the new window of that id (and openbox lost the focus for good that way).
+# windows, and the tray of its icon. The X server gives the next program the ended one's id
+# base, so its windows take the same ids; a window manager still unmanaging an old window
+# would send its late requests to the new window of that id (and openbox lost the focus for
+# good that way), and a tray ignores a request to dock an id it still holds.
 stop_program() {
   local pid=$1 id windows=()
   for id in $(managed_windows); do
@@ -145,8 +173,13 @@ stop_program() {
       windows+=("$id")
     fi
   done
+  # The tray's holder of the icon: it is destroyed once the tray has forgotten the icon.
+  if id=$(tray_icon_window) && [ "$(xprop -id "$id" -notype _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$')" = "$pid" ]; then
+    id=$(xwininfo -id "$id" -children 2>/dev/null | awk '/Parent window id:/ { print $4 }') || true
+    [ -z "$id" ] || windows+=("$id")
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  wait_until 10 "the window manager to let go of the windows of process $pid" \
+  wait_until 10 "the window manager and the tray to let go of the windows of process $pid" \
     windows_let_go "${windows[@]}"
 }
