@@ -27,6 +27,10 @@
 
 #include <memory>
 
+// Last: Xlib defines macros that clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace tessarine {
 namespace {
 
@@ -64,11 +68,31 @@ QString activeWindowName()
 }
 
 /// A real click (or double click) of the X server at a point of the screen.
+/// Sends `times` presses and releases of the first button where the pointer is, in one batch.
+bool clickInOneBatch(int times)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    bool sent = true;
+    for (int i = 0; i < times; ++i) {
+        sent = XTestFakeButtonEvent(display, 1, 1, CurrentTime) != 0 && sent;
+        sent = XTestFakeButtonEvent(display, 1, 0, CurrentTime) != 0 && sent;
+    }
+    XSync(display, 0);
+    XCloseDisplay(display);
+    return sent;
+}
+
+/// Clicks the first button `times` at `global`. The presses and releases reach the X server
+/// in one batch, so their times are the server's: a click tool paused between two clicks on a
+/// busy machine made them two single clicks, too far apart for a double click.
 bool click(const QPoint& global, int times)
 {
-    return runTool(QStringLiteral("xdotool"),
-                   {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
-                    "--repeat", QString::number(times), "--delay", "60", "1"});
+    if (!runTool(QStringLiteral("xdotool"),
+                 {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}))
+        return false;
+    return clickInOneBatch(times);
 }
 
 class ListLayoutOnX11 : public ::testing::Test {
