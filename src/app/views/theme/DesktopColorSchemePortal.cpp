@@ -1,5 +1,8 @@
 #include "app/views/theme/DesktopColorSchemePortal.h"
 
+#include "core/Logging.h"
+
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
@@ -27,9 +30,15 @@ DesktopColorSchemePortal::DesktopColorSchemePortal(QDBusConnection bus, QObject*
 {
     if (!m_bus.isConnected())
         return;
-    // QtDBus delivers a bus signal only to a slot named by its signature.
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(handleSettingChanged(QString, QString, QDBusVariant)));
+    // QtDBus delivers a bus signal only to a slot named by its signature, and finds the
+    // slot's types by name: QDBusVariant must be known by name before the first value of
+    // it was ever made, or the signal is silently never delivered.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                       SLOT(handleSettingChanged(QString, QString, QDBusVariant)))) {
+        qCWarning(tessarineSettings) << "the desktop's colour scheme changes cannot be followed:"
+                                     << m_bus.lastError().message();
+    }
     // A portal that starts, restarts or ends after us changes what the desktop states.
     m_watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
