@@ -1,4 +1,6 @@
 #include "BenchRunner.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
 
 #include "app/coordinator/AppStore.h"
 #include "platform/fake/FakePlatform.h"

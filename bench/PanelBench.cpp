@@ -6,6 +6,8 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "platform/fake/FakePlatform.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
 
 #include <QApplication>
 #include <QBuffer>

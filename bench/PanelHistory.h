@@ -3,6 +3,10 @@
 // A coordinator with a full history for the panel layouts' benchmarks: 300 items of
 // which 50 are full-HD images, captured as a user would copy them.
 #include "BenchRunner.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
+#include "core/system/PasteStackController.h"
+#include "core/system/DirectPasteService.h"
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/history/HistoryListModel.h"

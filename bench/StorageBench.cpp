@@ -1,4 +1,5 @@
 #include "BenchRunner.h"
+#include "core/capture/ClipboardMonitor.h"
 
 #include "app/coordinator/AppStore.h"
 #include "core/models/ClipboardModels.h"

@@ -10,6 +10,8 @@
 #include "platform/x11/X11Platform.h"
 #include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

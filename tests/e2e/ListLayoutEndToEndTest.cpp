@@ -13,6 +13,7 @@
 #include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 #include "support/WindowManagerSync.h"
+#include "core/storage/ClipboardDatabase.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

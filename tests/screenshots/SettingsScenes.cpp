@@ -3,6 +3,7 @@
 
 #include "ScreenshotScenes.h"
 
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/SettingsView.h"
 #include "app/views/settings/ShortcutRecorderButton.h"
@@ -30,7 +31,7 @@ SettingsView& settings(Stage& stage)
 std::function<QWidget*(Stage&)> buildOn(SettingsView::Tab tab)
 {
     return [tab](Stage& stage) {
-        auto* view = new SettingsView(stage.store());
+        auto* view = new SettingsView(stage.store(), stage.store().settingsServices());
         view->setAutoFillBackground(true);
         view->showTab(tab);
         return view;

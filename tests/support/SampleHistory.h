@@ -2,6 +2,10 @@
 
 #include "app/coordinator/AppStore.h"
 #include "platform/fake/FakePlatform.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
+#include "core/system/PasteStackController.h"
+#include "core/system/DirectPasteService.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,17 +1,31 @@
 #include "app/coordinator/AppStore.h"
 
+#include "app/coordinator/AppIconCache.h"
 #include "app/coordinator/CaptureDropNotice.h"
+#include "app/coordinator/CaptureRecorder.h"
+#include "app/coordinator/HistoryWriteStatus.h"
+#include "app/coordinator/HotKeyRegistrar.h"
+#include "app/coordinator/PasteToasts.h"
 #include "app/coordinator/PauseStatusText.h"
+#include "app/coordinator/SettingsServices.h"
 #include "app/coordinator/StoreFailures.h"
+#include "app/coordinator/ToastQueue.h"
 #include "core/Logging.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/ocr/StoredImageReader.h"
 #include "core/ocr/VisionOCRService.h"
+#include "core/platform/Platform.h"
+#include "core/storage/BlobStore.h"
+#include "core/storage/ClipboardDatabase.h"
 #include "core/storage/StorageError.h"
-#include "core/system/GlobalHotKeyManager.h"
-#include "core/system/LaunchAtLoginService.h"
+#include "core/system/DirectPasteService.h"
+#include "core/system/PasteStackController.h"
 
 #include <QDir>
 #include <QMetaObject>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -42,16 +56,19 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     : QObject(parent),
       m_platform(platform),
       m_dataFolder(dataFolder),
-      m_toasts(*platform.clock, toastDurationMs),
-      m_iconCache(*platform.appIcons)
+      m_pasteboardPermissionStatus(PasteboardPermissionStatus::granted),
+      m_pasteLoader(std::make_unique<QThreadPool>()),
+      m_statusTimer(std::make_unique<QTimer>()),
+      m_toasts(std::make_unique<ToastQueue>(*platform.clock, toastDurationMs)),
+      m_iconCache(std::make_unique<AppIconCache>(*platform.appIcons))
 {
     // Initial state: the accessibility trust is read once, without a prompt.
     m_isAccessibilityGranted = DirectPasteService::isAccessibilityTrusted(*m_platform.keys, false);
     m_pasteStack = std::make_unique<PasteStackController>();
-    m_pasteLoader.setMaxThreadCount(1);
+    m_pasteLoader->setMaxThreadCount(1);
     // The thread goes when idle, so nothing of it stays at rest.
-    m_pasteLoader.setExpiryTimeout(2000);
-    connect(&m_toasts, &ToastQueue::expired, this, &AppStore::toastExpired);
+    m_pasteLoader->setExpiryTimeout(2000);
+    connect(m_toasts.get(), &ToastQueue::expired, this, &AppStore::toastExpired);
 
     // The first settings are taken as stored, without saving and without side effects.
     m_settings = AppSettings::load(*m_platform.userDefaults);
@@ -88,7 +105,19 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     refreshItems(true);
     refreshStorageStats();
 
-    GlobalHotKeyManager::shared().setBackend(m_platform.hotKeys.get());
+    // The actions run on the main thread later, and nothing once this object is gone.
+    m_hotKeys = std::make_unique<HotKeyRegistrar>(
+        m_platform.hotKeys.get(),
+        [self] {
+            if (self)
+                QMetaObject::invokeMethod(self, &AppStore::toggleMainPanel, Qt::QueuedConnection);
+        },
+        [self] {
+            if (self)
+                QMetaObject::invokeMethod(self, &AppStore::togglePasteStackMode, Qt::QueuedConnection);
+        });
+    m_settingsServices = std::make_unique<SettingsServices>(
+        *this, *m_recorder, *m_hotKeys, m_platform.applications.get(), *m_platform.loginItem, m_platform.hotKeys.get());
     registerGlobalHotKeys();
     startStatusTimer();
 
@@ -101,13 +130,11 @@ AppStore::~AppStore()
     // Recognition requests still queued find no history to read.
     if (m_imageReader)
         m_imageReader->detach();
-    // The hot-key actions point at this object and the backend belongs to the platform
-    // it was given; neither may outlive it.
-    GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
-    manager.unregisterAll();
-    manager.setBackend(nullptr);
+    // The hot-key actions point at this object: released before anything else goes.
+    m_settingsServices.reset();
+    m_hotKeys.reset();
     // A payload still queued for a paste is not loaded for nobody.
-    m_pasteLoader.clear();
+    m_pasteLoader->clear();
 }
 
 // MARK: Observable state
@@ -217,73 +244,13 @@ void AppStore::wireCallbacks()
 
 void AppStore::registerGlobalHotKeys()
 {
-    GlobalHotKeyManager& manager = GlobalHotKeyManager::shared();
-    manager.unregisterAll();
-    if (m_hotKeySuspensions > 0)
-        return;
-    QPointer<AppStore> self(this);
-    // A refused combination simply does nothing; the settings view shows conflicts itself.
-    const auto panel = manager.registerHotKey(m_settings.togglePanelHotKey, [self] {
-        if (self)
-            QMetaObject::invokeMethod(self, &AppStore::toggleMainPanel, Qt::QueuedConnection);
-    });
-    if (!panel)
-        qCDebug(tessarineHotKeys, "The panel hot key was refused; it does nothing");
-    const auto stack = manager.registerHotKey(m_settings.toggleStackHotKey, [self] {
-        if (self)
-            QMetaObject::invokeMethod(self, &AppStore::togglePasteStackMode, Qt::QueuedConnection);
-    });
-    if (!stack)
-        qCDebug(tessarineHotKeys, "The paste-stack hot key was refused; it does nothing");
-}
-
-void AppStore::suspendGlobalHotKeys()
-{
-    if (m_hotKeySuspensions++ == 0)
-        GlobalHotKeyManager::shared().unregisterAll();
-}
-
-void AppStore::resumeGlobalHotKeys()
-{
-    if (m_hotKeySuspensions == 0)
-        return;
-    if (--m_hotKeySuspensions == 0)
-        registerGlobalHotKeys();
-}
-
-std::optional<quint32> AppStore::keyCodeForNativeKey(quint32 nativeKey) const
-{
-    return m_platform.hotKeys->keyCodeForNativeKey(nativeKey);
-}
-
-QList<InstalledApplication> AppStore::installedApplications() const
-{
-    if (!m_platform.applications)
-        return {};
-    return m_platform.applications->installedApplications();
-}
-
-bool AppStore::isLaunchAtLoginEnabled() const
-{
-    return LaunchAtLoginService::isEnabled(*m_platform.loginItem);
-}
-
-bool AppStore::setLaunchAtLoginEnabled(bool enabled)
-{
-    return LaunchAtLoginService::setEnabled(*m_platform.loginItem, enabled);
-}
-
-void AppStore::pruneHistoryNow()
-{
-    m_recorder->prune(m_settings);
-    refreshItems(true);
-    refreshStorageStats();
+    m_hotKeys->registerHotKeys(m_settings.togglePanelHotKey, m_settings.toggleStackHotKey);
 }
 
 void AppStore::startStatusTimer()
 {
-    m_statusTimer.setInterval(statusIntervalMs);
-    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+    m_statusTimer->setInterval(statusIntervalMs);
+    connect(m_statusTimer.get(), &QTimer::timeout, this, [this] {
         refreshStatus();
         updateStatusTimer();
     });
@@ -301,10 +268,15 @@ bool AppStore::statusTimerNeeded() const
 void AppStore::updateStatusTimer()
 {
     const bool needed = statusTimerNeeded();
-    if (needed && !m_statusTimer.isActive())
-        m_statusTimer.start();
-    else if (!needed && m_statusTimer.isActive())
-        m_statusTimer.stop();
+    if (needed && !m_statusTimer->isActive())
+        m_statusTimer->start();
+    else if (!needed && m_statusTimer->isActive())
+        m_statusTimer->stop();
+}
+
+bool AppStore::isStatusTimerRunning() const
+{
+    return m_statusTimer->isActive();
 }
 
 void AppStore::refreshStatus()
@@ -520,7 +492,7 @@ void AppStore::moveSelection(int delta)
 void AppStore::showToast(const QString& text)
 {
     setToastMessage(text);
-    m_toasts.add(text);
+    m_toasts->add(text);
 }
 
 void AppStore::toastExpired(const QString& text)
@@ -581,20 +553,13 @@ void AppStore::refreshStorageStats()
     });
 }
 
-void AppStore::setStorageStatsShown(bool shown)
-{
-    m_storageStatsShown = shown;
-    if (shown)
-        refreshStorageStats();
-}
-
 void AppStore::noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
                                          std::optional<int> pruned)
 {
     // A repeated copy filed into a pinboard may or may not have been pinned before; that and
     // a failed pruning leave the counts unknown, so they are recounted.
     const bool countsKnown = m_storageStatsCounted && pruned && (result.wasInsertedNew || !package.record.pinboardID);
-    if (m_storageStatsShown || !countsKnown) {
+    if (m_settingsServices->isStorageStatsShown() || !countsKnown) {
         refreshStorageStats();
         return;
     }
@@ -612,7 +577,7 @@ void AppStore::noteCaptureInStorageStats(const ExtractedClipboardPackage& packag
 
 QIcon AppStore::appIcon(const std::optional<QString>& bundleID)
 {
-    return m_iconCache.icon(bundleID);
+    return m_iconCache->icon(bundleID);
 }
 
 // MARK: Panel
@@ -726,7 +691,7 @@ void AppStore::runPaste(const ClipboardItemRecord& item, bool asPlainText, bool 
     // A payload may be large: it is read and decoded off the event loop, every one in the same
     // queue, so that pastes reach the clipboard in the order they were asked for.
     // The paste service answers through its outcome; it throws nothing of its own.
-    DirectPasteService::performPaste(m_platform, item, std::move(load), &m_pasteLoader, asPlainText, copyOnly,
+    DirectPasteService::performPaste(m_platform, item, std::move(load), m_pasteLoader.get(), asPlainText, copyOnly,
                                      m_settings.enableDirectPaste, m_targetFrontmostApp, dismiss, this,
                                      std::move(completion), selfBundleID);
 }

@@ -1,34 +1,44 @@
 #pragma once
 
 #include "app/coordinator/ActiveScopeFilter.h"
-#include "app/coordinator/AppIconCache.h"
-#include "app/coordinator/CaptureRecorder.h"
-#include "app/coordinator/HistoryWriteStatus.h"
-#include "app/coordinator/PasteToasts.h"
-#include "app/coordinator/ToastQueue.h"
 #include "app/coordinator/WindowHosts.h"
-#include "core/capture/ClipboardMonitor.h"
 #include "core/models/AppSettings.h"
 #include "core/models/ClipboardModels.h"
-#include "core/ocr/StoredImageReader.h"
-#include "core/storage/BlobStore.h"
-#include "core/storage/ClipboardDatabase.h"
-#include "core/system/DirectPasteService.h"
-#include "core/system/PasteStackController.h"
-#include "core/platform/Platform.h"
+#include "core/platform/Workspace.h"
+#include "core/storage/StorageStats.h"
 
 #include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+class QTimer;
+
 namespace tessarine {
+
+class AppIconCache;
+class BlobStore;
+class ClipboardDatabase;
+class ClipboardMonitor;
+class CaptureRecorder;
+class HistoryWriteStatus;
+class HotKeyRegistrar;
+class PasteStackController;
+class SettingsServices;
+class StoredImageReader;
+class ToastQueue;
+enum class CaptureDropReason;
+enum class PasteboardPermissionStatus;
+enum class PasteExecutionOutcome;
+enum class PasteOrigin;
+struct CaptureRecord;
+struct Platform;
+struct UpsertResult;
 
 /// The one coordinator of the running program: owns the history store, the blob
 /// store, the clipboard monitor and the paste-stack queue, publishes the state the
@@ -138,6 +148,8 @@ public:
     ClipboardMonitor& monitor() { return *m_monitor; }
     PasteStackController& pasteStack() { return *m_pasteStack; }
     Platform& platform() { return m_platform; }
+    /// What the settings window asks of the program besides the settings.
+    SettingsServices& settingsServices() { return *m_settingsServices; }
     /// The folder of the history ("…/Tessarine"); the donation images live below it.
     const QString& dataFolder() const { return m_dataFolder; }
 
@@ -173,12 +185,6 @@ public:
     void reloadPinboards();
     /// Recounts the statistics in full.
     void refreshStorageStats();
-    /// Views that show the statistics call this with true when they appear and with false
-    /// when they go: showing recounts them, and while shown every capture recounts them.
-    /// While nothing shows them a capture only adjusts the two item counts, and the byte
-    /// figures wait for the next showing.
-    void setStorageStatsShown(bool shown);
-    bool isStorageStatsShown() const { return m_storageStatsShown; }
     /// The icon of the application with this identifier (20 × 20); a generic symbol
     /// when none is given or the application is unknown. Always returns an icon.
     QIcon appIcon(const std::optional<QString>& bundleID);
@@ -225,35 +231,14 @@ public:
     bool shouldShowDonationCard() const;
     void completeDonationAndRemoveCard();
 
-    /// (Re)registers both global hot keys from the current settings; while they are held
-    /// back, only releases them.
+    /// (Re)registers both global hot keys from the current settings; while the hot-key
+    /// recorder holds them back, only releases them.
     void registerGlobalHotKeys();
-    /// Releases both global hot keys until the matching resumeGlobalHotKeys(), so that a
-    /// combination they grab reaches the program's own windows (the hot-key recorder).
-    /// Holds nest; the last resume registers both again from the current settings.
-    void suspendGlobalHotKeys();
-    void resumeGlobalHotKeys();
-    bool areGlobalHotKeysSuspended() const { return m_hotKeySuspensions > 0; }
-    /// The key code of the physical key a native key event reports (the X keycode on
-    /// X11); none for a key outside the key-code table.
-    std::optional<quint32> keyCodeForNativeKey(quint32 nativeKey) const;
-
-    // The settings window's services.
-    /// The applications the desktop lists, sorted by name.
-    QList<InstalledApplication> installedApplications() const;
-    /// Whether the session starts the program at login, read from the system each time.
-    bool isLaunchAtLoginEnabled() const;
-    /// Brings the login item to `enabled`; true when the system now has that state.
-    bool setLaunchAtLoginEnabled(bool enabled);
-    /// Prunes the history with the current limits (a failure is ignored), then reloads the
-    /// list keeping the selection and the statistics.
-    void pruneHistoryNow();
-
     /// The status timer's work: accessibility trust and the pause state, each assigned only on change.
     void refreshStatus();
     /// Whether the 1.5 s status timer runs: only while a timed pause counts down or one of
     /// the panels is shown, so that nothing wakes the program at rest.
-    bool isStatusTimerRunning() const { return m_statusTimer.isActive(); }
+    bool isStatusTimerRunning() const;
 
     /// Announces a change that no property carries (a replaced donation image).
     void announceChange() { Q_EMIT objectWillChange(); }
@@ -345,7 +330,7 @@ private:
     ActiveScopeFilter m_activeScope;
     AppSettings m_settings;
     bool m_isAccessibilityGranted = false;
-    PasteboardPermissionStatus m_pasteboardPermissionStatus = PasteboardPermissionStatus::granted;
+    PasteboardPermissionStatus m_pasteboardPermissionStatus;
     bool m_isPaused = false;
     std::optional<QString> m_pauseStatusText;
     std::optional<QString> m_toastMessage;
@@ -355,7 +340,6 @@ private:
     bool m_itemsAreLoadedPage = false;
     /// Whether m_storageStats came from a full count that captures may adjust since.
     bool m_storageStatsCounted = false;
-    bool m_storageStatsShown = false;
     bool m_isStackCollecting = false;
     PasteStackDirection m_stackDirection = PasteStackDirection::fifo;
     QList<ClipboardItemRecord> m_stackItems;
@@ -368,18 +352,19 @@ private:
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<CaptureRecorder> m_recorder;
     std::unique_ptr<HistoryWriteStatus> m_writeStatus;
+    std::unique_ptr<HotKeyRegistrar> m_hotKeys;
+    std::unique_ptr<SettingsServices> m_settingsServices;
     /// Loads payloads of pastes from blob files; after the database, so it ends first.
-    QThreadPool m_pasteLoader;
+    std::unique_ptr<QThreadPool> m_pasteLoader;
 
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;
     QPointer<SettingsWindowHost> m_settingsWindowController;
 
     std::optional<RunningApplication> m_targetFrontmostApp;
-    QTimer m_statusTimer;
-    ToastQueue m_toasts;
-    AppIconCache m_iconCache;
-    int m_hotKeySuspensions = 0;
+    std::unique_ptr<QTimer> m_statusTimer;
+    std::unique_ptr<ToastQueue> m_toasts;
+    std::unique_ptr<AppIconCache> m_iconCache;
 };
 
 }  // namespace tessarine

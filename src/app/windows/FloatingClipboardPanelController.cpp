@@ -1,6 +1,7 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/platform/Platform.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelKeyMap.h"

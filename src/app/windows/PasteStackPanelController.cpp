@@ -1,6 +1,7 @@
 #include "app/windows/PasteStackPanelController.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/platform/Platform.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/views/stack/PasteStackOverlayView.h"

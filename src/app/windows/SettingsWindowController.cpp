@@ -24,7 +24,7 @@ SettingsWindowController::SettingsWindowController(AppStore& store, QObject* par
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 5, 0, 5);
     // The view is 640 × 490, centred in the 640 × 500 content area.
-    layout->addWidget(new SettingsView(store, m_window.get()), 0, Qt::AlignCenter);
+    layout->addWidget(new SettingsView(store, store.settingsServices(), m_window.get()), 0, Qt::AlignCenter);
     centre();
 }
 

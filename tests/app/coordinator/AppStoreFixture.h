@@ -6,6 +6,10 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/PrintTo.h"
 #include "support/WaitFor.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
+#include "core/system/PasteStackController.h"
+#include "core/system/DirectPasteService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

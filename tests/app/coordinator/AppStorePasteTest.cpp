@@ -1,4 +1,5 @@
 #include "app/coordinator/AppStoreFixture.h"
+#include "app/coordinator/PasteToasts.h"
 
 #include <QDir>
 #include <QFile>

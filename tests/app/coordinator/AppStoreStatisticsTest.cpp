@@ -1,4 +1,5 @@
 #include "app/coordinator/AppStoreFixture.h"
+#include "app/coordinator/SettingsServices.h"
 
 #include <random>
 
@@ -61,7 +62,7 @@ TEST_F(AppStoreStatistics, CountsKeptByCapturesEqualAFullRecount)
         if (::testing::Test::HasFailure())
             break;
     }
-    store().setStorageStatsShown(true);
+    store().settingsServices().setStorageStatsShown(true);
     EXPECT_EQ(store().storageStats(), store().database().fetchStorageStats());
 }
 
@@ -74,8 +75,8 @@ TEST_F(AppStoreStatistics, ShowingRecountsAndWhileShownEveryCaptureRecounts)
 
     int assignments = 0;
     QObject::connect(&store(), &AppStore::storageStatsChanged, [&] { ++assignments; });
-    store().setStorageStatsShown(true);
-    EXPECT_TRUE(store().isStorageStatsShown());
+    store().settingsServices().setStorageStatsShown(true);
+    EXPECT_TRUE(store().settingsServices().isStorageStatsShown());
     EXPECT_EQ(assignments, 1);
     EXPECT_EQ(store().storageStats(), store().database().fetchStorageStats());
     EXPECT_GT(store().storageStats().externalBlobBytes, 0);
@@ -83,8 +84,8 @@ TEST_F(AppStoreStatistics, ShowingRecountsAndWhileShownEveryCaptureRecounts)
     copyText(QString(80'000, QLatin1Char('c')));
     EXPECT_EQ(store().storageStats(), store().database().fetchStorageStats());
 
-    store().setStorageStatsShown(false);
-    EXPECT_FALSE(store().isStorageStatsShown());
+    store().settingsServices().setStorageStatsShown(false);
+    EXPECT_FALSE(store().settingsServices().isStorageStatsShown());
     copyText(QStringLiteral("after"));
     EXPECT_EQ(store().storageStats().totalItems, 4);
 }

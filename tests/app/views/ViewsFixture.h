@@ -5,6 +5,10 @@
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/SampleHistory.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
+#include "core/system/PasteStackController.h"
+#include "core/system/DirectPasteService.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,5 @@
 #include "app/TessarineMain.h"
+#include "core/capture/ClipboardMonitor.h"
 
 #include "app/coordinator/AppStore.h"
 #include "app/windows/FloatingClipboardPanelController.h"

@@ -3,6 +3,10 @@
 #include "app/coordinator/AppStore.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
+#include "core/capture/ClipboardMonitor.h"
+#include "core/storage/ClipboardDatabase.h"
+#include "core/system/PasteStackController.h"
+#include "core/system/DirectPasteService.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,7 @@
 #include "app/views/history/BottomDeckLayoutView.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/platform/Platform.h"
 #include "app/views/donation/BottomDeckDonationCardView.h"
 #include "app/views/history/DeckCardDelegate.h"
 #include "app/views/history/HistoryListModel.h"

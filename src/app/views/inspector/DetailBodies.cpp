@@ -1,6 +1,7 @@
 #include "app/views/inspector/DetailBodies.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/platform/Platform.h"
 #include "app/views/history/DesktopFileIcons.h"
 #include "app/views/inspector/FileManagerReveal.h"
 #include "app/views/inspector/Hairline.h"

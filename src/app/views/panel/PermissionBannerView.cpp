@@ -1,6 +1,7 @@
 #include "app/views/panel/PermissionBannerView.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/capture/ClipboardMonitor.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/SymbolGlyphs.h"

@@ -1,6 +1,7 @@
 #include "app/views/panel/SplitInspectorLayoutView.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/platform/Platform.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/inspector/ItemDetailView.h"
 #include "app/views/history/HistoryListModel.h"

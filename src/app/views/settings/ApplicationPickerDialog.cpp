@@ -1,6 +1,7 @@
 #include "app/views/settings/ApplicationPickerDialog.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/coordinator/SettingsServices.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -20,8 +21,8 @@ constexpr int kIDRole = Qt::UserRole;
 
 }  // namespace
 
-ApplicationPickerDialog::ApplicationPickerDialog(AppStore& store, QWidget* parent)
-    : QDialog(parent), m_applications(store.installedApplications())
+ApplicationPickerDialog::ApplicationPickerDialog(AppStore& store, SettingsServices& services, QWidget* parent)
+    : QDialog(parent), m_applications(services.installedApplications())
 {
     setWindowTitle(title);
     resize(kWidth, kHeight);

@@ -15,6 +15,7 @@ class QPushButton;
 namespace tessarine {
 
 class AppStore;
+class SettingsServices;
 
 /// Chooses one installed application by name from the desktop's entries: a search
 /// field over a list of names with their icons and identifiers. Main thread.
@@ -25,7 +26,7 @@ public:
     static inline const QString searchPlaceholder = QStringLiteral("搜索应用名称或 ID");
     static inline const QString emptyText = QStringLiteral("没有找到已安装的应用");
 
-    explicit ApplicationPickerDialog(AppStore& store, QWidget* parent = nullptr);
+    ApplicationPickerDialog(AppStore& store, SettingsServices& services, QWidget* parent = nullptr);
 
     /// The application chosen in the list; none while nothing is chosen.
     std::optional<InstalledApplication> chosenApplication() const;

@@ -29,8 +29,8 @@ const QString kAlreadyExcluded = QStringLiteral("「%1」已在黑名单中");
 
 }  // namespace
 
-ExcludedApplicationsEditor::ExcludedApplicationsEditor(AppStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store)
+ExcludedApplicationsEditor::ExcludedApplicationsEditor(AppStore& store, SettingsServices& services, QWidget* parent)
+    : QWidget(parent), m_store(store), m_services(services)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +112,7 @@ void ExcludedApplicationsEditor::pickApplicationToExclude()
         m_picker->activateWindow();
         return;
     }
-    m_picker = new ApplicationPickerDialog(m_store, this);
+    m_picker = new ApplicationPickerDialog(m_store, m_services, this);
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
     m_picker->setWindowModality(Qt::WindowModal);
     connect(m_picker, &QDialog::accepted, this, [this, picker = m_picker] {

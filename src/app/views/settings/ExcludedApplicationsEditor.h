@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace tessarine {
 
 class AppStore;
+class SettingsServices;
 
 /// The list of applications whose copies are not recorded: one row per identifier
 /// with its icon and a remove button, then a field to add one by typing and a button
@@ -33,7 +34,7 @@ public:
     static inline const QString chooseTitle = QStringLiteral("选择应用…");
     static constexpr int maximumIDLength = 255;
 
-    explicit ExcludedApplicationsEditor(AppStore& store, QWidget* parent = nullptr);
+    ExcludedApplicationsEditor(AppStore& store, SettingsServices& services, QWidget* parent = nullptr);
 
     /// Why `trimmedID` cannot name an application; none when it can.
     static std::optional<QString> problemWithID(const QString& trimmedID);
@@ -61,6 +62,7 @@ private:
     void rebuildRows();
 
     AppStore& m_store;
+    SettingsServices& m_services;
     QVBoxLayout* m_rows = nullptr;
     QLineEdit* m_input = nullptr;
     QPushButton* m_add = nullptr;

@@ -1,6 +1,7 @@
 #include "app/views/settings/GeneralSettingsTab.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/SettingsBindings.h"
 #include "app/views/settings/SettingsForm.h"
 #include "app/views/theme/VeskTheme.h"
@@ -21,8 +22,13 @@ const QString kLoginFailed = QStringLiteral("无法更改「登录时启动」�
 
 }  // namespace
 
-GeneralSettingsTab::GeneralSettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent)
-    : QWidget(parent), m_store(store), m_bindings(bindings), m_launchAtLogin(store.isLaunchAtLoginEnabled())
+GeneralSettingsTab::GeneralSettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                                       QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_services(services),
+      m_bindings(bindings),
+      m_launchAtLogin(services.isLaunchAtLoginEnabled())
 {
     auto* tabLayout = new QVBoxLayout(this);
     tabLayout->setContentsMargins(0, 0, 0, 0);
@@ -88,15 +94,15 @@ GeneralSettingsTab::GeneralSettingsTab(AppStore& store, SettingsBindings& bindin
 
 void GeneralSettingsTab::readLoginItem()
 {
-    m_launchAtLogin = m_store.isLaunchAtLoginEnabled();
+    m_launchAtLogin = m_services.isLaunchAtLoginEnabled();
     const QSignalBlocker blocker(m_loginToggle);
     m_loginToggle->setChecked(m_launchAtLogin);
 }
 
 void GeneralSettingsTab::setLaunchAtLoginFromUser(bool enabled)
 {
-    if (m_store.setLaunchAtLoginEnabled(enabled))
-        m_launchAtLogin = m_store.isLaunchAtLoginEnabled();
+    if (m_services.setLaunchAtLoginEnabled(enabled))
+        m_launchAtLogin = m_services.isLaunchAtLoginEnabled();
     // On a refusal the switch springs back to what it showed.
     const QSignalBlocker blocker(m_loginToggle);
     m_loginToggle->setChecked(m_launchAtLogin);

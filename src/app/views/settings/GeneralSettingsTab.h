@@ -9,13 +9,15 @@ namespace tessarine {
 
 class AppStore;
 class SettingsBindings;
+class SettingsServices;
 
 /// The "通用" tab: the panel's default layout, the paste and sound switches, text recognition,
 /// the universal clipboard switch this desktop cannot carry out, and the login item. Main thread.
 class GeneralSettingsTab final : public QWidget {
     Q_OBJECT
 public:
-    GeneralSettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent = nullptr);
+    GeneralSettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                       QWidget* parent = nullptr);
 
     /// What the login-item switch shows.
     bool launchAtLogin() const { return m_launchAtLogin; }
@@ -27,6 +29,7 @@ private:
     void refreshLayoutPicker();
 
     AppStore& m_store;
+    SettingsServices& m_services;
     SettingsBindings& m_bindings;
     bool m_launchAtLogin = false;
     QButtonGroup* m_layoutGroup = nullptr;

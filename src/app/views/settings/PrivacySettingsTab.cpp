@@ -1,6 +1,7 @@
 #include "app/views/settings/PrivacySettingsTab.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/capture/ClipboardMonitor.h"
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/SettingsBindings.h"
 #include "app/views/settings/SettingsForm.h"
@@ -34,7 +35,8 @@ void setSymbol(QLabel& label, const QString& name, const QColor& colour)
 
 }  // namespace
 
-PrivacySettingsTab::PrivacySettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent)
+PrivacySettingsTab::PrivacySettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                                       QWidget* parent)
     : QWidget(parent), m_store(store), m_bindings(bindings)
 {
     auto* tabLayout = new QVBoxLayout(this);
@@ -88,7 +90,7 @@ PrivacySettingsTab::PrivacySettingsTab(AppStore& store, SettingsBindings& bindin
     page->addSection(credentials);
 
     auto* excluded = new SettingsSection(QStringLiteral("忽略的应用黑名单（不记录来自这些应用的复制）"));
-    m_excluded = new ExcludedApplicationsEditor(m_store);
+    m_excluded = new ExcludedApplicationsEditor(m_store, services);
     excluded->addRow(m_excluded);
     page->addSection(excluded);
     tabLayout->addWidget(page);

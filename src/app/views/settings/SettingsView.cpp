@@ -26,7 +26,7 @@ constexpr int kTabIconPixels = 16;
 
 }  // namespace
 
-SettingsView::SettingsView(AppStore& store, QWidget* parent)
+SettingsView::SettingsView(AppStore& store, SettingsServices& services, QWidget* parent)
     : QWidget(parent), m_store(store), m_bindings(new SettingsBindings(store, this))
 {
     setFixedSize(viewWidth, viewHeight);
@@ -35,10 +35,10 @@ SettingsView::SettingsView(AppStore& store, QWidget* parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setDocumentMode(false);
-    m_general = new GeneralSettingsTab(store, *m_bindings);
-    m_shortcuts = new ShortcutsSettingsTab(store, *m_bindings);
-    m_privacy = new PrivacySettingsTab(store, *m_bindings);
-    m_storage = new StorageSettingsTab(store, *m_bindings);
+    m_general = new GeneralSettingsTab(store, services, *m_bindings);
+    m_shortcuts = new ShortcutsSettingsTab(store, services, *m_bindings);
+    m_privacy = new PrivacySettingsTab(store, services, *m_bindings);
+    m_storage = new StorageSettingsTab(store, services, *m_bindings);
     m_about = new AboutSettingsTab(store, *m_bindings);
     m_tabs->addTab(m_general, QStringLiteral("通用"));
     m_tabs->addTab(m_shortcuts, QStringLiteral("快捷键"));
@@ -54,11 +54,6 @@ SettingsView::SettingsView(AppStore& store, QWidget* parent)
     connect(&store, &AppStore::isAccessibilityGrantedChanged, statusRows, &DeferredRefresh::request);
     connect(&store, &AppStore::pasteboardPermissionStatusChanged, statusRows, &DeferredRefresh::request);
     connect(&store, &AppStore::storageStatsChanged, statistics, &DeferredRefresh::request);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        // The figures may be computed on demand; the tab asks for them when it shows.
-        if (index == int(Tab::storage))
-            m_store.refreshStorageStats();
-    });
     connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &SettingsView::applyAppearance);
 
     applyAppearance();

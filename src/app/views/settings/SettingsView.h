@@ -15,12 +15,14 @@ class ExcludedApplicationsEditor;
 class GeneralSettingsTab;
 class PrivacySettingsTab;
 class SettingsBindings;
+class SettingsServices;
 class ShortcutRecorderButton;
 class ShortcutsSettingsTab;
 class StorageSettingsTab;
 
 /// The settings window's whole content: five tabs, one class each, that edit every user
-/// setting through the coordinator (each change is saved and takes effect at once), show the
+/// setting through the coordinator (each change is saved and takes effect at once), reach the
+/// rest of the program through its settings services, and show the
 /// paste and clipboard status, the excluded applications, the storage figures with two
 /// maintenance actions, the login item, and the About tab. Put away, it brings its status
 /// and figures up to date when it shows again. Main thread.
@@ -32,7 +34,7 @@ public:
 
     enum class Tab { general, shortcuts, privacy, storage, about };
 
-    explicit SettingsView(AppStore& store, QWidget* parent = nullptr);
+    SettingsView(AppStore& store, SettingsServices& services, QWidget* parent = nullptr);
     ~SettingsView() override;
 
     /// What the login-item switch shows; read from the system when the view appears.

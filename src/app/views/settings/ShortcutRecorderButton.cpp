@@ -1,6 +1,7 @@
 #include "app/views/settings/ShortcutRecorderButton.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskTheme.h"
@@ -53,14 +54,14 @@ constexpr Qt::KeyboardModifiers kComboModifiers =
 
 }  // namespace
 
-ShortcutRecorderButton::ShortcutRecorderButton(AppStore& store, ComboGetter combo, ComboSetter setCombo,
-                                               QWidget* parent)
+ShortcutRecorderButton::ShortcutRecorderButton(AppStore& store, SettingsServices& services, ComboGetter combo,
+                                               ComboSetter setCombo, QWidget* parent)
     : QWidget(parent),
-      m_store(&store),
+      m_services(&services),
       m_combo(std::move(combo)),
       m_setCombo(std::move(setCombo)),
       m_translator(QGuiApplication::platformName() == QStringLiteral("xcb"),
-                   [&store](quint32 nativeKey) { return store.keyCodeForNativeKey(nativeKey); })
+                   [&services](quint32 nativeKey) { return services.keyCodeForNativeKey(nativeKey); })
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +104,8 @@ void ShortcutRecorderButton::startRecording()
     m_isRecording = true;
     setMessage(QString());
     // The grabs of the two hot keys would keep their combinations from ever arriving here.
-    if (m_store)
-        m_store->suspendGlobalHotKeys();
+    if (m_services)
+        m_services->suspendGlobalHotKeys();
     qApp->installEventFilter(this);
     refresh();
     Q_EMIT recordingChanged(true);
@@ -116,8 +117,8 @@ void ShortcutRecorderButton::stopRecording()
         return;
     m_isRecording = false;
     qApp->removeEventFilter(this);
-    if (m_store)
-        m_store->resumeGlobalHotKeys();
+    if (m_services)
+        m_services->resumeGlobalHotKeys();
     refresh();
     Q_EMIT recordingChanged(false);
 }

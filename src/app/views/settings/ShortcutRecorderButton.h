@@ -17,6 +17,7 @@ class QPushButton;
 namespace tessarine {
 
 class AppStore;
+class SettingsServices;
 
 /// Records a global hot key: shows the current combination; a click starts recording;
 /// the next key press with Shift, Control, Alt or Super (read as ⌘) becomes the new
@@ -37,9 +38,11 @@ public:
     static inline const QString conflictHelp = QStringLiteral("该组合键已被其他程序占用，无法注册为全局快捷键");
     static inline const QString unknownKeyMessage = QStringLiteral("该按键不能用作全局快捷键，请换一个按键");
 
-    /// `combo` and `setCombo` are the binding to the combination; `store` releases and
-    /// registers the global hot keys around a recording and names physical keys.
-    ShortcutRecorderButton(AppStore& store, ComboGetter combo, ComboSetter setCombo, QWidget* parent = nullptr);
+    /// `combo` and `setCombo` are the binding to the combination, shown again whenever the
+    /// settings of `store` change; `services` hold back the global hot keys during a
+    /// recording and name physical keys.
+    ShortcutRecorderButton(AppStore& store, SettingsServices& services, ComboGetter combo, ComboSetter setCombo,
+                           QWidget* parent = nullptr);
     ~ShortcutRecorderButton() override;
 
     /// A further test before a combination is written (the other hot key's, say).
@@ -71,7 +74,7 @@ private:
     void setMessage(const QString& message);
     void refresh();
 
-    QPointer<AppStore> m_store;
+    QPointer<SettingsServices> m_services;
     ComboGetter m_combo;
     ComboSetter m_setCombo;
     ComboCheck m_check;

@@ -17,7 +17,8 @@ const QString kSameAsOtherHotKey = QStringLiteral("%1 已用作另一个全局�
 
 }  // namespace
 
-ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent)
+ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                                           QWidget* parent)
     : QWidget(parent), m_store(store), m_bindings(bindings)
 {
     auto* tabLayout = new QVBoxLayout(this);
@@ -26,12 +27,12 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(AppStore& store, SettingsBindings& bi
 
     auto* global = new SettingsSection(QStringLiteral("全局呼出快捷键（X11 全局按键抓取）"));
     m_panelRecorder = new ShortcutRecorderButton(
-        m_store, [this] { return m_store.settings().togglePanelHotKey; },
+        m_store, services, [this] { return m_store.settings().togglePanelHotKey; },
         [this](const HotKeyCombo& combo) { m_bindings.write([&](AppSettings& s) { s.togglePanelHotKey = combo; }); });
     m_panelRecorder->setObjectName(QStringLiteral("panelRecorder"));
     m_panelRecorder->setComboCheck([this](const HotKeyCombo& combo) { return hotKeyProblem(combo, true); });
     m_stackRecorder = new ShortcutRecorderButton(
-        m_store, [this] { return m_store.settings().toggleStackHotKey; },
+        m_store, services, [this] { return m_store.settings().toggleStackHotKey; },
         [this](const HotKeyCombo& combo) { m_bindings.write([&](AppSettings& s) { s.toggleStackHotKey = combo; }); });
     m_stackRecorder->setObjectName(QStringLiteral("stackRecorder"));
     m_stackRecorder->setComboCheck([this](const HotKeyCombo& combo) { return hotKeyProblem(combo, false); });

@@ -13,6 +13,7 @@ namespace tessarine {
 
 class AppStore;
 class SettingsBindings;
+class SettingsServices;
 class ShortcutRecorderButton;
 
 /// The "快捷键" tab: the recorders of the two global hot keys, with a conflict between them
@@ -20,7 +21,8 @@ class ShortcutRecorderButton;
 class ShortcutsSettingsTab final : public QWidget {
     Q_OBJECT
 public:
-    ShortcutsSettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent = nullptr);
+    ShortcutsSettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                         QWidget* parent = nullptr);
 
     ShortcutRecorderButton& panelRecorder() const { return *m_panelRecorder; }
     ShortcutRecorderButton& stackRecorder() const { return *m_stackRecorder; }

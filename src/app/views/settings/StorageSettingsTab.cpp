@@ -1,6 +1,7 @@
 #include "app/views/settings/StorageSettingsTab.h"
 
 #include "app/coordinator/AppStore.h"
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/SettingsBindings.h"
 #include "app/views/settings/SettingsForm.h"
 #include "core/models/ClipboardModels.h"
@@ -8,8 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tessarine {
@@ -21,8 +24,9 @@ const QString kClearDetail = QStringLiteral("已固定与归属钉板的条目�
 
 }  // namespace
 
-StorageSettingsTab::StorageSettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent)
-    : QWidget(parent), m_store(store), m_bindings(bindings)
+StorageSettingsTab::StorageSettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                                       QWidget* parent)
+    : QWidget(parent), m_store(store), m_services(&services), m_bindings(bindings)
 {
     auto* tabLayout = new QVBoxLayout(this);
     tabLayout->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +92,28 @@ StorageSettingsTab::StorageSettingsTab(AppStore& store, SettingsBindings& bindin
     refreshStatistics();
 }
 
+StorageSettingsTab::~StorageSettingsTab()
+{
+    // A tab taken away while shown sends itself no hide event.
+    if (m_services && isVisible())
+        m_services->setStorageStatsShown(false);
+}
+
+void StorageSettingsTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown, the figures are counted now and again after every capture.
+    if (m_services)
+        m_services->setStorageStatsShown(true);
+}
+
+void StorageSettingsTab::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_services)
+        m_services->setStorageStatsShown(false);
+}
+
 std::optional<QString> StorageSettingsTab::retentionProblem() const
 {
     const AppSettings& settings = m_store.settings();
@@ -113,7 +139,8 @@ void StorageSettingsTab::pruneNow()
         SettingsForm::showMessage(*m_retentionMessage, *problem + QStringLiteral("在此之前不执行裁剪。"));
         return;
     }
-    m_store.pruneHistoryNow();
+    if (m_services)
+        m_services->pruneHistoryNow();
 }
 
 void StorageSettingsTab::requestClearUnpinnedHistory()

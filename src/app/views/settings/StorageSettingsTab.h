@@ -14,6 +14,7 @@ namespace tessarine {
 
 class AppStore;
 class SettingsBindings;
+class SettingsServices;
 
 /// The "存储与清理" tab: the two retention limits, the storage figures, pruning now and
 /// clearing the unpinned history after asking. Main thread.
@@ -27,7 +28,9 @@ public:
     static constexpr qint64 minimumRetentionDays = 1;
     static constexpr qint64 maximumRetentionDays = 3650;
 
-    StorageSettingsTab(AppStore& store, SettingsBindings& bindings, QWidget* parent = nullptr);
+    StorageSettingsTab(AppStore& store, SettingsServices& services, SettingsBindings& bindings,
+                       QWidget* parent = nullptr);
+    ~StorageSettingsTab() override;
 
     /// Runs the pruning with the current limits, unless one of them is out of range.
     void pruneNow();
@@ -38,11 +41,16 @@ public:
     /// Shows the coordinator's storage figures.
     void refreshStatistics();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void refreshRetentionMessage();
     std::optional<QString> retentionProblem() const;
 
     AppStore& m_store;
+    QPointer<SettingsServices> m_services;
     SettingsBindings& m_bindings;
     QComboBox* m_countPicker = nullptr;
     QComboBox* m_daysPicker = nullptr;

@@ -1,6 +1,7 @@
 #include "app/views/stack/PasteStackOverlayView.h"
 
 #include "app/coordinator/AppStore.h"
+#include "core/system/PasteStackController.h"
 #include "app/views/stack/PasteStackRow.h"
 #include "app/views/stack/StackOrderBadge.h"
 #include "app/views/stack/SymbolButton.h"

@@ -1,4 +1,5 @@
 #include "app/views/donation/BottomDeckDonationCardView.h"
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/history/BottomDeckLayoutView.h"
 #include "app/views/inspector/ItemDetailView.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
@@ -234,7 +235,7 @@ TEST_F(DonationHostsTest, TheAboutTabsShowcaseOnlyCompletesAndStaysWithItsThanks
 {
     addText(QStringLiteral("an item"));
     showDonationCard(true);
-    SettingsView settings(store());
+    SettingsView settings(store(), store().settingsServices());
     settings.resize(720, 640);
     settings.showTab(SettingsView::Tab::about);
     settings.show();

@@ -1,6 +1,7 @@
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 
 #include "app/views/SettingsFixture.h"
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/ApplicationPickerDialog.h"
 
 #include <QLabel>
@@ -22,7 +23,7 @@ protected:
         fake().applications().install(QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC"));
         fake().applications().install(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("文本编辑器"));
         fake().applications().install(QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR"));
-        m_editor = std::make_unique<ExcludedApplicationsEditor>(store());
+        m_editor = std::make_unique<ExcludedApplicationsEditor>(store(), store().settingsServices());
         m_editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_editor.get()));
     }
@@ -229,7 +230,7 @@ class NoApplications : public SettingsFixture {};
 
 TEST_F(NoApplications, ThePickerSaysThereAreNone)
 {
-    ApplicationPickerDialog picker(store());
+    ApplicationPickerDialog picker(store(), store().settingsServices());
     EXPECT_TRUE(picker.listedIDs().isEmpty());
     const QLabel* text = picker.findChild<QLabel*>(QStringLiteral("emptyText"));
     ASSERT_NE(text, nullptr);

@@ -1,3 +1,4 @@
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/SettingsView.h"
 
 #include "app/views/SettingsFixture.h"
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        m_view = std::make_unique<SettingsView>(store());
+        m_view = std::make_unique<SettingsView>(store(), store().settingsServices());
     }
 
     void TearDown() override
@@ -237,6 +238,32 @@ TEST_F(Settings, TheStorageTabFetchesTheFiguresWhenItIsShown)
     ASSERT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("2 条（含 1 条已固定）"));
     m_view->showTab(SettingsView::Tab::storage);
     EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("1 条（含 1 条已固定）"));
+}
+
+// In sight the figures are counted again after every capture; out of sight a capture only
+// adjusts the two counts.
+TEST_F(Settings, TheFiguresAreCountedAfterEveryCaptureWhileTheStorageTabShows)
+{
+    SettingsServices& services = store().settingsServices();
+    showView();
+    EXPECT_FALSE(services.isStorageStatsShown()) << "the first tab shows";
+    m_view->showTab(SettingsView::Tab::storage);
+    EXPECT_TRUE(services.isStorageStatsShown());
+    copyText(QStringLiteral("one"));
+    copyText(QStringLiteral("two"));
+    store().database().deleteItem(store().items().last().id);  // the coordinator does not know
+    copyText(QStringLiteral("three"));
+    EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("2 条（含 0 条已固定）"));
+
+    m_view->showTab(SettingsView::Tab::general);
+    EXPECT_FALSE(services.isStorageStatsShown());
+    m_view->showTab(SettingsView::Tab::storage);
+    m_view->hide();
+    EXPECT_FALSE(services.isStorageStatsShown()) << "a put-away window shows nothing";
+    showView();
+    EXPECT_TRUE(services.isStorageStatsShown());
+    m_view.reset();
+    EXPECT_FALSE(services.isStorageStatsShown()) << "a closed view shows nothing";
 }
 
 struct PickerCase {

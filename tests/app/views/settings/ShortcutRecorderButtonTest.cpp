@@ -1,3 +1,4 @@
+#include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/ShortcutRecorderButton.h"
 
 #include "app/views/SettingsFixture.h"
@@ -27,7 +28,7 @@ protected:
         m_field = new QLineEdit(m_window.get());
         layout->addWidget(m_field);
         m_recorder = new ShortcutRecorderButton(
-            store(), [this] { return store().settings().togglePanelHotKey; },
+            store(), store().settingsServices(), [this] { return store().settings().togglePanelHotKey; },
             [this](const HotKeyCombo& combo) { changeSettings([&](AppSettings& s) { s.togglePanelHotKey = combo; }); },
             m_window.get());
         layout->addWidget(m_recorder);
@@ -230,7 +231,7 @@ TEST_F(Recorder, DestroyingARecordingRecorderGrabsTheHotKeysAgain)
 {
     click();
     m_window.reset();
-    EXPECT_FALSE(store().areGlobalHotKeysSuspended());
+    EXPECT_FALSE(store().settingsServices().areGlobalHotKeysSuspended());
     EXPECT_EQ(grabbedCombos().size(), 2);
 }
 
