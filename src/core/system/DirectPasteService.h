@@ -50,8 +50,10 @@ public:
     static inline const QString fallbackBundleID = QStringLiteral("com.tessarine.app");
     /// Pause between activating the target and posting the paste shortcut.
     static constexpr int pasteDelayMs = 25;
-    /// How long to wait for the window manager to report the target active.
-    static constexpr int activationTimeoutMs = 200;
+    /// How long to wait for the window manager to report the target active. It answers
+    /// in milliseconds when idle, but takes a second or more on a busy machine; the keys
+    /// still go only to the target, so a longer wait never pastes anywhere else.
+    static constexpr int activationTimeoutMs = 2000;
     static constexpr int activationPollMs = 10;
     /// Kept for the settings links; opening it does nothing on X11.
     static inline const QString accessibilitySettingsURL =

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -359,6 +361,19 @@ TEST_F(DirectPaste, ATargetTheWindowManagerNeverBringsForwardGetsNoPasteAndNeith
     EXPECT_EQ(result->outcome, PasteExecutionOutcome::copiedOnlyTargetNotActive);
     EXPECT_EQ(fake.keys().postCount(), 0);
     EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "hello"}));
+}
+
+TEST_F(DirectPaste, ATargetTheWindowManagerBringsForwardLateStillGetsThePaste)
+{
+    fake.workspace().setFrontApplication(terminal());
+    fake.workspace().setFrontApplication(editor());
+    const auto result = start(textItem("hello"), std::nullopt, false, false, true, terminal());
+    // A busy window manager takes its time: the terminal comes forward after most of a second.
+    fake.workspace().setFrontApplication(editor());
+    QTimer::singleShot(800, [&] { fake.workspace().setFrontApplication(terminal()); });
+    ASSERT_TRUE(waitFor([&] { return result->outcome.has_value(); }));
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.keys().postCount(), 1);
 }
 
 TEST_F(DirectPaste, ARefusedActivationRequestPostsNothing)
