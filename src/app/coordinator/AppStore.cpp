@@ -687,7 +687,9 @@ void AppStore::runPaste(const ClipboardItemRecord& item, bool asPlainText, bool 
     };
     // A missing or damaged payload refuses the paste: the item's preview is not the item.
     const ClipboardDatabase* database = m_database.get();
-    DirectPasteService::PayloadLoader load = [database, item] { return database->loadPayload(item); };
+    // Only the part that is written is read out of it: a large text is stored twice.
+    const PayloadParts parts = asPlainText ? PayloadParts::plainTextFallback : PayloadParts::items;
+    DirectPasteService::PayloadLoader load = [database, item, parts] { return database->loadPayload(item, parts); };
     // A payload may be large: it is read and decoded off the event loop, every one in the same
     // queue, so that pastes reach the clipboard in the order they were asked for.
     // The paste service answers through its outcome; it throws nothing of its own.

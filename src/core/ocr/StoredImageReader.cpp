@@ -17,7 +17,7 @@ std::optional<QByteArray> StoredImageReader::imageBytes(const QString& itemID)
         const std::optional<ClipboardItemRecord> item = m_database->fetchItem(itemID);
         if (!item)
             return std::nullopt;
-        const std::optional<StoredPasteboardPayload> payload = m_database->loadPayload(*item);
+        const std::optional<StoredPasteboardPayload> payload = m_database->loadPayload(*item, PayloadParts::items);
         if (!payload)
             return std::nullopt;
         for (const StoredPasteboardItem& stored : payload->items) {

@@ -285,12 +285,13 @@ void ClipboardDatabase::clearUnpinnedHistory()
     m_blobStore.garbageCollectKeepingUtf8(std::move(keptKeys));
 }
 
-std::optional<StoredPasteboardPayload> ClipboardDatabase::loadPayload(const ClipboardItemRecord& record) const
+std::optional<StoredPasteboardPayload> ClipboardDatabase::loadPayload(const ClipboardItemRecord& record,
+                                                                      PayloadParts parts) const
 {
     if (record.inlinePayload)
-        return decodePayloadPropertyList(*record.inlinePayload);
+        return decodePayloadPropertyList(*record.inlinePayload, parts);
     if (record.externalBlobKey)
-        return decodePayloadPropertyList(m_blobStore.read(*record.externalBlobKey));
+        return decodePayloadPropertyList(m_blobStore.read(*record.externalBlobKey), parts);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/ClipboardModels.h"
+#include "core/storage/PayloadPropertyList.h"
 #include "core/storage/SearchQuery.h"
 #include "core/storage/StorageStats.h"
 #include "core/storage/UpsertResult.h"
@@ -84,8 +85,10 @@ public:
     /// Deletes every item that is neither pinned nor on a pinboard, then collects blob files.
     void clearUnpinnedHistory();
     /// The item's full pasteboard contents, from the row or its blob file; no value when it has
-    /// neither. Throws FileSystemError for a missing blob, DecodingError for unreadable bytes.
-    std::optional<StoredPasteboardPayload> loadPayload(const ClipboardItemRecord& record) const;
+    /// neither; of its `parts`, the others left empty. Throws FileSystemError for a missing
+    /// blob, DecodingError for unreadable bytes.
+    std::optional<StoredPasteboardPayload> loadPayload(const ClipboardItemRecord& record,
+                                                       PayloadParts parts = PayloadParts::all) const;
 
     // Search.
 

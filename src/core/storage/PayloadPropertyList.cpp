@@ -3,27 +3,19 @@
 #include "core/storage/BinaryPropertyListWriter.h"
 #include "core/storage/StorageError.h"
 
-#include <plist/plist.h>
+#include <QString>
+#include <QtEndian>
 
 #include <cstdint>
-#include <stdexcept>
-#include <cstdlib>
 #include <limits>
-#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tessarine {
 
 namespace {
-
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 const char* const kItemsKey = "items";
 const char* const kRepresentationsKey = "representations";
@@ -35,55 +27,17 @@ const char* const kFileURLStringsKey = "fileURLStrings";
     throw DecodingError(std::string("Unreadable stored payload: ") + reason);
 }
 
-plist_t requiredArray(plist_t dict, const char* key, const char* missing, const char* mistyped)
-{
-    plist_t node = plist_dict_get_item(dict, key);
-    if (!node)
-        failDecoding(missing);
-    if (plist_get_node_type(node) != PLIST_ARRAY)
-        failDecoding(mistyped);
-    return node;
-}
-
-QString stringValue(plist_t node, const char* what)
-{
-    if (plist_get_node_type(node) != PLIST_STRING)
-        failDecoding(what);
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    if (!text)
-        failDecoding(what);
-    return QString::fromUtf8(text, qsizetype(length));
-}
-
-// Visits every key/value pair of a dictionary node.
-template <typename Visit>
-void forEachDictEntry(plist_t dict, Visit&& visit)
-{
-    plist_dict_iter rawIter = nullptr;
-    plist_dict_new_iter(dict, &rawIter);
-    std::unique_ptr<void, FreeDeleter> iter(rawIter);
-    for (;;) {
-        char* rawKey = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dict, rawIter, &rawKey, &value);
-        std::unique_ptr<char, FreeDeleter> key(rawKey);
-        if (!value)
-            break;
-        if (!rawKey)
-            failDecoding("dictionary key missing");
-        visit(QString::fromUtf8(rawKey), value);
-    }
-}
-
-// libplist reads whatever the bytes describe: a dictionary key holding a NUL character trips
-// an assertion (abort), very deep nesting overflows the stack, and shared references expand
-// without bound (data referenced many times is copied each time). A corrupted payload must only fail to decode, so the object graph is walked
-// here first, without recursion, and such bytes are refused.
-class BinaryPlistGuard final {
+// The stored form is read in place: only the values asked for are copied out, once each (a
+// general property-list reader copies every value, the large ones too, before any is used).
+// Whatever the bytes describe, a corrupted payload must only fail to decode: the object graph
+// is walked first, without recursion, and bytes with a dictionary key holding a NUL
+// character, very deep nesting or shared references that would expand without bound (data
+// referenced many times is copied each time) are refused.
+class BinaryPlistReader final {
 public:
-    explicit BinaryPlistGuard(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit BinaryPlistReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
+    /// Whether the bytes are a binary property list safe to read; nothing else is asked first.
     bool isSafe()
     {
         constexpr qsizetype trailerSize = 32;
@@ -103,6 +57,7 @@ public:
             return false;
         m_objectCount = objectCount;
         m_tableOffset = qsizetype(tableOffset);
+        m_top = topObject;
 
         struct Pending {
             quint64 object;
@@ -153,9 +108,116 @@ public:
         return true;
     }
 
+    enum class Kind { other, data, string, array, dictionary };
+
+    quint64 top() const { return m_top; }
+
+    Kind kind(quint64 object) const
+    {
+        switch (header(object).type) {
+        case 0x4:
+            return Kind::data;
+        case 0x5:
+        case 0x6:
+            return Kind::string;
+        case 0xA:
+            return Kind::array;
+        case 0xD:
+            return Kind::dictionary;
+        default:
+            return Kind::other;
+        }
+    }
+
+    /// The elements of an array object.
+    std::vector<quint64> elements(quint64 array) const
+    {
+        const Header found = header(array);
+        std::vector<quint64> refs;
+        refs.reserve(size_t(found.count));
+        for (quint64 i = 0; i < found.count; ++i)
+            refs.push_back(refAt(found.content, i));
+        return refs;
+    }
+
+    /// The key and value objects of a dictionary object, in their stored order.
+    std::vector<std::pair<quint64, quint64>> entries(quint64 dictionary) const
+    {
+        const Header found = header(dictionary);
+        std::vector<std::pair<quint64, quint64>> pairs;
+        pairs.reserve(size_t(found.count));
+        for (quint64 i = 0; i < found.count; ++i)
+            pairs.emplace_back(refAt(found.content, i), refAt(found.content, found.count + i));
+        return pairs;
+    }
+
+    /// The value of the first entry of a dictionary object under `key`, if any.
+    std::optional<quint64> value(quint64 dictionary, QLatin1StringView key) const
+    {
+        for (const auto& [keyObject, valueObject] : entries(dictionary)) {
+            if (string(keyObject) == key)
+                return valueObject;
+        }
+        return std::nullopt;
+    }
+
+    /// A copy of the bytes of a data object; the caller checked its kind.
+    QByteArray data(quint64 object) const
+    {
+        const Header found = header(object);
+        return QByteArray(m_bytes.data() + found.content, qsizetype(found.count));
+    }
+
+    /// The text of a string object, ASCII (read as UTF-8) or UTF-16; the caller checked its kind.
+    QString string(quint64 object) const
+    {
+        const Header found = header(object);
+        if (found.type == 0x5)
+            return QString::fromUtf8(m_bytes.data() + found.content, qsizetype(found.count));
+        QString text(qsizetype(found.count), Qt::Uninitialized);
+        qFromBigEndian<quint16>(m_bytes.data() + found.content, qsizetype(found.count), text.data());
+        return text;
+    }
+
 private:
     static constexpr int kMaxDepth = 64;
     static constexpr qsizetype kMaxVisits = 1'000'000;
+
+    /// An object's type nibble, its count and where its content starts, read where isSafe()
+    /// found every object in bounds.
+    struct Header {
+        int type = 0;
+        quint64 count = 0;
+        qsizetype content = 0;
+    };
+
+    Header header(quint64 object) const
+    {
+        Header found;
+        qsizetype position = 0;
+        if (object >= m_objectCount || !objectOffset(object, position))
+            failDecoding("an object lies outside the file");
+        found.type = byteAt(position) >> 4;
+        if (found.type == 0x4 || found.type == 0x5 || found.type == 0x6 || found.type == 0xA || found.type == 0xD) {
+            if (!containerCount(position, found.count, found.content))
+                failDecoding("an object's length is unreadable");
+            const quint64 unit = found.type == 0x6 ? 2
+                : found.type == 0xA                ? quint64(m_refSize)
+                : found.type == 0xD                ? 2 * quint64(m_refSize)
+                                                   : 1;
+            if (found.content > m_tableOffset || found.count > quint64(m_tableOffset - found.content) / unit)
+                failDecoding("an object runs past the end of the objects");
+        }
+        return found;
+    }
+
+    quint64 refAt(qsizetype start, quint64 index) const
+    {
+        quint64 ref = 0;
+        if (!readUnsigned(start + qsizetype(index) * m_refSize, m_refSize, ref) || ref >= m_objectCount)
+            failDecoding("a reference names no object");
+        return ref;
+    }
 
     int byteAt(qsizetype position) const { return static_cast<unsigned char>(m_bytes.at(position)); }
 
@@ -219,35 +281,43 @@ private:
         return true;
     }
 
-    const QByteArray& m_bytes;
+    QByteArrayView m_bytes;
     quint64 m_dataBytes = 0;
     quint64 m_stringUnits = 0;
     int m_offsetSize = 0;
     int m_refSize = 0;
     quint64 m_objectCount = 0;
     qsizetype m_tableOffset = 0;
+    quint64 m_top = 0;
 };
 
-StoredPasteboardItem decodeItem(plist_t node)
+StoredPasteboardItem decodeItem(const BinaryPlistReader& reader, quint64 node)
 {
-    if (plist_get_node_type(node) != PLIST_DICT)
+    using Kind = BinaryPlistReader::Kind;
+    if (reader.kind(node) != Kind::dictionary)
         failDecoding("\"items\" holds a value that is not a dictionary");
-    plist_t representations = plist_dict_get_item(node, kRepresentationsKey);
+    const std::optional<quint64> representations = reader.value(node, QLatin1StringView(kRepresentationsKey));
     if (!representations)
         failDecoding("an item lacks \"representations\"");
-    if (plist_get_node_type(representations) != PLIST_DICT)
+    if (reader.kind(*representations) != Kind::dictionary)
         failDecoding("\"representations\" is not a dictionary");
     StoredPasteboardItem item;
-    forEachDictEntry(representations, [&](const QString& type, plist_t value) {
-        if (plist_get_node_type(value) != PLIST_DATA)
+    for (const auto& [key, value] : reader.entries(*representations)) {
+        if (reader.kind(value) != Kind::data)
             failDecoding("a representation is not data");
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(value, &length);
-        if (length > uint64_t(std::numeric_limits<qsizetype>::max()))
-            failDecoding("a representation is too large");
-        item.representations.insert(type, QByteArray(bytes ? bytes : "", qsizetype(length)));
-    });
+        item.representations.insert(reader.string(key), reader.data(value));
+    }
     return item;
+}
+
+quint64 requiredArray(const BinaryPlistReader& reader, const char* key, const char* missing, const char* mistyped)
+{
+    const std::optional<quint64> node = reader.value(reader.top(), QLatin1StringView(key));
+    if (!node)
+        failDecoding(missing);
+    if (reader.kind(*node) != BinaryPlistReader::Kind::array)
+        failDecoding(mistyped);
+    return *node;
 }
 
 }  // namespace
@@ -303,39 +373,43 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, con
     return encodePayload(payload, &utf8PlainTextFallback);
 }
 
-StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes)
+StoredPasteboardPayload decodePayloadPropertyList(QByteArrayView bytes, PayloadParts parts)
 {
+    using Kind = BinaryPlistReader::Kind;
     if (bytes.size() < 8 || !bytes.startsWith("bplist00"))
         failDecoding("not a binary property list");
     if (quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
         failDecoding("too large");
-    if (!BinaryPlistGuard(bytes).isSafe())
+    BinaryPlistReader reader(bytes);
+    if (!reader.isSafe())
         failDecoding("malformed binary property list");
-    plist_t rawRoot = nullptr;
-    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &rawRoot);
-    PlistPtr root(rawRoot);
-    if (!root)
-        failDecoding("not a binary property list");
-    if (plist_get_node_type(root.get()) != PLIST_DICT)
+    if (reader.kind(reader.top()) != Kind::dictionary)
         failDecoding("the top object is not a dictionary");
 
     StoredPasteboardPayload payload;
-    plist_t itemArray = requiredArray(root.get(), kItemsKey, "\"items\" is missing", "\"items\" is not an array");
-    const uint32_t itemCount = plist_array_get_size(itemArray);
-    payload.items.reserve(itemCount);
-    for (uint32_t i = 0; i < itemCount; ++i)
-        payload.items.append(decodeItem(plist_array_get_item(itemArray, i)));
+    const quint64 itemArray = requiredArray(reader, kItemsKey, "\"items\" is missing", "\"items\" is not an array");
+    if (parts != PayloadParts::plainTextFallback) {
+        const std::vector<quint64> items = reader.elements(itemArray);
+        payload.items.reserve(qsizetype(items.size()));
+        for (const quint64 item : items)
+            payload.items.append(decodeItem(reader, item));
+    }
 
-    if (plist_t fallback = plist_dict_get_item(root.get(), kPlainTextFallbackKey))
-        payload.plainTextFallback = stringValue(fallback, "\"plainTextFallback\" is not a string");
+    if (const std::optional<quint64> fallback = reader.value(reader.top(), QLatin1StringView(kPlainTextFallbackKey))) {
+        if (reader.kind(*fallback) != Kind::string)
+            failDecoding("\"plainTextFallback\" is not a string");
+        if (parts != PayloadParts::items)
+            payload.plainTextFallback = reader.string(*fallback);
+    }
 
-    plist_t urlArray = requiredArray(root.get(), kFileURLStringsKey, "\"fileURLStrings\" is missing",
-                                     "\"fileURLStrings\" is not an array");
-    const uint32_t urlCount = plist_array_get_size(urlArray);
-    payload.fileURLStrings.reserve(urlCount);
-    for (uint32_t i = 0; i < urlCount; ++i) {
-        payload.fileURLStrings.append(
-            stringValue(plist_array_get_item(urlArray, i), "\"fileURLStrings\" holds a non-string"));
+    const quint64 urlArray = requiredArray(reader, kFileURLStringsKey, "\"fileURLStrings\" is missing",
+                                           "\"fileURLStrings\" is not an array");
+    const std::vector<quint64> urls = reader.elements(urlArray);
+    payload.fileURLStrings.reserve(qsizetype(urls.size()));
+    for (const quint64 url : urls) {
+        if (reader.kind(url) != Kind::string)
+            failDecoding("\"fileURLStrings\" holds a non-string");
+        payload.fileURLStrings.append(reader.string(url));
     }
     return payload;
 }

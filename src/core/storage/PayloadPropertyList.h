@@ -3,6 +3,7 @@
 #include "core/models/ClipboardModels.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace tessarine {
 
@@ -16,9 +17,19 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload);
 /// decoded text. Throws std::invalid_argument for bytes that are not UTF-8.
 QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& utf8PlainTextFallback);
 
+/// The parts of a stored payload a reader needs; the others are checked but not copied out
+/// (a large text is stored twice: as an item's representation and as the plain-text fallback).
+enum class PayloadParts {
+    all,
+    /// The items and the file URLs, without the plain-text fallback.
+    items,
+    /// The plain-text fallback and the file URLs, with no items.
+    plainTextFallback,
+};
+
 /// Reads the bplist00 form; unknown keys are ignored. Throws DecodingError for bytes that
 /// are no property list, are malformed, lack a required key or would expand past
 /// StoredPasteboardPayload::maxDecodedBytes.
-StoredPasteboardPayload decodePayloadPropertyList(const QByteArray& bytes);
+StoredPasteboardPayload decodePayloadPropertyList(QByteArrayView bytes, PayloadParts parts = PayloadParts::all);
 
 }  // namespace tessarine

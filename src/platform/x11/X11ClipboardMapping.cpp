@@ -379,8 +379,11 @@ QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items)
         if (type == PasteboardType::fileURL)
             continue;
         if (type == PasteboardType::utf8PlainText) {
+            // The stored UTF-8 bytes are served as they are, for UTF8_STRING too: text set as a
+            // string would be converted to UTF-16 and back for every reader, a stall for a
+            // large text.
             mime->setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
-            mime->setText(QString::fromUtf8(bytes));
+            mime->setData(QStringLiteral("text/plain"), bytes);
             continue;
         }
         const MappingEntry* entry = entryForType(type);

@@ -62,6 +62,39 @@ TEST(PayloadPropertyListTest, EncodesAsABinaryPropertyListThatDecodesToTheSamePa
     EXPECT_EQ(decodePayloadPropertyList(bytes), payload);
 }
 
+struct PartsCase {
+    const char* name;
+    PayloadParts parts;
+    bool items;
+    bool fallback;
+};
+
+class PayloadPartsTest : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(PayloadPartsTest, DecodesOnlyThePartsAskedForAndTheFileURLs)
+{
+    const StoredPasteboardPayload full = samplePayload();
+    const StoredPasteboardPayload decoded =
+        decodePayloadPropertyList(encodePayloadPropertyList(full), GetParam().parts);
+    EXPECT_EQ(decoded.items, GetParam().items ? full.items : QList<StoredPasteboardItem>());
+    EXPECT_EQ(decoded.plainTextFallback, GetParam().fallback ? full.plainTextFallback : std::nullopt);
+    EXPECT_EQ(decoded.fileURLStrings, full.fileURLStrings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayloadPartsTest,
+                         ::testing::Values(PartsCase{"All", PayloadParts::all, true, true},
+                                           PartsCase{"Items", PayloadParts::items, true, false},
+                                           PartsCase{"PlainTextFallback", PayloadParts::plainTextFallback, false,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PayloadPropertyListTest, AMistypedFallbackIsRefusedAlsoWhenOnlyTheItemsAreAskedFor)
+{
+    const Plist root = parse(encodePayloadPropertyList(samplePayload()));
+    plist_dict_set_item(root.get(), "plainTextFallback", plist_new_uint(3));
+    EXPECT_THROW(decodePayloadPropertyList(serialise(root.get()), PayloadParts::items), DecodingError);
+}
+
 TEST(PayloadPropertyListTest, EncodedFormHasTheDocumentedKeysAndValueTypes)
 {
     const Plist root = parse(encodePayloadPropertyList(samplePayload()));

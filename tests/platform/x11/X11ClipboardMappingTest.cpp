@@ -143,9 +143,22 @@ TEST(ClipboardMapping, OffersTheFirstItemsTypesUnderTheirMimeNames)
                                                       {{PasteboardType::utf8PlainText, "second item ignored"}}}));
     EXPECT_EQ(mime->data(u"text/plain;charset=utf-8"_s), QByteArray("héllo"));
     EXPECT_EQ(mime->text(), u"héllo"_s);
+    EXPECT_EQ(mime->data(u"text/plain"_s), QByteArray("héllo"));
     EXPECT_EQ(mime->data(u"text/html"_s), QByteArray("<i>x</i>"));
     EXPECT_EQ(mime->data(u"org.nspasteboard.source"_s), QByteArray("com.tessarine.app"));
     EXPECT_EQ(mime->data(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
+}
+
+TEST(ClipboardMapping, ServesAStoredTextFromItsOwnBytesWithoutConvertingThem)
+{
+    const QByteArray text(4 << 20, 'x');
+    std::unique_ptr<QMimeData> mime(mimeDataForItems({{{PasteboardType::utf8PlainText, text}}}));
+    // The very bytes stored: a large text is never decoded and encoded again while served.
+    for (const QString& format : {u"text/plain"_s, u"text/plain;charset=utf-8"_s}) {
+        SCOPED_TRACE(format.toStdString());
+        EXPECT_EQ(mime->data(format).constData(), text.constData());
+    }
+    EXPECT_TRUE(mime->hasText());
 }
 
 TEST(ClipboardMapping, ConsidersOnlyTheFirstTargetsOfAnOwnerOfferingTensOfThousands)
