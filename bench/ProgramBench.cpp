@@ -775,6 +775,7 @@ void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
         return;
     }
     std::vector<double> times;
+    std::vector<double> mainThreadMs;
     for (auto _ : state) {
         RunningProgram program(home);
         const auto start = std::chrono::steady_clock::now();
@@ -800,8 +801,15 @@ void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
         }
         state.SetIterationTime(elapsed());
         times.push_back(elapsed() * 1000);
+        // What the start cost the main thread, which the machine's load does not stretch.
+        if (const std::optional<double> run = mainThreadRunMs(program.pid()))
+            mainThreadMs.push_back(*run);
     }
     countMedian(state, times);
+    if (!mainThreadMs.empty()) {
+        std::sort(mainThreadMs.begin(), mainThreadMs.end());
+        state.counters["main_thread_cpu_ms"] = mainThreadMs[mainThreadMs.size() / 2];
+    }
     state.counters["file_MB"] = double(QFileInfo(home.databasePath()).size()) / (1024.0 * 1024.0);
     state.counters["load1"] = loadAverage();
 }

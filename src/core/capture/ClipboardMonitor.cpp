@@ -295,10 +295,19 @@ void ClipboardMonitor::startBackgroundCapture(CaptureJob job)
             this,
             [this, generation, outOfMemory, package = std::move(package)]() mutable {
                 --m_capturesInFlight;
+                // The large buffers are let go on the capture thread: giving hundreds of
+                // megabytes back to the system holds up the thread that frees them.
+                QList<QByteArray> large;
+                if (package && package->externalBlobData)
+                    large.append(*package->externalBlobData);
+                if (package && package->rawImageDataForOCR)
+                    large.append(*package->rawImageDataForOCR);
                 // Stopped meanwhile: the capture belongs to a watch that has ended.
-                if (generation != m_generation)
-                    return;
-                deliverCapture(std::move(package), outOfMemory);
+                if (generation == m_generation)
+                    deliverCapture(std::move(package), outOfMemory);
+                package.reset();
+                if (!large.isEmpty())
+                    m_capturePool.start([large = std::move(large)]() mutable { large.clear(); });
             },
             Qt::QueuedConnection);
     });
