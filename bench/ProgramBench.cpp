@@ -4,17 +4,20 @@
 // through the real clipboard until it is in the history; memory, CPU and wake-ups at rest
 // with 10,000 items, with a panel shown, 10 s after 50 full-HD screenshots were copied and once
 // their text is recognised; a 200 MB text copied with xclip into an empty history; a stored
-// 50 MB text pasted. Each benchmark also reports the machine's load (the one-minute average)
+// 50 MB text pasted; the main thread's CPU per text copy at 0, 10,000 and 100,000 items with the
+// panel hidden after one showing and with it shown. Each benchmark also reports the machine's load (the one-minute average)
 // as it ended.
 #include "BenchRunner.h"
 #include "app/windows/SingleInstance.h"
 #include "core/capture/ClipboardMonitor.h"
+#include "core/models/AppSettings.h"
 #include "core/models/ClipboardModels.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/ClipboardDatabase.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabasePool.h"
 #include "core/storage/PayloadPropertyList.h"
+#include "platform/desktop/QSettingsUserDefaults.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -163,13 +166,14 @@ public:
     QString home() const { return m_dir.path(); }
     QString dataFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral(".local/share/Tessarine")); }
     QString databasePath() const { return QDir(dataFolder()).filePath(QStringLiteral("tessarine.sqlite")); }
+    QString configFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral(".config")); }
 
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home());
         env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home()).filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home()).filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return env;
     }
@@ -919,15 +923,150 @@ BENCHMARK(BM_CopyToHistory)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
+/// A text item of the sized histories below.
+ClipboardItemRecord sizedHistoryText(int i, const QDateTime& at)
+{
+    const QString text = QStringLiteral("History item %1: the quick brown fox jumps over the lazy dog").arg(i);
+    ClipboardItemRecord record;
+    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.checksum = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    record.kind = ClipboardItemKind::text;
+    record.textPreview = text;
+    record.characterCount = text.size();
+    record.lineCount = 1;
+    record.byteCount = text.toUtf8().size();
+    record.createdAt = at;
+    record.lastUsedAt = at;
+    record.useCount = 1;
+    return record;
+}
+
+/// One home per size for the per-copy figures, kept across the shown and hidden runs: `items`
+/// text items written in batches (closer than a minute apart in a large history, so that all
+/// of them lie in the past), and a count limit of the history's size, so that a new copy at a
+/// large size also prunes one.
+BenchHome& sizedBenchHome(int items)
+{
+    static std::map<int, BenchHome*> homes;
+    BenchHome*& home = homes[items];
+    if (home)
+        return *home;
+    home = &BenchFixtures::keep(std::make_unique<BenchHome>(0));
+    {
+        BlobStore blobs(QDir(home->dataFolder()).filePath(QStringLiteral("Blobs")));
+        ClipboardDatabase database(home->databasePath(), blobs);
+        const qint64 spacing = std::min<qint64>(60, 50LL * 86'400 / std::max(1, items));
+        const QDateTime start =
+            QDateTime::currentDateTimeUtc().addSecs(-std::max<qint64>(10LL * 86'400, spacing * items));
+        constexpr int kBatch = 2'000;
+        for (int first = 0; first < items; first += kBatch) {
+            database.dbWriter().write([&](SQLite::Database& db) {
+                for (int i = first; i < std::min(items, first + kBatch); ++i)
+                    ClipboardItemTable::insert(db, sizedHistoryText(i, start.addSecs(i * spacing)));
+            });
+        }
+    }
+    AppSettings settings;
+    settings.maxHistoryCount = std::max(items, 2000);
+    QSettingsUserDefaults defaults(QDir(home->configFolder()).filePath(QStringLiteral("tessarine/tessarine.conf")));
+    AppSettings::save(settings, defaults);
+    return *home;
+}
+
+/// The main thread's CPU for one text copy, from the copy until the program has stored and
+/// listed it and gone quiet again, less what it spends meanwhile without a copy (the shown
+/// panel's own timers). Args: history size, whether the panel stays shown (otherwise it is
+/// shown once and hidden, as after a first use).
+void BM_MainThreadCpuPerCopy(benchmark::State& state)
+{
+    // After the row is in the file the pass still lists it; then the program rests.
+    constexpr int kSettleMs = 400;
+    constexpr int kIdleMs = 3000;
+    const int items = int(state.range(0));
+    const bool shown = state.range(1) != 0;
+    SelectionOwner owner;
+    Display display;
+    if (!owner.isOpen() || !display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    BenchHome& home = sizedBenchHome(items);
+    RunningProgram program(home);
+    if (shown) {
+        program.start();
+        if (!program.waitUntilReady(60000)) {
+            state.SkipWithError("the program did not become ready");
+            return;
+        }
+    } else if (!startHidden(program, display)) {
+        state.SkipWithError("the program did not become ready");
+        return;
+    }
+    HistoryProbe probe(home.databasePath());
+    owner.serveFor(1000);
+    const auto idleBefore = mainThreadRunMs(program.pid());
+    QElapsedTimer idle;
+    idle.start();
+    owner.serveFor(kIdleMs);
+    const auto idleAfter = mainThreadRunMs(program.pid());
+    if (!idleBefore || !idleAfter) {
+        state.SkipWithError("the program's schedstat could not be read");
+        return;
+    }
+    const double idleMsPerMs = (*idleAfter - *idleBefore) / double(idle.elapsed());
+    std::vector<double> cpu;
+    int copy = 0;
+    for (auto _ : state) {
+        const QByteArray text = QStringLiteral("Copied line %1 %2")
+                                    .arg(copy++)
+                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                                    .toUtf8();
+        const double before = mainThreadRunMs(program.pid()).value_or(0);
+        QElapsedTimer wall;
+        wall.start();
+        owner.copy({{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}, {"STRING", text}});
+        bool stored = false;
+        while (wall.elapsed() < 10000) {
+            owner.serve(1);
+            if (probe.newestText() == text.toStdString()) {
+                stored = true;
+                break;
+            }
+        }
+        if (!stored) {
+            state.SkipWithError("the copy did not reach the history");
+            break;
+        }
+        owner.serveFor(kSettleMs);
+        const double after = mainThreadRunMs(program.pid()).value_or(0);
+        const double ms = (after - before) - idleMsPerMs * double(wall.elapsed());
+        state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
+        cpu.push_back(ms);
+        // A user copies again a while later, not at once.
+        owner.serveFor(200);
+    }
+    countMedian(state, cpu);
+    state.counters["idle_main_thread_percent"] = idleMsPerMs * 100.0;
+    state.counters["load1"] = loadAverage();
+}
+BENCHMARK(BM_MainThreadCpuPerCopy)
+    ->ArgNames({"items", "shown"})
+    ->ArgsProduct({{0, 10'000, 100'000}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
 /// CPU, wake-ups and memory of the program over `seconds` while it does nothing.
 void measureRest(benchmark::State& state, qint64 pid, int seconds)
 {
     const auto before = cpuSeconds(pid);
     const auto switchesBefore = contextSwitches(pid);
+    const auto mainBefore = mainThreadRunMs(pid);
     const auto start = std::chrono::steady_clock::now();
     QThread::sleep(seconds);
     const auto after = cpuSeconds(pid);
     const auto switchesAfter = contextSwitches(pid);
+    const auto mainAfter = mainThreadRunMs(pid);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!before || !after) {
         state.SkipWithError("the program's /proc entries could not be read");
@@ -937,7 +1076,14 @@ void measureRest(benchmark::State& state, qint64 pid, int seconds)
     state.counters["cpu_percent"] = (*after - *before) / wall * 100.0;
     if (!switchesBefore.empty() && !switchesAfter.empty())
         state.counters["switches_per_s"] = double(switchesBetween(switchesBefore, switchesAfter)) / wall;
+    const QString mainThread = QString::number(pid);
+    if (switchesBefore.count(mainThread) && switchesAfter.count(mainThread))
+        state.counters["main_switches_per_s"] =
+            double(switchesAfter.at(mainThread) - switchesBefore.at(mainThread)) / wall;
+    if (mainBefore && mainAfter)
+        state.counters["main_cpu_percent"] = (*mainAfter - *mainBefore) / 1000.0 / wall * 100.0;
     countResidentMemory(state, pid);
+    state.counters["load1"] = loadAverage();
 }
 
 void BM_AtRest(benchmark::State& state)
@@ -957,7 +1103,7 @@ BENCHMARK(BM_AtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_PanelShownAtRest(benchmark::State& state)
 {
-    constexpr int kRestSeconds = 10;
+    constexpr int kRestSeconds = 20;
     RunningProgram program(fullBenchHome());
     program.start();
     // The readiness request shows the panel; it stays shown.
