@@ -260,8 +260,14 @@ void AppStore::startStatusTimer()
 bool AppStore::statusTimerNeeded() const
 {
     // Nothing that the tick refreshes is seen otherwise: the pause banner counts down only
-    // for a timed pause, and the trust and banner are shown by the panels.
-    return m_monitor->pausedUntilDate().has_value() || (m_panelController && m_panelController->isVisible())
+    // for a timed pause, and the trust is shown by the panels. A trust that cannot change
+    // (X11) is read when the panel opens, so a shown panel needs no tick. The cheap tests
+    // come first: asking whether a panel is shown costs X round trips.
+    if (m_monitor->pausedUntilDate().has_value())
+        return true;
+    if (!m_platform.keys->canTrustChange())
+        return false;
+    return (m_panelController && m_panelController->isVisible())
         || (m_stackPanelController && m_stackPanelController->isVisible());
 }
 

@@ -16,6 +16,10 @@ public:
     /// `promptIfNeeded` lets the system ask the user where it has such a prompt; X11 has none.
     virtual bool isTrusted(bool promptIfNeeded) = 0;
 
+    /// Whether the answer of isTrusted() can change while the program runs, so that it is
+    /// worth asking again now and then. False on X11: a display keeps its extensions.
+    virtual bool canTrustChange() const = 0;
+
     /// Releases modifier keys the user still holds, then posts a press and release of the
     /// paste shortcut to the focused window: Control+V, or Control+Shift+V into a terminal
     /// emulator. False when the keys could not be posted.

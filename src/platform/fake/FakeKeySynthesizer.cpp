@@ -22,9 +22,19 @@ void FakeKeySynthesizer::openSettingsLocation(const QString& url)
     m_openedLocations.append(url);
 }
 
+bool FakeKeySynthesizer::canTrustChange() const
+{
+    return !m_trustFixed;
+}
+
 void FakeKeySynthesizer::setTrusted(bool trusted)
 {
     m_trusted = trusted;
+}
+
+void FakeKeySynthesizer::setTrustFixed(bool fixed)
+{
+    m_trustFixed = fixed;
 }
 
 void FakeKeySynthesizer::setPostFails(bool fails)

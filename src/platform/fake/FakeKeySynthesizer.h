@@ -14,11 +14,15 @@ public:
     FakeKeySynthesizer() = default;
 
     bool isTrusted(bool promptIfNeeded) override;
+    /// True unless told otherwise: a test may change the trust at any time.
+    bool canTrustChange() const override;
     bool postPasteShortcut() override;
     void openSettingsLocation(const QString& url) override;
 
     /// Trusted unless told otherwise.
     void setTrusted(bool trusted);
+    /// Makes the trust fixed for the program's life, as on X11.
+    void setTrustFixed(bool fixed);
     /// Makes postPasteShortcut() fail, as a failed XTest event would.
     void setPostFails(bool fails);
     /// Runs inside postPasteShortcut(), to see what the desktop looked like then.
@@ -32,6 +36,7 @@ public:
 
 private:
     bool m_trusted = true;
+    bool m_trustFixed = false;
     bool m_postFails = false;
     int m_postCount = 0;
     int m_promptCount = 0;

@@ -106,6 +106,12 @@ bool X11KeySynthesizer::isTrusted(bool)
     return *m_hasXTest;
 }
 
+bool X11KeySynthesizer::canTrustChange() const
+{
+    // The server's extensions stay what they were when the connection was opened.
+    return false;
+}
+
 PasteKeys X11KeySynthesizer::pasteKeysForWindowClass(QStringView windowClass)
 {
     const QString lower = windowClass.toString().toLower();

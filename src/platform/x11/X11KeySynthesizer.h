@@ -31,6 +31,7 @@ public:
     explicit X11KeySynthesizer(QClipboard* clipboard = nullptr);
 
     bool isTrusted(bool promptIfNeeded) override;
+    bool canTrustChange() const override;
     bool postPasteShortcut() override;
     void openSettingsLocation(const QString& url) override;
 

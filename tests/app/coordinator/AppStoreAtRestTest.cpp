@@ -69,5 +69,27 @@ TEST_F(AppStoreAtRest, TheStatusTimerRunsWhileAPanelIsShown)
     EXPECT_TRUE(store().isStatusTimerRunning());
 }
 
+// On X11 the trust cannot change while the program runs: it is read when the panel opens, and
+// a shown panel is left asleep.
+TEST_F(AppStoreAtRest, AShownPanelRunsNoStatusTimerWhereTheTrustCannotChange)
+{
+    m_fake.keys().setTrustFixed(true);
+    attachWindows();
+    m_fake.keys().setTrusted(false);
+    store().toggleMainPanel();
+    ASSERT_TRUE(m_panel.isVisible());
+    EXPECT_FALSE(store().isAccessibilityGranted()) << "read as the panel opens";
+    EXPECT_FALSE(store().isStatusTimerRunning());
+    store().togglePasteStackMode();
+    ASSERT_TRUE(m_stackPanel.isVisible());
+    EXPECT_FALSE(store().isStatusTimerRunning());
+
+    // A timed pause still counts down in the banner.
+    store().pauseCapture(15);
+    EXPECT_TRUE(store().isStatusTimerRunning());
+    store().resumeCapture();
+    EXPECT_FALSE(store().isStatusTimerRunning());
+}
+
 }  // namespace
 }  // namespace tessarine

@@ -18,6 +18,7 @@ TEST(X11KeySynthesizer, TrustedWhereTheServerOffersXTest)
     EXPECT_TRUE(keys.isTrusted(false));
     EXPECT_TRUE(keys.isTrusted(true));
     EXPECT_TRUE(DirectPasteService::isAccessibilityTrusted(keys, false));
+    EXPECT_FALSE(keys.canTrustChange()) << "a display keeps its extensions";
 }
 
 struct WindowClassCase {
