@@ -6,14 +6,15 @@
 namespace tessarine {
 
 DeferredRefresh::DeferredRefresh(QWidget& view, std::function<void()> refresh)
-    : QObject(&view), m_refresh(std::move(refresh))
+    : QObject(&view), m_view(view), m_refresh(std::move(refresh))
 {
     view.installEventFilter(this);
 }
 
 void DeferredRefresh::request()
 {
-    if (m_putAway) {
+    // A window built at start and never opened is as unseen as one put away.
+    if (!m_view.isVisible()) {
         m_pending = true;
         return;
     }
@@ -23,14 +24,9 @@ void DeferredRefresh::request()
 
 bool DeferredRefresh::eventFilter(QObject* watched, QEvent* event)
 {
-    // A view is told of its window's hiding and showing as of its own.
-    if (event->type() == QEvent::Hide) {
-        m_putAway = true;
-    } else if (event->type() == QEvent::Show) {
-        m_putAway = false;
-        if (m_pending)
-            request();
-    }
+    // A view is told of its window's showing as of its own.
+    if (event->type() == QEvent::Show && m_pending)
+        request();
     return QObject::eventFilter(watched, event);
 }
 
