@@ -24,19 +24,17 @@ CaptureRecord CaptureRecorder::record(const ExtractedClipboardPackage& package, 
 {
     CaptureRecord record;
     try {
-        record.stored = m_database.upsertCapturedPackage(package);
+        // The pruning that follows every capture is written with it: one write to the file.
+        ClipboardDatabase::CaptureOutcome outcome = m_database.upsertCapturedPackageAndPrune(
+            package, clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
+        record.stored = std::move(outcome.stored);
+        if (outcome.pruned) {
+            record.pruned = outcome.pruned->deleted;
+            record.prunedUpTo = outcome.pruned->deletedUpTo;
+        }
     } catch (const StorageError& error) {
         record.error = QString::fromUtf8(error.what());
         record.failureKind = storageFailureKind(error);
-        return record;
-    }
-    try {
-        const ClipboardDatabase::PruneOutcome outcome = m_database.pruneHistoryReporting(
-            clampedToInt(settings.maxHistoryCount), clampedToInt(settings.retentionDays));
-        record.pruned = outcome.deleted;
-        record.prunedUpTo = outcome.deletedUpTo;
-    } catch (const StorageError& error) {
-        qCDebug(tessarineStore, "Pruning the history failed, ignored: %s", error.what());
     }
     return record;
 }

@@ -1,5 +1,6 @@
 #include "core/storage/ClipboardDatabase.h"
 
+#include "core/Logging.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/CharacterPairs.h"
 #include "core/storage/ClipboardItemTable.h"
@@ -167,34 +168,73 @@ UpsertResult ClipboardDatabase::upsertCapturedPackage(const ExtractedClipboardPa
         m_blobStore.write(*package.externalBlobData, *captured.externalBlobKey);
 
     const QDateTime current = now();
-    return m_dbWriter->write([&](SQLite::Database& db) {
-        if (captured.pinboardID == PinboardRecord::credentialsPinboardID)
-            PinboardTable::ensureCredentialsPinboard(db, current);
+    return m_dbWriter->write([&](SQLite::Database& db) { return upsertIn(db, captured, current); });
+}
 
-        std::optional<ClipboardItemRecord> stored = ClipboardItemTable::fetchByChecksum(db, captured.checksum);
-        if (!stored) {
-            ClipboardItemRecord inserted = captured;
-            inserted.lastUsedAt = current;
-            ClipboardItemTable::insert(db, inserted);
-            return UpsertResult{std::move(inserted), true};
-        }
+ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPrune(
+    const ExtractedClipboardPackage& package, int maxItems, int retentionDays)
+{
+    const ClipboardItemRecord& captured = package.record;
+    if (package.externalBlobData && captured.externalBlobKey)
+        m_blobStore.write(*package.externalBlobData, *captured.externalBlobKey);
 
-        ClipboardItemRecord refreshed = std::move(*stored);
-        refreshed.lastUsedAt = current;
-        refreshed.useCount += 1;
-        if (!refreshed.sourceBundleID) {
-            refreshed.sourceBundleID = captured.sourceBundleID;
-            refreshed.sourceAppName = captured.sourceAppName;
+    const QDateTime current = now();
+    const QDateTime cutoff = pruneCutoff(retentionDays);
+    struct Written {
+        CaptureOutcome outcome;
+        std::vector<std::string> keptKeys;
+    };
+    // One transaction, so the file is written once per copy. A failing pruning is undone to
+    // its savepoint, leaving the item stored, as when it ran on its own.
+    Written written = m_dbWriter->write([&](SQLite::Database& db) {
+        Written result{CaptureOutcome{upsertIn(db, captured, current), std::nullopt}, {}};
+        db.exec("SAVEPOINT pruneAfterCapture");
+        try {
+            PruneWork work = pruneIn(db, cutoff, maxItems);
+            db.exec("RELEASE pruneAfterCapture");
+            result.outcome.pruned = work.pruned;
+            result.keptKeys = std::move(work.keptKeys);
+        } catch (const std::runtime_error& error) {
+            qCDebug(tessarineStore, "Pruning after a capture failed, undone: %s", error.what());
+            db.exec("ROLLBACK TO pruneAfterCapture");
+            db.exec("RELEASE pruneAfterCapture");
         }
-        if (captured.pinboardID && !refreshed.pinboardID) {
-            refreshed.pinboardID = captured.pinboardID;
-            refreshed.isPinned = true;
-        }
-        if (captured.isSensitive)
-            refreshed.isSensitive = true;
-        ClipboardItemTable::update(db, refreshed);
-        return UpsertResult{std::move(refreshed), false};
+        return result;
     });
+    if (written.outcome.pruned && written.outcome.pruned->deleted > 0)
+        m_blobStore.garbageCollectKeepingUtf8(std::move(written.keptKeys));
+    return std::move(written.outcome);
+}
+
+UpsertResult ClipboardDatabase::upsertIn(SQLite::Database& db, const ClipboardItemRecord& captured,
+                                         const QDateTime& current)
+{
+    if (captured.pinboardID == PinboardRecord::credentialsPinboardID)
+        PinboardTable::ensureCredentialsPinboard(db, current);
+
+    std::optional<ClipboardItemRecord> stored = ClipboardItemTable::fetchByChecksum(db, captured.checksum);
+    if (!stored) {
+        ClipboardItemRecord inserted = captured;
+        inserted.lastUsedAt = current;
+        ClipboardItemTable::insert(db, inserted);
+        return UpsertResult{std::move(inserted), true};
+    }
+
+    ClipboardItemRecord refreshed = std::move(*stored);
+    refreshed.lastUsedAt = current;
+    refreshed.useCount += 1;
+    if (!refreshed.sourceBundleID) {
+        refreshed.sourceBundleID = captured.sourceBundleID;
+        refreshed.sourceAppName = captured.sourceAppName;
+    }
+    if (captured.pinboardID && !refreshed.pinboardID) {
+        refreshed.pinboardID = captured.pinboardID;
+        refreshed.isPinned = true;
+    }
+    if (captured.isSensitive)
+        refreshed.isSensitive = true;
+    ClipboardItemTable::update(db, refreshed);
+    return UpsertResult{std::move(refreshed), false};
 }
 
 namespace {
@@ -392,7 +432,7 @@ std::optional<ClipboardItemRecord> ClipboardDatabase::fetchItem(const QString& i
     return m_dbWriter->read([&](SQLite::Database& db) { return ClipboardItemTable::fetchByID(db, itemID); });
 }
 
-ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneHistoryReporting(int maxItems, int retentionDays)
+QDateTime ClipboardDatabase::pruneCutoff(int retentionDays) const
 {
     // Calendar days in the user's zone, so a daylight-saving change does not shift the cut-off.
     // Day arithmetic on the date alone: QDateTime misorders instants thousands of years back.
@@ -405,47 +445,51 @@ ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneHistoryReporting(int max
         if (candidate.isValid() && candidate > cutoff)
             cutoff = candidate;
     }
+    return cutoff;
+}
 
-    struct Outcome {
-        PruneOutcome pruned;
-        std::vector<std::string> keptKeys;
-    };
-    Outcome outcome = m_dbWriter->write([&](SQLite::Database& db) {
-        Outcome result;
-        PruneOutcome& pruned = result.pruned;
-        // Both rules walk the unpinned items' last-use index: the age rule from the oldest up
-        // to the cut-off, the count rule over just the surplus. The outcome is that of deleting
-        // every candidate used before the cut-off, then all but the maxItems most recent.
-        SQLite::Statement byAge(db, StorageSql::pruneByAgeIndexed);
-        SqlValues::bind(byAge, 1, cutoff);
-        pruned.deleted = byAge.exec();
-        if (pruned.deleted > 0)
-            pruned.deletedUpTo = cutoff;
-        if (maxItems > 0) {
-            const qint64 surplus = itemCounts(db).unpinned - maxItems;
-            if (surplus > 0) {
-                // The newest last use among the surplus is the same whichever of equally
-                // used items the deletion takes.
-                SQLite::Statement newest(db, StorageSql::newestLastUseOfOldestUnpinned);
-                SqlValues::bind(newest, 1, surplus);
-                if (newest.executeStep() && !newest.getColumn(0).isNull()) {
-                    const std::optional<QDateTime> upTo = StoredDate::fromText(newest.getColumn(0).getString());
-                    if (upTo && (!pruned.deletedUpTo || *upTo > *pruned.deletedUpTo))
-                        pruned.deletedUpTo = upTo;
-                    else if (!upTo)
-                        pruned.deletedUpTo = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
-                }
-                SQLite::Statement oldest(db, StorageSql::pruneOldestUnpinned);
-                SqlValues::bind(oldest, 1, surplus);
-                pruned.deleted += oldest.exec();
+ClipboardDatabase::PruneWork ClipboardDatabase::pruneIn(SQLite::Database& db, const QDateTime& cutoff, int maxItems)
+{
+    PruneWork result;
+    PruneOutcome& pruned = result.pruned;
+    // Both rules walk the unpinned items' last-use index: the age rule from the oldest up
+    // to the cut-off, the count rule over just the surplus. The outcome is that of deleting
+    // every candidate used before the cut-off, then all but the maxItems most recent.
+    SQLite::Statement byAge(db, StorageSql::pruneByAgeIndexed);
+    SqlValues::bind(byAge, 1, cutoff);
+    pruned.deleted = byAge.exec();
+    if (pruned.deleted > 0)
+        pruned.deletedUpTo = cutoff;
+    if (maxItems > 0) {
+        const qint64 surplus = itemCounts(db).unpinned - maxItems;
+        if (surplus > 0) {
+            // The newest last use among the surplus is the same whichever of equally
+            // used items the deletion takes.
+            SQLite::Statement newest(db, StorageSql::newestLastUseOfOldestUnpinned);
+            SqlValues::bind(newest, 1, surplus);
+            if (newest.executeStep() && !newest.getColumn(0).isNull()) {
+                const std::optional<QDateTime> upTo = StoredDate::fromText(newest.getColumn(0).getString());
+                if (upTo && (!pruned.deletedUpTo || *upTo > *pruned.deletedUpTo))
+                    pruned.deletedUpTo = upTo;
+                else if (!upTo)
+                    pruned.deletedUpTo = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
             }
+            SQLite::Statement oldest(db, StorageSql::pruneOldestUnpinned);
+            SqlValues::bind(oldest, 1, surplus);
+            pruned.deleted += oldest.exec();
         }
-        if (pruned.deleted > 0)
-            result.keptKeys = referencedBlobKeys(db);
-        else
-            pruned.deletedUpTo.reset();
-        return result;
-    });
+    }
+    if (pruned.deleted > 0)
+        result.keptKeys = referencedBlobKeys(db);
+    else
+        pruned.deletedUpTo.reset();
+    return result;
+}
+
+ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneHistoryReporting(int maxItems, int retentionDays)
+{
+    const QDateTime cutoff = pruneCutoff(retentionDays);
+    PruneWork outcome = m_dbWriter->write([&](SQLite::Database& db) { return pruneIn(db, cutoff, maxItems); });
     if (outcome.pruned.deleted > 0)
         m_blobStore.garbageCollectKeepingUtf8(std::move(outcome.keptKeys));
     return outcome.pruned;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace SQLite {
 class Database;
@@ -112,16 +114,36 @@ public:
         int deleted = 0;
         /// No deleted item was used later than this; none when nothing was deleted.
         std::optional<QDateTime> deletedUpTo;
+        bool operator==(const PruneOutcome&) const = default;
     };
     /// The same pruning, also telling how recent the deleted items were, so that a list of
     /// newer items is known to be untouched.
     PruneOutcome pruneHistoryReporting(int maxItems, int retentionDays);
+    /// What a capture stored and what the pruning after it did.
+    struct CaptureOutcome {
+        UpsertResult stored;
+        /// None when the pruning failed; it was undone and the item stays stored.
+        std::optional<PruneOutcome> pruned;
+    };
+    /// upsertCapturedPackage() and then pruneHistoryReporting(), written to the file together.
+    /// Throws as upsertCapturedPackage() does; a failing pruning alone throws nothing.
+    CaptureOutcome upsertCapturedPackageAndPrune(const ExtractedClipboardPackage& package, int maxItems,
+                                                 int retentionDays);
     /// The stored item with this identifier; none when there is none.
     std::optional<ClipboardItemRecord> fetchItem(const QString& itemID);
     StorageStats fetchStorageStats();
 
 private:
+    struct PruneWork {
+        PruneOutcome pruned;
+        /// The blob keys rows still refer to, read when the pruning deleted rows.
+        std::vector<std::string> keptKeys;
+    };
     QDateTime now() const;
+    /// Items used before this go by the age rule.
+    QDateTime pruneCutoff(int retentionDays) const;
+    static UpsertResult upsertIn(SQLite::Database& db, const ClipboardItemRecord& captured, const QDateTime& current);
+    static PruneWork pruneIn(SQLite::Database& db, const QDateTime& cutoff, int maxItems);
     static SearchQuery::Access accessFor(SQLite::Database& db, const SearchQuery& search);
 
     std::optional<QString> m_databaseFileURL;

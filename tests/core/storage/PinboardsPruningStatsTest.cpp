@@ -221,6 +221,50 @@ TEST_F(PinboardsPruningStatsTest, PruningThatDeletesCollectsEveryUnreferencedBlo
     EXPECT_FALSE(QFileInfo::exists(blobs().fileURL(u"orphan"_s)));
 }
 
+// A capture and the pruning after it are written together; the outcome is that of the two
+// calls one after the other.
+TEST_F(PinboardsPruningStatsTest, ACaptureAndItsPruningTogetherMatchTheTwoCallsInTurn)
+{
+    const QString mine = db().createPinboard(u"Mine"_s, u"#000000"_s).id;
+    addUsedAt(u"filed"_s, m_now.addDays(-1000), [&](auto& r) { r.pinboardID = mine; });
+    addUsedAt(u"stale"_s, m_now.addDays(-91));
+    addUsedAt(u"oldest recent"_s, m_now.addSecs(-300));
+    addUsedAt(u"newer recent"_s, m_now.addSecs(-200));
+    addUsedAt(u"newest recent"_s, m_now.addSecs(-100));
+
+    const ClipboardDatabase::CaptureOutcome outcome =
+        db().upsertCapturedPackageAndPrune(package(textRecord(u"copied now"_s, m_now)), 3, 90);
+    EXPECT_TRUE(outcome.stored.wasInsertedNew);
+    EXPECT_EQ(outcome.stored.item.textPreview, u"copied now"_s);
+    ASSERT_TRUE(outcome.pruned.has_value());
+    EXPECT_EQ(outcome.pruned->deleted, 2) << "the stale item by age, the oldest recent one by count";
+    EXPECT_EQ(outcome.pruned->deletedUpTo, m_now.addSecs(-300));
+    EXPECT_EQ(rowCount(), 4);
+    EXPECT_TRUE(item(outcome.stored.item.id));
+
+    const ClipboardDatabase::CaptureOutcome again =
+        db().upsertCapturedPackageAndPrune(package(textRecord(u"copied now"_s, m_now)), 3, 90);
+    EXPECT_FALSE(again.stored.wasInsertedNew);
+    EXPECT_EQ(again.stored.item.useCount, 2);
+    ASSERT_TRUE(again.pruned.has_value());
+    EXPECT_EQ(again.pruned->deleted, 0);
+    EXPECT_EQ(again.pruned->deletedUpTo, std::nullopt);
+}
+
+TEST_F(PinboardsPruningStatsTest, APruningThatFailsAfterACaptureIsUndoneAndTheItemStays)
+{
+    addUsedAt(u"stale"_s, m_now.addDays(-91));
+    db().dbWriter().write([](SQLite::Database& c) {
+        c.exec("CREATE TEMP TRIGGER refuseDeletes BEFORE DELETE ON main.clipboard_items "
+               "BEGIN SELECT RAISE(ABORT, 'deletes refused'); END");
+    });
+    ClipboardDatabase::CaptureOutcome outcome;
+    ASSERT_NO_THROW(outcome = db().upsertCapturedPackageAndPrune(package(textRecord(u"kept"_s, m_now)), 0, 90));
+    EXPECT_EQ(outcome.pruned, std::nullopt);
+    EXPECT_TRUE(item(outcome.stored.item.id)) << "the item is stored although its pruning failed";
+    EXPECT_EQ(rowCount(), 2) << "nothing of the failed pruning stays";
+}
+
 TEST_F(PinboardsPruningStatsTest, CutOffCountsCalendarDaysInTheUsersTimeZone)
 {
     TimeZoneOverride berlin("Europe/Berlin");
