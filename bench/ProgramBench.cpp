@@ -284,6 +284,20 @@ std::map<QString, qint64> contextSwitches(qint64 pid)
     return switches;
 }
 
+/// Times the main thread of process `pid` went to sleep and was woken again so far (its
+/// voluntary context switches; a preemption by other work on a loaded machine is no wake-up).
+std::optional<qint64> mainThreadWakeUps(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return std::nullopt;
+}
+
 /// Context switches between two readings; a thread that ended in between is not counted.
 qint64 switchesBetween(const std::map<QString, qint64>& before, const std::map<QString, qint64>& after)
 {
@@ -1062,11 +1076,13 @@ void measureRest(benchmark::State& state, qint64 pid, int seconds)
     const auto before = cpuSeconds(pid);
     const auto switchesBefore = contextSwitches(pid);
     const auto mainBefore = mainThreadRunMs(pid);
+    const auto wakeUpsBefore = mainThreadWakeUps(pid);
     const auto start = std::chrono::steady_clock::now();
     QThread::sleep(seconds);
     const auto after = cpuSeconds(pid);
     const auto switchesAfter = contextSwitches(pid);
     const auto mainAfter = mainThreadRunMs(pid);
+    const auto wakeUpsAfter = mainThreadWakeUps(pid);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!before || !after) {
         state.SkipWithError("the program's /proc entries could not be read");
@@ -1083,6 +1099,8 @@ void measureRest(benchmark::State& state, qint64 pid, int seconds)
     if (mainBefore && mainAfter)
         state.counters["main_cpu_percent"] = (*mainAfter - *mainBefore) / 1000.0 / wall * 100.0;
     countResidentMemory(state, pid);
+    if (wakeUpsBefore && wakeUpsAfter)
+        state.counters["main_wakeups_per_s"] = double(*wakeUpsAfter - *wakeUpsBefore) / wall;
     state.counters["load1"] = loadAverage();
 }
 
