@@ -245,7 +245,8 @@ TEST_F(PinboardsPruningStatsTest, ACaptureAndItsPruningTogetherMatchTheTwoCallsI
     const ClipboardDatabase::CaptureOutcome again =
         db().upsertCapturedPackageAndPrune(package(textRecord(u"copied now"_s, m_now)), 3, 90);
     EXPECT_FALSE(again.stored.wasInsertedNew);
-    EXPECT_EQ(again.stored.item.useCount, 2);
+    EXPECT_EQ(again.stored.item.useCount, outcome.stored.item.useCount + 1);
+    EXPECT_EQ(again.stored.item.id, outcome.stored.item.id);
     ASSERT_TRUE(again.pruned.has_value());
     EXPECT_EQ(again.pruned->deleted, 0);
     EXPECT_EQ(again.pruned->deletedUpTo, std::nullopt);

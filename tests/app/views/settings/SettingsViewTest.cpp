@@ -408,6 +408,10 @@ TEST_F(Settings, TheStatusRowsFollowTheCoordinator)
     QWidget& accessibility = child<QWidget>(QStringLiteral("accessibilityRow"));
     QWidget& pasteboard = child<QWidget>(QStringLiteral("pasteboardRow"));
     auto symbolOf = [](QWidget& row) { return row.findChildren<QLabel*>().first()->property("symbolName").toString(); };
+    // A window never opened yet shows the latest state when it first opens.
+    store().setPasteboardPermissionStatus(PasteboardPermissionStatus::denied);
+    showView();
+    EXPECT_EQ(symbolOf(pasteboard), QStringLiteral("xmark.octagon.fill"));
     store().setIsAccessibilityGranted(true);
     EXPECT_EQ(symbolOf(accessibility), QStringLiteral("checkmark.seal.fill"));
     EXPECT_TRUE(accessibility.findChildren<QPushButton*>().isEmpty());
