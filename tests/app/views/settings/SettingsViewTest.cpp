@@ -320,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(All, SettingsPicker,
 
 TEST_F(Settings, PruningNowDeletesWhatIsOutOfTheLimitsAndReloads)
 {
+    showView();
     copyText(QStringLiteral("old"));
     fake().clock().advance(10 * 24 * 3600);
     copyText(QStringLiteral("new"));
