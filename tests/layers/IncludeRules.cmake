@@ -26,11 +26,11 @@ layer_rule(platform/fake/ "^(X11|xcb)/|^xcb[a-z_-]*\\.h$|^platform/(x11|desktop)
 layer_rule(app/coordinator/ "^app/(views|windows)/" "" "the coordinator publishes state and knows no view or window")
 
 # app/views: rooms on floors, each standing only on the rooms below it:
-#   theme (1); donation, stack (2); history, settings (3); inspector (4); panel (5).
-layer_rule(app/views/theme/ "^app/views/(donation|stack|history|settings|inspector|panel)/" "" "the theme stands under every room")
-layer_rule(app/views/donation/ "^app/views/(stack|history|settings|inspector|panel)/" "" "the donation views stand on the theme alone")
-layer_rule(app/views/stack/ "^app/views/(donation|history|settings|inspector|panel)/" "" "the paste-stack overlay stands on the theme alone")
-layer_rule(app/views/history/ "^app/views/(stack|settings|inspector|panel)/" "" "the history views stand on the theme and the donation views")
-layer_rule(app/views/settings/ "^app/views/(stack|history|inspector|panel)/" "" "the settings views stand on the theme and the donation views")
-layer_rule(app/views/inspector/ "^app/views/(stack|settings|panel)/" "" "the inspector stands on the history views below it")
-layer_rule(app/views/panel/ "^app/views/(stack|settings)/" "" "the panel composes history and inspector; the paste stack and settings have windows of their own")
+#   theme (1); donation, stack (2); history, settings (3); detail (4); panel (5).
+layer_rule(app/views/theme/ "^app/views/(donation|stack|history|settings|detail|panel)/" "" "the theme stands under every room")
+layer_rule(app/views/donation/ "^app/views/(stack|history|settings|detail|panel)/" "" "the donation views stand on the theme alone")
+layer_rule(app/views/stack/ "^app/views/(donation|history|settings|detail|panel)/" "" "the paste-stack overlay stands on the theme alone")
+layer_rule(app/views/history/ "^app/views/(stack|settings|detail|panel)/" "" "the history views stand on the theme and the donation views")
+layer_rule(app/views/settings/ "^app/views/(stack|history|detail|panel)/" "" "the settings views stand on the theme and the donation views")
+layer_rule(app/views/detail/ "^app/views/(stack|settings|panel)/" "" "the item detail stands on the history views below it")
+layer_rule(app/views/panel/ "^app/views/(stack|settings)/" "" "the panel composes history and the item detail; the paste stack and settings have windows of their own")

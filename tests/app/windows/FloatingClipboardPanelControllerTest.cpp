@@ -6,7 +6,7 @@
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
 #include "app/views/panel/SplitInspectorLayoutView.h"
-#include "app/views/inspector/SelectableText.h"
+#include "app/views/detail/SelectableText.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/PasteStackPanelController.h"

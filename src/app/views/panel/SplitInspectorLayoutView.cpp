@@ -3,7 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "core/platform/Platform.h"
 #include "app/views/theme/Appearance.h"
-#include "app/views/inspector/ItemDetailView.h"
+#include "app/views/detail/ItemDetailView.h"
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
 #include "app/views/history/HistoryRowDelegate.h"

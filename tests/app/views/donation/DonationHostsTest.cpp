@@ -1,7 +1,7 @@
 #include "app/views/donation/BottomDeckDonationCardView.h"
 #include "app/coordinator/SettingsServices.h"
 #include "app/views/history/BottomDeckLayoutView.h"
-#include "app/views/inspector/ItemDetailView.h"
+#include "app/views/detail/ItemDetailView.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
 #include "app/views/donation/DonationButton.h"
 #include "app/views/donation/DonationSymbolLabel.h"

@@ -1,4 +1,4 @@
-#include "app/views/inspector/KindChip.h"
+#include "app/views/detail/KindChip.h"
 
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/ListLayoutStyle.h"

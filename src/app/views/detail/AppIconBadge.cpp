@@ -1,4 +1,4 @@
-#include "app/views/inspector/AppIconBadge.h"
+#include "app/views/detail/AppIconBadge.h"
 
 #include "app/views/history/HistoryRowDelegate.h"
 #include "app/views/theme/Appearance.h"

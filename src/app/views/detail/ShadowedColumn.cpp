@@ -1,6 +1,6 @@
-#include "app/views/inspector/ShadowedColumn.h"
+#include "app/views/detail/ShadowedColumn.h"
 
-#include "app/views/inspector/InspectorCard.h"
+#include "app/views/detail/DetailCard.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/VeskChrome.h"
@@ -14,7 +14,7 @@ void ShadowedColumn::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme current = Appearance::shared().colorScheme();
-    for (InspectorCard* card : findChildren<InspectorCard*>()) {
+    for (DetailCard* card : findChildren<DetailCard*>()) {
         const QColor colour = card->shadowColour(current);
         if (colour.alpha() == 0 || !card->isVisible())
             continue;

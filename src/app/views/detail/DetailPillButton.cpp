@@ -1,4 +1,4 @@
-#include "app/views/inspector/InspectorPillButton.h"
+#include "app/views/detail/DetailPillButton.h"
 
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/ListLayoutStyle.h"
@@ -14,7 +14,7 @@
 
 namespace tessarine {
 
-InspectorPillButton::InspectorPillButton(Style style, const QString& symbol, const QString& text, QWidget* parent)
+DetailPillButton::DetailPillButton(Style style, const QString& symbol, const QString& text, QWidget* parent)
     : QAbstractButton(parent), m_style(style), m_symbol(symbol)
 {
     setText(text);
@@ -31,12 +31,12 @@ InspectorPillButton::InspectorPillButton(Style style, const QString& symbol, con
     }
 }
 
-QFont InspectorPillButton::labelFont() const
+QFont DetailPillButton::labelFont() const
 {
     return ListLayoutStyle::font(11.5, m_style == Style::prominent ? QFont::DemiBold : QFont::Medium);
 }
 
-QSize InspectorPillButton::sizeHint() const
+QSize DetailPillButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     const qreal padX = m_style == Style::prominent ? 11 : 9;
@@ -45,7 +45,7 @@ QSize InspectorPillButton::sizeHint() const
                  int(std::ceil(metrics.height() + 10)));
 }
 
-void InspectorPillButton::paintEvent(QPaintEvent*)
+void DetailPillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

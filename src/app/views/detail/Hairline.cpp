@@ -1,4 +1,4 @@
-#include "app/views/inspector/Hairline.h"
+#include "app/views/detail/Hairline.h"
 
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/VeskTheme.h"

@@ -1,11 +1,11 @@
 #include "app/views/history/DesktopFileIcons.h"
-#include "app/views/inspector/ItemDetailView.h"
-#include "app/views/inspector/FileManagerReveal.h"
-#include "app/views/inspector/DetailBodies.h"
-#include "app/views/inspector/AppIconBadge.h"
-#include "app/views/inspector/KindChip.h"
-#include "app/views/inspector/SelectableText.h"
-#include "app/views/inspector/SymbolLabel.h"
+#include "app/views/detail/ItemDetailView.h"
+#include "app/views/detail/FileManagerReveal.h"
+#include "app/views/detail/DetailBodies.h"
+#include "app/views/detail/AppIconBadge.h"
+#include "app/views/detail/KindChip.h"
+#include "app/views/detail/SelectableText.h"
+#include "app/views/detail/SymbolLabel.h"
 #include "app/views/ListLayoutFixture.h"
 
 #include <QDesktopServices>

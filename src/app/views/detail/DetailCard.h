@@ -12,7 +12,7 @@ namespace tessarine {
 
 /// A rounded card: fill, optional inner border, its content laid out inside. Its drop
 /// shadow falls outside its own rectangle, so the ShadowedColumn it sits in paints it.
-class InspectorCard final : public QWidget {
+class DetailCard final : public QWidget {
     Q_OBJECT
 public:
     struct Look {
@@ -30,7 +30,7 @@ public:
         std::optional<QColor> edgeColour{};
         qreal edgeWidth = 1;
     };
-    explicit InspectorCard(Look look, QWidget* parent = nullptr);
+    explicit DetailCard(Look look, QWidget* parent = nullptr);
     const Look& look() const { return m_look; }
     /// The shadow colour in `scheme`; fully clear for none.
     QColor shadowColour(ColorScheme scheme) const;

@@ -6,11 +6,11 @@ namespace tessarine {
 
 /// The inspector header's buttons: a symbol and a label on a rounded rectangle,
 /// either quiet (elevated fill, hairline) or prominent (brand gradient, white label).
-class InspectorPillButton final : public QAbstractButton {
+class DetailPillButton final : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Style { quiet, prominent };
-    InspectorPillButton(Style style, const QString& symbol, const QString& text, QWidget* parent = nullptr);
+    DetailPillButton(Style style, const QString& symbol, const QString& text, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

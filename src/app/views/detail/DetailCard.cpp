@@ -1,4 +1,4 @@
-#include "app/views/inspector/InspectorCard.h"
+#include "app/views/detail/DetailCard.h"
 
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/ListLayoutStyle.h"
@@ -8,9 +8,9 @@
 
 namespace tessarine {
 
-InspectorCard::InspectorCard(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look)) {}
+DetailCard::DetailCard(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look)) {}
 
-QColor InspectorCard::shadowColour(ColorScheme scheme) const
+QColor DetailCard::shadowColour(ColorScheme scheme) const
 {
     const qreal opacity = scheme == ColorScheme::dark ? m_look.shadowDark : m_look.shadowLight;
     if (opacity <= 0 || m_look.shadowBlur <= 0)
@@ -18,7 +18,7 @@ QColor InspectorCard::shadowColour(ColorScheme scheme) const
     return VeskTheme::withOpacity(m_look.shadowColour.value_or(QColor(Qt::black)), opacity);
 }
 
-void InspectorCard::paintEvent(QPaintEvent*)
+void DetailCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

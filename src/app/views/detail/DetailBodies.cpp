@@ -1,15 +1,15 @@
-#include "app/views/inspector/DetailBodies.h"
+#include "app/views/detail/DetailBodies.h"
 
 #include "app/coordinator/AppStore.h"
 #include "core/platform/Platform.h"
 #include "app/views/history/DesktopFileIcons.h"
-#include "app/views/inspector/FileManagerReveal.h"
-#include "app/views/inspector/Hairline.h"
-#include "app/views/inspector/InspectorCard.h"
-#include "app/views/inspector/SelectableText.h"
-#include "app/views/inspector/ShadowedColumn.h"
-#include "app/views/inspector/SymbolLabel.h"
-#include "app/views/inspector/ThumbnailPreview.h"
+#include "app/views/detail/FileManagerReveal.h"
+#include "app/views/detail/Hairline.h"
+#include "app/views/detail/DetailCard.h"
+#include "app/views/detail/SelectableText.h"
+#include "app/views/detail/ShadowedColumn.h"
+#include "app/views/detail/SymbolLabel.h"
+#include "app/views/detail/ThumbnailPreview.h"
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"
@@ -85,7 +85,7 @@ QWidget* imageBody(const ClipboardItemRecord& item, Context& context, QWidget* p
     QVBoxLayout* layout = column(content, 14);
     const QImage thumbnail = context.thumbnails.image(item.id);
     if (!thumbnail.isNull()) {
-        auto* card = new InspectorCard({12, {}, true, 0.25, 0.05, 8, 3}, content);
+        auto* card = new DetailCard({12, {}, true, 0.25, 0.05, 8, 3}, content);
         card->setObjectName(QStringLiteral("inspectorPreviewCard"));
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(12, 12, 12, 12);
@@ -114,7 +114,7 @@ QWidget* imageBody(const ClipboardItemRecord& item, Context& context, QWidget* p
         auto* panel = new QVBoxLayout;
         panel->setSpacing(8);
         panel->addLayout(headerRow);
-        auto* card = new InspectorCard({10, {}, true}, content);
+        auto* card = new DetailCard({10, {}, true}, content);
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(12, 12, 12, 12);
         auto* body = new SelectableText(text, font(12.5), VeskTheme::primaryLabel(context.scheme), 3, card);
@@ -136,7 +136,7 @@ QWidget* colorBody(const ClipboardItemRecord& item, Context& context, QWidget* p
     const std::optional<ParsedColor> parsed = ColorParser::parse(text);
     const QColor colour = parsed ? parsed->qColor() : VeskTheme::systemBlue(context.scheme);
     // The colour itself with a light edge and a glow of its own colour.
-    InspectorCard::Look look;
+    DetailCard::Look look;
     look.radius = 16;
     look.fill = [colour](ColorScheme) { return colour; };
     look.edgeColour = VeskTheme::withOpacity(Qt::white, 0.28);
@@ -145,7 +145,7 @@ QWidget* colorBody(const ClipboardItemRecord& item, Context& context, QWidget* p
     look.shadowDark = look.shadowLight = 0.32;
     look.shadowBlur = 12;
     look.shadowY = 5;
-    auto* swatch = new InspectorCard(look, content);
+    auto* swatch = new DetailCard(look, content);
     swatch->setObjectName(QStringLiteral("inspectorSwatch"));
     swatch->setFixedHeight(156);
     layout->addWidget(swatch);
@@ -166,7 +166,7 @@ QWidget* fileBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
     QVBoxLayout* layout = column(content, 9);
     QPointer<FileManagerReveal> reveal(&context.reveal);
     for (const QString& path : item.filePaths()) {
-        auto* card = new InspectorCard({10, {}, true}, content);
+        auto* card = new DetailCard({10, {}, true}, content);
         card->setObjectName(QStringLiteral("inspectorFileCard"));
         card->setProperty("filePath", path);
         auto* row = new QHBoxLayout(card);
@@ -209,7 +209,7 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
     // Parsed as the capture parsed it, so every address recorded as a link shows as one.
     const QUrl url = item.urlString ? QUrl(*item.urlString, QUrl::TolerantMode) : QUrl();
     if (item.urlString && url.isValid() && !url.isEmpty()) {
-        auto* card = new InspectorCard({12, {}, true}, content);
+        auto* card = new DetailCard({12, {}, true}, content);
         card->setObjectName(QStringLiteral("inspectorLinkCard"));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(13, 13, 13, 13);
@@ -249,7 +249,7 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         layout->addWidget(card);
     }
     if (!item.urlString || item.textPreview != *item.urlString) {
-        auto* card = new InspectorCard({12, {}, false}, content);
+        auto* card = new DetailCard({12, {}, false}, content);
         card->setObjectName(QStringLiteral("inspectorLinkPreviewCard"));
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(14, 14, 14, 14);
@@ -267,14 +267,14 @@ QWidget* textBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
     auto* content = new ShadowedColumn;
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(16, 16, 16, 16);
-    auto* card = new InspectorCard({12, {}, true, 0.2, 0.035, 6, 2}, content);
+    auto* card = new DetailCard({12, {}, true, 0.2, 0.035, 6, 2}, content);
     card->setObjectName(QStringLiteral("inspectorTextCard"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const bool code = item.kind == ClipboardItemKind::code;
     if (code) {
-        auto* header = new InspectorCard({12, [](ColorScheme s) { return VeskTheme::subtleFill(s); }, false}, card);
+        auto* header = new DetailCard({12, [](ColorScheme s) { return VeskTheme::subtleFill(s); }, false}, card);
         header->setObjectName(QStringLiteral("inspectorCodeHeader"));
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(14, 8, 14, 8);
@@ -328,7 +328,7 @@ QWidget* inspectorBody(const ClipboardItemRecord& item, Context& context, QWidge
 
 QWidget* colorValueCard(const QString& label, const QString& value, ColorScheme scheme, QWidget* parent)
 {
-    auto* card = new InspectorCard({10, {}, true}, parent);
+    auto* card = new DetailCard({10, {}, true}, parent);
     card->setObjectName(QStringLiteral("colorValueCard"));
     card->setProperty("label", label);
     auto* layout = new QVBoxLayout(card);

@@ -1,4 +1,4 @@
-#include "app/views/inspector/FileManagerReveal.h"
+#include "app/views/detail/FileManagerReveal.h"
 #include "support/PrintTo.h"
 #include "support/PrivateBus.h"
 #include "support/SkipOrFail.h"

@@ -1,4 +1,4 @@
-#include "app/views/inspector/FileManagerReveal.h"
+#include "app/views/detail/FileManagerReveal.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

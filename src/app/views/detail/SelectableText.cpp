@@ -1,4 +1,4 @@
-#include "app/views/inspector/SelectableText.h"
+#include "app/views/detail/SelectableText.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>

@@ -1,15 +1,15 @@
-#include "app/views/inspector/ItemDetailView.h"
+#include "app/views/detail/ItemDetailView.h"
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/DeferredRefresh.h"
 #include "app/views/donation/DonationFullShowcaseView.h"
-#include "app/views/inspector/FileManagerReveal.h"
-#include "app/views/inspector/DetailBodies.h"
-#include "app/views/inspector/AppIconBadge.h"
-#include "app/views/inspector/Hairline.h"
-#include "app/views/inspector/InspectorPillButton.h"
-#include "app/views/inspector/KindChip.h"
+#include "app/views/detail/FileManagerReveal.h"
+#include "app/views/detail/DetailBodies.h"
+#include "app/views/detail/AppIconBadge.h"
+#include "app/views/detail/Hairline.h"
+#include "app/views/detail/DetailPillButton.h"
+#include "app/views/detail/KindChip.h"
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/theme/ListLayoutStyle.h"
 #include "app/views/theme/SymbolGlyphs.h"
@@ -175,12 +175,12 @@ QWidget* ItemDetailView::buildHeader(const ClipboardItemRecord& item, ColorSchem
     texts->addWidget(size);
     row->addLayout(texts, 1);
 
-    auto* plain = new InspectorPillButton(InspectorPillButton::Style::quiet, "text.badge.checkmark"_sym,
-                                          QStringLiteral("纯文本粘贴"), header);
+    auto* plain = new DetailPillButton(DetailPillButton::Style::quiet, "text.badge.checkmark"_sym,
+                                       QStringLiteral("纯文本粘贴"), header);
     plain->setObjectName(QStringLiteral("inspectorPastePlain"));
     plain->setToolTip(QStringLiteral("剔除所有字体、颜色与 HTML 样式后粘贴 (Shift+Enter)"));
-    auto* paste = new InspectorPillButton(InspectorPillButton::Style::prominent, "arrow.up.doc.on.clipboard"_sym,
-                                          QStringLiteral("粘贴"), header);
+    auto* paste = new DetailPillButton(DetailPillButton::Style::prominent, "arrow.up.doc.on.clipboard"_sym,
+                                       QStringLiteral("粘贴"), header);
     paste->setObjectName(QStringLiteral("inspectorPaste"));
     // The item pasted is the one shown, whatever the selection says by then.
     QPointer<AppStore> store(m_store);

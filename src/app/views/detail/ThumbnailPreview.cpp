@@ -1,4 +1,4 @@
-#include "app/views/inspector/ThumbnailPreview.h"
+#include "app/views/detail/ThumbnailPreview.h"
 
 #include "app/views/theme/VeskChrome.h"
 

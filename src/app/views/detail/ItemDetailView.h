@@ -15,7 +15,7 @@ namespace tessarine {
 class AppStore;
 class DeferredRefresh;
 class FileManagerReveal;
-class InspectorPillButton;
+class DetailPillButton;
 class ItemThumbnailCache;
 
 /// The list layout's right column: the selected item's source, kind and size with

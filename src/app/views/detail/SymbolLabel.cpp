@@ -1,4 +1,4 @@
-#include "app/views/inspector/SymbolLabel.h"
+#include "app/views/detail/SymbolLabel.h"
 
 #include "app/views/theme/SymbolGlyphs.h"
 
