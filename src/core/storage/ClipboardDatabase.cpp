@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/storage/BlobStore.h"
+#include "core/storage/CachedStatement.h"
 #include "core/storage/CharacterPairs.h"
 #include "core/storage/ClipboardItemTable.h"
 #include "core/storage/DatabaseMigrator.h"
@@ -37,9 +38,9 @@ namespace {
 std::vector<std::string> referencedBlobKeys(SQLite::Database& db)
 {
     std::vector<std::string> keys;
-    SQLite::Statement statement(db, StorageSql::selectReferencedBlobKeysIndexed);
-    while (statement.executeStep()) {
-        const SQLite::Column column = statement.getColumn(0);
+    const CachedStatement statement(db, StorageSql::selectReferencedBlobKeysIndexed);
+    while (statement->executeStep()) {
+        const SQLite::Column column = statement->getColumn(0);
         const std::string_view bytes(column.getText(), size_t(column.getBytes()));
         if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; }))
             keys.emplace_back(bytes);
@@ -65,11 +66,11 @@ struct ItemCounts {
 // The counts the triggers keep; a recount should their row ever be missing.
 ItemCounts itemCounts(SQLite::Database& db)
 {
-    SQLite::Statement statement(db, StorageSql::selectItemCounts);
-    if (statement.executeStep()) {
-        return ItemCounts{.total = statement.getColumn(0).getInt64(),
-                          .unpinned = statement.getColumn(1).getInt64(),
-                          .pinned = statement.getColumn(2).getInt64()};
+    const CachedStatement statement(db, StorageSql::selectItemCounts);
+    if (statement->executeStep()) {
+        return ItemCounts{.total = statement->getColumn(0).getInt64(),
+                          .unpinned = statement->getColumn(1).getInt64(),
+                          .pinned = statement->getColumn(2).getInt64()};
     }
     return ItemCounts{.total = countOf(db, StorageSql::countItems),
                       .unpinned = countOf(db, StorageSql::countUnpinnedItems),
@@ -106,6 +107,7 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     if (!m_databaseFileURL) {
         m_dbWriter = DatabasePool::openInMemory(options);
         m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
+        m_dbWriter->keepWriterStatementsPrepared();
         return;
     }
 
@@ -133,6 +135,7 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     };
     m_dbWriter = DatabasePool::openFile(path, options);
     m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
+    m_dbWriter->keepWriterStatementsPrepared();
 
     if (checkWholeFileLater)
         m_dbWriter->holdWrites();
@@ -455,9 +458,9 @@ ClipboardDatabase::PruneWork ClipboardDatabase::pruneIn(SQLite::Database& db, co
     // Both rules walk the unpinned items' last-use index: the age rule from the oldest up
     // to the cut-off, the count rule over just the surplus. The outcome is that of deleting
     // every candidate used before the cut-off, then all but the maxItems most recent.
-    SQLite::Statement byAge(db, StorageSql::pruneByAgeIndexed);
-    SqlValues::bind(byAge, 1, cutoff);
-    pruned.deleted = byAge.exec();
+    const CachedStatement byAge(db, StorageSql::pruneByAgeIndexed);
+    SqlValues::bind(*byAge, 1, cutoff);
+    pruned.deleted = byAge->exec();
     if (pruned.deleted > 0)
         pruned.deletedUpTo = cutoff;
     if (maxItems > 0) {
@@ -465,18 +468,18 @@ ClipboardDatabase::PruneWork ClipboardDatabase::pruneIn(SQLite::Database& db, co
         if (surplus > 0) {
             // The newest last use among the surplus is the same whichever of equally
             // used items the deletion takes.
-            SQLite::Statement newest(db, StorageSql::newestLastUseOfOldestUnpinned);
-            SqlValues::bind(newest, 1, surplus);
-            if (newest.executeStep() && !newest.getColumn(0).isNull()) {
-                const std::optional<QDateTime> upTo = StoredDate::fromText(newest.getColumn(0).getString());
+            const CachedStatement newest(db, StorageSql::newestLastUseOfOldestUnpinned);
+            SqlValues::bind(*newest, 1, surplus);
+            if (newest->executeStep() && !newest->getColumn(0).isNull()) {
+                const std::optional<QDateTime> upTo = StoredDate::fromText(newest->getColumn(0).getString());
                 if (upTo && (!pruned.deletedUpTo || *upTo > *pruned.deletedUpTo))
                     pruned.deletedUpTo = upTo;
                 else if (!upTo)
                     pruned.deletedUpTo = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
             }
-            SQLite::Statement oldest(db, StorageSql::pruneOldestUnpinned);
-            SqlValues::bind(oldest, 1, surplus);
-            pruned.deleted += oldest.exec();
+            const CachedStatement oldest(db, StorageSql::pruneOldestUnpinned);
+            SqlValues::bind(*oldest, 1, surplus);
+            pruned.deleted += oldest->exec();
         }
     }
     if (pruned.deleted > 0)

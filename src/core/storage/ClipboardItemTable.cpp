@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 
+#include "core/storage/CachedStatement.h"
 #include "core/storage/SqlValues.h"
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageSql.h"
@@ -133,11 +134,11 @@ ClipboardItemRecord decodeRow(const SQLite::Statement& s, const ItemColumns& c)
 // The one row asked for must decode: an operation on it cannot go on without it.
 std::optional<ClipboardItemRecord> fetchOne(SQLite::Database& db, const char* sql, const QString& key)
 {
-    SQLite::Statement statement(db, sql);
-    SqlValues::bind(statement, 1, key);
-    if (!statement.executeStep())
+    const CachedStatement statement(db, sql);
+    SqlValues::bind(*statement, 1, key);
+    if (!statement->executeStep())
         return std::nullopt;
-    return decodeRow(statement, ItemColumns(statement));
+    return decodeRow(*statement, ItemColumns(*statement));
 }
 
 }  // namespace
@@ -174,25 +175,25 @@ std::optional<ClipboardItemRecord> ClipboardItemTable::fetchByChecksum(SQLite::D
 
 void ClipboardItemTable::insert(SQLite::Database& db, const ClipboardItemRecord& record)
 {
-    SQLite::Statement statement(db, kInsert);
-    SqlValues::bind(statement, 1, record.id);
-    bindColumnsAfterID(statement, 2, record);
-    statement.exec();
+    const CachedStatement statement(db, kInsert);
+    SqlValues::bind(*statement, 1, record.id);
+    bindColumnsAfterID(*statement, 2, record);
+    statement->exec();
 }
 
 bool ClipboardItemTable::update(SQLite::Database& db, const ClipboardItemRecord& record)
 {
-    SQLite::Statement statement(db, kUpdate);
-    const int idIndex = bindColumnsAfterID(statement, 1, record);
-    SqlValues::bind(statement, idIndex, record.id);
-    return statement.exec() > 0;
+    const CachedStatement statement(db, kUpdate);
+    const int idIndex = bindColumnsAfterID(*statement, 1, record);
+    SqlValues::bind(*statement, idIndex, record.id);
+    return statement->exec() > 0;
 }
 
 bool ClipboardItemTable::deleteByID(SQLite::Database& db, const QString& id)
 {
-    SQLite::Statement statement(db, StorageSql::deleteItemByID);
-    SqlValues::bind(statement, 1, id);
-    return statement.exec() > 0;
+    const CachedStatement statement(db, StorageSql::deleteItemByID);
+    SqlValues::bind(*statement, 1, id);
+    return statement->exec() > 0;
 }
 
 }  // namespace tessarine

@@ -1,5 +1,7 @@
 #include "core/storage/DatabasePool.h"
 
+#include "core/storage/CachedStatement.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -31,6 +33,7 @@ DatabasePool::~DatabasePool()
     // Readers first, so that the writer's last checkpoint can fold the whole log back and
     // leave it empty; closing the last connection then removes it.
     m_idleReaders.clear();
+    m_writerStatements.reset();
     if (m_writer && m_path && !refusal()) {
         try {
             m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -79,6 +82,13 @@ std::unique_ptr<DatabasePool> DatabasePool::openInMemory(const Options& options)
             options.prepareConnection(*pool->m_writer);
     });
     return pool;
+}
+
+void DatabasePool::keepWriterStatementsPrepared()
+{
+    std::lock_guard lock(m_writerMutex);
+    if (m_writer && !m_writerStatements)
+        m_writerStatements = std::make_unique<StatementCache>(*m_writer);
 }
 
 void DatabasePool::holdWrites()

@@ -19,6 +19,8 @@
 
 namespace tessarine {
 
+class StatementCache;
+
 /// The access layer under the history store. On disk: one writer connection that serialises
 /// every write, and up to five read-only reader connections opened on demand. Without a file:
 /// one private in-memory connection that serves reads and writes in turn.
@@ -89,6 +91,11 @@ public:
         return translatingErrors([&]() -> decltype(auto) { return body(*m_writer); });
     }
 
+    /// Keeps the writer's fixed statements prepared between uses from now on (see
+    /// CachedStatement). For once the schema is in place: a statement kept across a change
+    /// of its table's columns would read them by the old count.
+    void keepWriterStatementsPrepared();
+
     /// From now on writes wait until releaseWrites() or refuseWrites(). Any thread.
     void holdWrites();
     /// Lets waiting and later writes run. Any thread.
@@ -153,6 +160,8 @@ private:
 
     std::mutex m_writerMutex;
     std::unique_ptr<SQLite::Database> m_writer;
+    // After the writer: its statements go before the connection closes.
+    std::unique_ptr<StatementCache> m_writerStatements;
 
     enum class WriteGate { open, held, refused };
     mutable std::mutex m_gateMutex;

@@ -227,12 +227,26 @@ std::optional<RunningApplication> X11Workspace::frontApplication() const
 
     RunningApplication app;
     app.windowHandle = window;
-    if (const auto pid = cardinal(window, "_NET_WM_PID"))
-        app.processID = *pid;
+    // Both properties are asked for at once: one round trip to the server, not two, on
+    // every copy.
+    const xcb_get_property_cookie_t pidCookie =
+        xcb_get_property(m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
+    const xcb_get_property_cookie_t classCookie =
+        xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 4096);
+    XcbReply<xcb_get_property_reply_t> pidReply(xcb_get_property_reply(m_connection, pidCookie, nullptr));
+    if (pidReply && pidReply->type == XCB_ATOM_CARDINAL && pidReply->format == 32
+        && xcb_get_property_value_length(pidReply.get()) >= int(sizeof(quint32))) {
+        quint32 pid = 0;
+        std::memcpy(&pid, xcb_get_property_value(pidReply.get()), sizeof pid);
+        app.processID = pid;
+    }
+    XcbReply<xcb_get_property_reply_t> classReply(xcb_get_property_reply(m_connection, classCookie, nullptr));
     QString instance;
     QString wmClass;
-    if (const auto bytes = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
-        const QList<QByteArray> parts = bytes->split('\0');
+    if (classReply && classReply->type != XCB_NONE) {
+        const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(classReply.get())),
+                               xcb_get_property_value_length(classReply.get()));
+        const QList<QByteArray> parts = bytes.split('\0');
         if (!parts.isEmpty())
             instance = QString::fromLocal8Bit(parts.value(0));
         if (parts.size() > 1)

@@ -25,6 +25,7 @@ HistoryItemView::HistoryItemView(AppStore& store, HistoryListModel& model, Qt::O
       m_lastSelectedID(store.selectedItemID())
 {
     setModel(&model);
+    model.addView(*this);
     // The keyboard stays in the search field; the panel's keys move the selection.
     setFocusPolicy(Qt::NoFocus);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -109,16 +110,16 @@ void HistoryItemView::followSelection()
 
 void HistoryItemView::scrollToCentre(const QString& itemID, bool animated)
 {
-    const int row = m_model.rowOf(itemID);
-    if (row < 0)
-        return;
-    // Hidden, the view does not have its real size yet: centring now would leave the
-    // list scrolled when it opens.
+    // Hidden, the view does not have its real size yet (nor its rows the newest items):
+    // centring now would leave the list scrolled when it opens.
     if (!isVisible()) {
         m_pendingCentre = itemID;
         return;
     }
     m_pendingCentre.reset();
+    const int row = m_model.rowOf(itemID);
+    if (row < 0)
+        return;
     executeDelayedItemsLayout();
     const QRect shape = itemShape(row);
     if (m_scrollAxis == Qt::Vertical)
@@ -129,6 +130,12 @@ void HistoryItemView::scrollToCentre(const QString& itemID, bool animated)
 
 void HistoryItemView::showEvent(QShowEvent* event)
 {
+    // The rows were left as they were while the view was hidden: they, and the selection
+    // on them, are brought in line before the first frame.
+    if (m_model.isStale()) {
+        m_model.catchUp();
+        mirrorSelection();
+    }
     QListView::showEvent(event);
     if (const std::optional<QString> pending = std::exchange(m_pendingCentre, std::nullopt))
         scrollToCentre(*pending, false);

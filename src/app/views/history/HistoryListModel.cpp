@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tessarine {
 
 HistoryListModel::HistoryListModel(AppStore& store, QObject* parent) : QAbstractListModel(parent), m_store(&store)
@@ -116,8 +118,37 @@ QList<HistoryListModel::Row> HistoryListModel::targetRows() const
     return rows;
 }
 
+void HistoryListModel::addView(QWidget& view)
+{
+    m_views.append(QPointer<QWidget>(&view));
+}
+
+bool HistoryListModel::hasShownView() const
+{
+    return std::any_of(m_views.cbegin(), m_views.cend(),
+                       [](const QPointer<QWidget>& view) { return view && view->isVisible(); });
+}
+
 void HistoryListModel::sync()
 {
+    // Views left alone (a model of its own in a test, say) keep it current all the time.
+    const bool anyView = std::any_of(m_views.cbegin(), m_views.cend(), [](const QPointer<QWidget>& v) { return v; });
+    if (anyView && !hasShownView()) {
+        m_stale = true;
+        return;
+    }
+    applyTarget();
+}
+
+void HistoryListModel::catchUp()
+{
+    if (m_stale)
+        applyTarget();
+}
+
+void HistoryListModel::applyTarget()
+{
+    m_stale = false;
     m_icons.clear();
     const QList<Row> target = targetRows();
     QHash<QString, int> targetRowOf;

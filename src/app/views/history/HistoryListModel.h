@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QWidget>
 
 namespace tessarine {
 
@@ -45,8 +46,16 @@ public:
     bool hasDonationRow() const { return !m_rows.isEmpty() && m_rows.first().isDonation; }
 
     /// Brings the rows in line with the coordinator. Runs by itself on every change
-    /// of the list, the search text or the settings.
+    /// of the list, the search text or the settings; while the model has views and none
+    /// of them is shown it only notes that the rows are stale.
     void sync();
+    /// Brings stale rows in line; a view calls it as it shows, before it lays out or paints.
+    void catchUp();
+    /// Whether a change waits for a view to show.
+    bool isStale() const { return m_stale; }
+    /// A view of the rows: from now on the rows follow the coordinator only while a view
+    /// is shown (a hidden panel does no work per copy).
+    void addView(QWidget& view);
 
 private:
     struct Row {
@@ -55,9 +64,13 @@ private:
         ClipboardItemRecord item;
     };
     QList<Row> targetRows() const;
+    bool hasShownView() const;
+    void applyTarget();
 
     QPointer<AppStore> m_store;
     QList<Row> m_rows;
+    QList<QPointer<QWidget>> m_views;
+    bool m_stale = false;
     /// Icons by application id for as long as the list stays the same; the coordinator
     /// looks an unknown application up again on every call.
     mutable QHash<QString, QIcon> m_icons;

@@ -1,6 +1,7 @@
 #include "app/views/ListLayoutFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QEvent>
 #include <QPersistentModelIndex>
 
 namespace tessarine {
@@ -107,6 +108,92 @@ TEST_F(HistoryListModelTest, AChangedRecordRepaintsOnlyItsRow)
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first(), std::make_pair(model.rowOf(b.id), model.rowOf(b.id)));
     EXPECT_TRUE(model.itemAt(model.rowOf(b.id))->isPinned);
+}
+
+// Both layouts over one model, as in the panel.
+class HiddenHistoryViewTest : public DeckLayoutTest {
+protected:
+    /// What the view showed in its first frame: the rows, and the item it showed selected.
+    struct FirstFrame {
+        QStringList rows;
+        std::optional<QString> selected;
+        int paints = 0;
+    };
+
+    /// Records the rows and the shown selection as the view's viewport first paints.
+    class FirstPaintProbe final : public QObject {
+    public:
+        FirstPaintProbe(HistoryItemView& view, HistoryListModel& model, FirstFrame& frame)
+            : m_view(view), m_model(model), m_frame(frame)
+        {
+            view.viewport()->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && m_frame.paints++ == 0) {
+                m_frame.rows = rowIDs(m_model);
+                m_frame.selected = m_view.shownSelectedItemID();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        HistoryItemView& m_view;
+        HistoryListModel& m_model;
+        FirstFrame& m_frame;
+    };
+
+    /// Copies made while `shown` is hidden leave the rows alone; its first frame after
+    /// showing again lists them with the newest selected.
+    void checkHiddenCopies(QWidget& shown, HistoryItemView& list)
+    {
+        addText(QStringLiteral("first"));
+        addText(QStringLiteral("second"));
+        ASSERT_EQ(rowIDs(model()), storeIDs(store()));
+        shown.hide();
+        const QStringList before = rowIDs(model());
+        int inserted = 0;
+        QObject counting;
+        QObject::connect(&model(), &QAbstractItemModel::rowsInserted, &counting, [&] { ++inserted; });
+
+        const ClipboardItemRecord newer = addText(QStringLiteral("newer"));
+        const ClipboardItemRecord newest = addText(QStringLiteral("newest"));
+        EXPECT_EQ(rowIDs(model()), before) << "a hidden view's rows follow no copy";
+        EXPECT_EQ(inserted, 0);
+        EXPECT_TRUE(model().isStale());
+        ASSERT_EQ(store().selectedItemID(), newest.id);
+
+        FirstFrame frame;
+        FirstPaintProbe probe(list, model(), frame);
+        shown.show();
+        ASSERT_TRUE(waitFor([&] { return frame.paints > 0; }));
+        EXPECT_EQ(frame.rows, storeIDs(store()));
+        EXPECT_EQ(frame.rows.value(0), newest.id);
+        EXPECT_EQ(frame.rows.value(1), newer.id);
+        EXPECT_EQ(frame.selected, newest.id);
+        EXPECT_FALSE(model().isStale());
+        EXPECT_EQ(inserted, 2);
+    }
+};
+
+TEST_F(HiddenHistoryViewTest, TheListFollowsCopiesMadeWhileHiddenFromItsFirstFrame)
+{
+    checkHiddenCopies(view(), list());
+}
+
+TEST_F(HiddenHistoryViewTest, TheDeckFollowsCopiesMadeWhileHiddenFromItsFirstFrame)
+{
+    checkHiddenCopies(deck(), deck());
+}
+
+TEST_F(HiddenHistoryViewTest, AShownViewKeepsTheRowsCurrentAtEveryCopy)
+{
+    view();
+    addText(QStringLiteral("one"));
+    EXPECT_EQ(rowIDs(model()), storeIDs(store()));
+    EXPECT_FALSE(model().isStale());
 }
 
 }  // namespace
