@@ -24,7 +24,7 @@ const QSize kDeckSize(1884, 220);
 
 std::unique_ptr<bench::HostedLayout<BottomDeckLayoutView>> shownDeck(AppStore& store)
 {
-    auto deck = std::make_unique<bench::HostedLayout<BottomDeckLayoutView>>(store);
+    auto deck = std::make_unique<bench::HostedLayout<BottomDeckLayoutView>>(store, FullHistory::shared().fake);
     deck->layout.resize(kDeckSize);
     deck->layout.setAttribute(Qt::WA_DontShowOnScreen);
     deck->layout.show();

@@ -23,7 +23,7 @@ using bench::threadCpuMs;
 
 std::unique_ptr<bench::HostedLayout<SplitInspectorLayoutView>> shownView(AppStore& store)
 {
-    auto view = std::make_unique<bench::HostedLayout<SplitInspectorLayoutView>>(store);
+    auto view = std::make_unique<bench::HostedLayout<SplitInspectorLayoutView>>(store, FullHistory::shared().fake);
     view->layout.resize(900, 540);
     return view;
 }

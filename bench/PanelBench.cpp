@@ -132,12 +132,13 @@ History& largeHistory()
 /// The panel's content built, laid out and painted once, as when the panel first opens.
 void firstPaint(benchmark::State& state, PanelLayoutMode mode)
 {
-    AppStore& store = *fullList().store;
+    History& history = fullList();
+    AppStore& store = *history.store;
     if (store.settings().layoutMode != mode)
         store.toggleLayoutMode();
     QImage target(kPanelSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        auto root = std::make_unique<MainPanelRootView>(store);
+        auto root = std::make_unique<MainPanelRootView>(store, history.fake.clock(), history.fake.pasteboard());
         root->setAttribute(Qt::WA_DontShowOnScreen);
         root->resize(kPanelSize);
         root->show();
@@ -165,10 +166,11 @@ BENCHMARK(BM_Panel_FirstPaintCardDeck)->Unit(benchmark::kMillisecond)->Iteration
 /// The whole panel painted again without a change, the floor under every redraw.
 void BM_Panel_Repaint(benchmark::State& state)
 {
-    AppStore& store = *fullList().store;
+    History& history = fullList();
+    AppStore& store = *history.store;
     if (store.settings().layoutMode != PanelLayoutMode::splitInspector)
         store.toggleLayoutMode();
-    MainPanelRootView root(store);
+    MainPanelRootView root(store, history.fake.clock(), history.fake.pasteboard());
     root.setAttribute(Qt::WA_DontShowOnScreen);
     root.resize(kPanelSize);
     root.show();
@@ -200,10 +202,11 @@ BENCHMARK(BM_Panel_SearchReloadOnly)->Unit(benchmark::kMillisecond)->Iterations(
 /// and reload, the views following the new list, and the panel painted again.
 void BM_Panel_SearchKeystroke(benchmark::State& state)
 {
-    AppStore& store = *largeHistory().store;
+    History& history = largeHistory();
+    AppStore& store = *history.store;
     if (store.settings().layoutMode != PanelLayoutMode::splitInspector)
         store.toggleLayoutMode();
-    MainPanelRootView root(store);
+    MainPanelRootView root(store, history.fake.clock(), history.fake.pasteboard());
     root.setAttribute(Qt::WA_DontShowOnScreen);
     root.resize(kPanelSize);
     root.show();

@@ -25,6 +25,11 @@
 #include <unistd.h>
 
 #include <memory>
+#include <type_traits>
+
+namespace tessarine {
+class BottomDeckLayoutView;
+}
 
 namespace tessarine::bench {
 
@@ -32,12 +37,22 @@ namespace tessarine::bench {
 /// built first and dropped last.
 template <typename Layout>
 struct HostedLayout {
-    explicit HostedLayout(AppStore& store)
-        : model(store), thumbnails(int(HistoryRowDelegate::tileSide)), layout(store, model, thumbnails)
+    /// The layout dates its rows by `fake`'s clock, as the panel by the program's.
+    HostedLayout(AppStore& store, FakePlatform& fake)
+        : model(store), thumbnails(int(HistoryRowDelegate::tileSide)), layout(makeLayout(store, fake))
     {}
     HistoryListModel model;
     ItemThumbnailCache thumbnails;
     Layout layout;
+
+private:
+    Layout makeLayout(AppStore& store, FakePlatform& fake)
+    {
+        if constexpr (std::is_same_v<Layout, BottomDeckLayoutView>)
+            return Layout(store, fake.clock(), model, thumbnails);
+        else
+            return Layout(store, fake.clock(), fake.pasteboard(), model, thumbnails);
+    }
 };
 
 constexpr int kItems = 300;

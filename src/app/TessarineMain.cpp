@@ -5,6 +5,7 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "app/windows/PasteStackPanelController.h"
 #include "app/windows/SettingsWindowController.h"
+#include "core/platform/Platform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -52,8 +53,8 @@ bool TessarineAppDelegate::applicationDidFinishLaunching()
         m_reportFailure(QString::fromUtf8(error.what()));
         return false;
     }
-    m_panelController = std::make_unique<FloatingClipboardPanelController>(*m_store);
-    m_stackPanelController = std::make_unique<PasteStackPanelController>(*m_store);
+    m_panelController = std::make_unique<FloatingClipboardPanelController>(*m_store, m_platform);
+    m_stackPanelController = std::make_unique<PasteStackPanelController>(*m_store, m_platform.workspace.get());
     m_settingsWindowController = std::make_unique<SettingsWindowController>(*m_store);
     m_store->setPanelController(m_panelController.get());
     m_store->setStackPanelController(m_stackPanelController.get());

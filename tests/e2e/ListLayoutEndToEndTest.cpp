@@ -116,10 +116,11 @@ protected:
         settings.hasCompletedDonation = true;
         settings.enableImageOCR = false;
         m_store->setSettings(settings);
-        m_panel = std::make_unique<FloatingClipboardPanelController>(*m_store);
+        m_panel = std::make_unique<FloatingClipboardPanelController>(*m_store, *m_platform);
         m_model = std::make_unique<HistoryListModel>(*m_store);
         m_thumbnails = std::make_unique<ItemThumbnailCache>(int(HistoryRowDelegate::tileSide));
-        m_view = new SplitInspectorLayoutView(*m_store, *m_model, *m_thumbnails);
+        m_view = new SplitInspectorLayoutView(*m_store, *m_platform->clock, *m_platform->pasteboard, *m_model,
+                                              *m_thumbnails);
         m_panel->panel().setContent(m_view);
         m_store->setPanelController(m_panel.get());
     }

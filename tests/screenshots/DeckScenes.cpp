@@ -102,7 +102,7 @@ QWidget* buildDeck(Stage& stage)
     // The deck's history model and thumbnails belong to the host, as the panel holds them.
     auto* model = new HistoryListModel(stage.store());
     auto* thumbnails = new ItemThumbnailCache(int(HistoryRowDelegate::tileSide));
-    auto* host = new BackdropHost(new BottomDeckLayoutView(stage.store(), *model, *thumbnails));
+    auto* host = new BackdropHost(new BottomDeckLayoutView(stage.store(), stage.fake().clock(), *model, *thumbnails));
     model->setParent(host);
     thumbnails->setParent(host);
     return host;

@@ -69,7 +69,9 @@ std::optional<QImage> photograph(const Scene& scene, ColorScheme scheme, QString
     // sheets and standard buttons follow it as the painted views do.
     Appearance::shared().setDesktopPreference(scheme);
     Stage stage;
-    QWidget* subject = scene.build ? scene.build(stage) : new MainPanelRootView(stage.store());
+    QWidget* subject = scene.build
+        ? scene.build(stage)
+        : new MainPanelRootView(stage.store(), stage.fake().clock(), stage.fake().pasteboard());
     stage.setSubject(subject);
     subject->setAttribute(Qt::WA_TranslucentBackground);
     subject->setWindowFlags(Qt::FramelessWindowHint);

@@ -147,7 +147,6 @@ public:
     BlobStore& blobStore() { return *m_blobStore; }
     ClipboardMonitor& monitor() { return *m_monitor; }
     PasteStackController& pasteStack() { return *m_pasteStack; }
-    Platform& platform() { return m_platform; }
     /// What the settings window asks of the program besides the settings.
     SettingsServices& settingsServices() { return *m_settingsServices; }
     /// The folder of the history ("…/Tessarine"); the donation images live below it.

@@ -1,12 +1,12 @@
 #include "app/windows/FloatingClipboardPanelController.h"
 
 #include "app/coordinator/AppStore.h"
-#include "core/platform/Platform.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelKeyMap.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/ScreenshotTools.h"
+#include "core/platform/Platform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,14 +24,14 @@ namespace {
 constexpr int kPanelCornerRadius = 18;
 constexpr int kRelayoutAnimationMs = 220;
 
-PanelKeyTranslator makeKeyTranslator(AppStore& store)
+PanelKeyTranslator makeKeyTranslator(const HotKeyBackend* keyNames)
 {
     // On X11 the scan code is the physical key; the offscreen test platform has none.
     const bool nativeKeys = QGuiApplication::platformName() == QLatin1String("xcb");
-    return PanelKeyTranslator(nativeKeys, [store = QPointer<AppStore>(&store)](quint32 nativeKey) {
-        if (!store || !store->platform().hotKeys)
+    return PanelKeyTranslator(nativeKeys, [keyNames](quint32 nativeKey) {
+        if (!keyNames)
             return std::optional<quint32>();
-        return store->platform().hotKeys->keyCodeForNativeKey(nativeKey);
+        return keyNames->keyCodeForNativeKey(nativeKey);
     });
 }
 
@@ -47,13 +47,14 @@ QScreen* screenUnderPointer()
 
 }  // namespace
 
-FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& store, QObject* parent)
+FloatingClipboardPanelController::FloatingClipboardPanelController(AppStore& store, Platform& platform, QObject* parent)
     : ClipboardPanelHost(parent),
       m_store(&store),
+      m_workspace(platform.workspace.get()),
       m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 900, 540), kPanelCornerRadius, true)),
-      m_keys(makeKeyTranslator(store))
+      m_keys(makeKeyTranslator(platform.hotKeys.get()))
 {
-    m_rootView = new MainPanelRootView(store);
+    m_rootView = new MainPanelRootView(store, *platform.clock, *platform.pasteboard);
     m_panel->setContent(m_rootView, true);
     // The alpha channel is chosen once, before the native window exists; the mask
     // follows the compositing manager each time the panel is shown.
@@ -207,7 +208,7 @@ bool FloatingClipboardPanelController::eventFilter(QObject* watched, QEvent* eve
 
 Workspace* FloatingClipboardPanelController::workspace() const
 {
-    return m_store ? m_store->platform().workspace.get() : nullptr;
+    return m_workspace;
 }
 
 std::optional<RunningApplication> FloatingClipboardPanelController::frontApplication() const
@@ -276,7 +277,7 @@ void FloatingClipboardPanelController::hideAfterClickElsewhere(bool focusLeftUs)
         return;
     // Our own windows in front, or none: the window manager may not have caught up
     // yet; its next change decides.
-    if (!front || m_store->platform().workspace->isCurrentProcess(*front))
+    if (!front || m_workspace->isCurrentProcess(*front))
         return;
     // Screenshot tools take clicks on top of everything, the panel included.
     if (ScreenshotTools::isScreenshotTool(front->bundleID))
@@ -305,7 +306,7 @@ void FloatingClipboardPanelController::hideAfterButtonPress()
 
 bool FloatingClipboardPanelController::compositingManagerRuns() const
 {
-    return m_store && m_store->platform().workspace && m_store->platform().workspace->hasCompositingManager();
+    return m_workspace && m_workspace->hasCompositingManager();
 }
 
 QWindow* FloatingClipboardPanelController::panelWindow() const

@@ -19,6 +19,7 @@ namespace tessarine {
 class AppStore;
 class FloatingClipboardPanel;
 class MainPanelRootView;
+struct Platform;
 
 /// The floating clipboard panel: its window and content, its placement on the
 /// screen under the pointer, showing and hiding, hiding on a click elsewhere, and
@@ -27,7 +28,8 @@ class FloatingClipboardPanelController final : public ClipboardPanelHost {
     Q_OBJECT
 public:
     /// Builds the panel (900 × 540 until the first layout) and its content; nothing is shown.
-    explicit FloatingClipboardPanelController(AppStore& store, QObject* parent = nullptr);
+    /// Takes from `platform` the desktop it watches, the key names, the clock and the clipboard its views use.
+    FloatingClipboardPanelController(AppStore& store, Platform& platform, QObject* parent = nullptr);
     ~FloatingClipboardPanelController() override;
 
     FloatingClipboardPanel& panel() const { return *m_panel; }
@@ -74,6 +76,7 @@ private:
     bool compositingManagerRuns() const;
 
     QPointer<AppStore> m_store;
+    Workspace* m_workspace;
     std::unique_ptr<FloatingClipboardPanel> m_panel;
     MainPanelRootView* m_rootView = nullptr;
     PanelKeyTranslator m_keys;

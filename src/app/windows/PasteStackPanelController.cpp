@@ -1,7 +1,7 @@
 #include "app/windows/PasteStackPanelController.h"
 
 #include "app/coordinator/AppStore.h"
-#include "core/platform/Platform.h"
+#include "core/platform/Workspace.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/views/stack/PasteStackOverlayView.h"
@@ -17,9 +17,10 @@ constexpr int kPanelCornerRadius = 14;
 
 }  // namespace
 
-PasteStackPanelController::PasteStackPanelController(AppStore& store, QObject* parent)
+PasteStackPanelController::PasteStackPanelController(AppStore& store, Workspace* workspace, QObject* parent)
     : PasteStackPanelHost(parent),
       m_store(&store),
+      m_workspace(workspace),
       m_panel(std::make_unique<FloatingClipboardPanel>(QRect(0, 0, 320, 300), kPanelCornerRadius, false))
 {
     m_panel->setContent(new PasteStackOverlayView(store));
@@ -48,8 +49,8 @@ void PasteStackPanelController::positionTopRight()
 
 void PasteStackPanelController::orderFrontRegardless()
 {
-    if (!m_panel->isVisible() && m_store && m_store->platform().workspace)
-        m_store->platform().workspace->preparePanelWindow(m_panel->winId());
+    if (!m_panel->isVisible() && m_workspace)
+        m_workspace->preparePanelWindow(m_panel->winId());
     m_panel->show();
     m_panel->raise();
 }

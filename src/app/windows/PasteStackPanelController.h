@@ -10,6 +10,7 @@ namespace tessarine {
 
 class AppStore;
 class FloatingClipboardPanel;
+class Workspace;
 
 /// The small paste-stack panel at the top right of the screen. It never takes the
 /// keyboard, so the application being pasted into stays in front. Main thread.
@@ -17,7 +18,8 @@ class PasteStackPanelController final : public PasteStackPanelHost {
     Q_OBJECT
 public:
     /// Builds the panel (320 × 300, at least 280 × 220) and its content; nothing is shown.
-    explicit PasteStackPanelController(AppStore& store, QObject* parent = nullptr);
+    /// `workspace` (may be null) keeps the panel out of the task bar.
+    PasteStackPanelController(AppStore& store, Workspace* workspace, QObject* parent = nullptr);
     ~PasteStackPanelController() override;
 
     FloatingClipboardPanel& panel() const { return *m_panel; }
@@ -36,6 +38,7 @@ public:
 
 private:
     QPointer<AppStore> m_store;
+    Workspace* m_workspace;
     std::unique_ptr<FloatingClipboardPanel> m_panel;
 };
 

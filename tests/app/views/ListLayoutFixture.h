@@ -126,7 +126,8 @@ protected:
     SplitInspectorLayoutView& view()
     {
         if (!m_view) {
-            m_view = std::make_unique<SplitInspectorLayoutView>(store(), model(), thumbnails());
+            m_view = std::make_unique<SplitInspectorLayoutView>(store(), m_fake.clock(), m_fake.pasteboard(), model(),
+                                                                thumbnails());
             m_view->resize(900, 540);
             m_view->show();
             waitFor([this] { return m_view->isVisible(); });
@@ -164,7 +165,7 @@ protected:
     BottomDeckLayoutView& deck()
     {
         if (!m_deck) {
-            m_deck = std::make_unique<BottomDeckLayoutView>(store(), model(), thumbnails());
+            m_deck = std::make_unique<BottomDeckLayoutView>(store(), m_fake.clock(), model(), thumbnails());
             m_deck->resize(1200, 300);
             m_deck->show();
             waitFor([this] { return m_deck->isVisible(); });

@@ -37,8 +37,8 @@ protected:
     {
         WindowsFixture::SetUp();
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
-        m_panel = std::make_unique<FloatingClipboardPanelController>(store());
-        m_stack = std::make_unique<PasteStackPanelController>(store());
+        m_panel = std::make_unique<FloatingClipboardPanelController>(store(), fake().platform());
+        m_stack = std::make_unique<PasteStackPanelController>(store(), &fake().workspace());
         m_settings = std::make_unique<SettingsWindowController>(store());
         store().setPanelController(m_panel.get());
         store().setStackPanelController(m_stack.get());
@@ -224,7 +224,7 @@ TEST_F(ClipboardPanel, FollowsTheScreenSharingSettingFromTheStart)
     AppSettings settings = store().settings();
     settings.hideFromScreenSharing = true;
     store().setSettings(settings);
-    FloatingClipboardPanelController fresh(store());
+    FloatingClipboardPanelController fresh(store(), fake().platform());
     EXPECT_TRUE(fresh.panel().isHiddenFromScreenSharing());
     m_panel->applyScreenSharingPolicy(true);
     EXPECT_TRUE(m_panel->panel().isHiddenFromScreenSharing());
@@ -254,7 +254,7 @@ TEST_F(ClipboardPanel, WithoutACompositingManagerTheWindowIsClippedToItsRoundedS
 TEST_F(ClipboardPanel, WithACompositingManagerTheWindowIsTranslucentAndMaskedOnlyWhenItStops)
 {
     fake().workspace().setCompositingManager(true);
-    FloatingClipboardPanelController composited(store());
+    FloatingClipboardPanelController composited(store(), fake().platform());
     EXPECT_TRUE(composited.panel().isTranslucent());
     EXPECT_TRUE(composited.panel().testAttribute(Qt::WA_TranslucentBackground));
     composited.show(PanelLayoutMode::splitInspector);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
-        m_stack = std::make_unique<PasteStackPanelController>(store());
+        m_stack = std::make_unique<PasteStackPanelController>(store(), &fake().workspace());
         store().setStackPanelController(m_stack.get());
     }
 
@@ -110,7 +110,7 @@ TEST_F(PasteStackPanel, FollowsTheScreenSharingSetting)
     settings.hideFromScreenSharing = true;
     store().setSettings(settings);
     EXPECT_TRUE(m_stack->panel().isHiddenFromScreenSharing());
-    PasteStackPanelController fresh(store());
+    PasteStackPanelController fresh(store(), &fake().workspace());
     EXPECT_TRUE(fresh.panel().isHiddenFromScreenSharing());
 }
 

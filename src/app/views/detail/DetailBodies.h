@@ -12,12 +12,15 @@ namespace tessarine {
 class AppStore;
 class FileManagerReveal;
 class ItemThumbnailCache;
+class Pasteboard;
 
 /// The inspector's bodies, one per kind of item.
 namespace DetailBodies {
 
 struct Context {
     AppStore& store;
+    /// Takes the recognised text the inspector copies.
+    Pasteboard& pasteboard;
     ItemThumbnailCache& thumbnails;
     FileManagerReveal& reveal;
     ColorScheme scheme;

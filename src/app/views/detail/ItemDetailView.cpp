@@ -41,9 +41,10 @@ protected:
 
 }  // namespace
 
-ItemDetailView::ItemDetailView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent)
+ItemDetailView::ItemDetailView(AppStore& store, Pasteboard& pasteboard, ItemThumbnailCache& thumbnails, QWidget* parent)
     : QWidget(parent),
       m_store(&store),
+      m_pasteboard(pasteboard),
       m_thumbnails(thumbnails),
       m_deferred(new DeferredRefresh(*this, [this] { refresh(); })),
       m_reveal(new FileManagerReveal(QDBusConnection::sessionBus(), {}, this)),
@@ -120,7 +121,7 @@ void ItemDetailView::rebuild()
         const ClipboardItemRecord& item = *m_shownItem;
         layout->addWidget(buildHeader(item, m_shownScheme));
         layout->addWidget(new Hairline(Qt::Horizontal, content));
-        DetailBodies::Context context{*m_store, m_thumbnails, *m_reveal, m_shownScheme};
+        DetailBodies::Context context{*m_store, m_pasteboard, m_thumbnails, *m_reveal, m_shownScheme};
         QWidget* body = DetailBodies::inspectorBody(item, context, content);
         body->setObjectName(body->objectName().isEmpty() ? QStringLiteral("inspectorBody") : body->objectName());
         body->setProperty("inspectorBody", true);

@@ -17,6 +17,7 @@ class DeferredRefresh;
 class FileManagerReveal;
 class DetailPillButton;
 class ItemThumbnailCache;
+class Pasteboard;
 
 /// The list layout's right column: the selected item's source, kind and size with
 /// the two paste buttons, then a body for its kind; the donation showcase while the
@@ -28,7 +29,8 @@ class ItemDetailView final : public QWidget {
 public:
     enum class Showing { nothing, donation, item };
 
-    ItemDetailView(AppStore& store, ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
+    /// `pasteboard` takes the recognised text the inspector copies.
+    ItemDetailView(AppStore& store, Pasteboard& pasteboard, ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
     ~ItemDetailView() override;
 
     Showing showing() const { return m_showing; }
@@ -49,6 +51,7 @@ private:
     QWidget* buildHeader(const ClipboardItemRecord& item, ColorScheme scheme);
 
     QPointer<AppStore> m_store;
+    Pasteboard& m_pasteboard;
     ItemThumbnailCache& m_thumbnails;
     DeferredRefresh* m_deferred;
     FileManagerReveal* m_reveal;

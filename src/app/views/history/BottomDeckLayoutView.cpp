@@ -1,7 +1,7 @@
 #include "app/views/history/BottomDeckLayoutView.h"
 
 #include "app/coordinator/AppStore.h"
-#include "core/platform/Platform.h"
+#include "core/platform/Clock.h"
 #include "app/views/donation/BottomDeckDonationCardView.h"
 #include "app/views/history/DeckCardDelegate.h"
 #include "app/views/history/HistoryListModel.h"
@@ -32,15 +32,11 @@ QEasingCurve easeOut()
 
 }  // namespace
 
-BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, HistoryListModel& model, ItemThumbnailCache& thumbnails,
-                                           QWidget* parent)
+BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, const Clock& clock, HistoryListModel& model,
+                                           ItemThumbnailCache& thumbnails, QWidget* parent)
     : HistoryItemView(store, model, Qt::Horizontal, scrollDurationMs, easeOut(), parent),
       m_thumbnails(thumbnails),
-      m_delegate(new DeckCardDelegate(*this, thumbnails,
-                                      [store = QPointer<AppStore>(&store)] {
-                                          return store ? store->platform().clock->now()
-                                                       : QDateTime::currentDateTimeUtc();
-                                      })),
+      m_delegate(new DeckCardDelegate(*this, thumbnails, [clock = &clock] { return clock->now(); })),
       m_shownSelectedID(shownSelectedItemID())
 {
     setItemDelegate(m_delegate);

@@ -12,6 +12,7 @@
 
 namespace tessarine {
 
+class Clock;
 class DeckCardDelegate;
 class ItemThumbnailCache;
 
@@ -32,7 +33,7 @@ public:
     static constexpr int selectionAnimationMs = 140;
     static constexpr int hoverAnimationMs = 120;
 
-    BottomDeckLayoutView(AppStore& store, HistoryListModel& model, ItemThumbnailCache& thumbnails,
+    BottomDeckLayoutView(AppStore& store, const Clock& clock, HistoryListModel& model, ItemThumbnailCache& thumbnails,
                          QWidget* parent = nullptr);
     ~BottomDeckLayoutView() override;
 

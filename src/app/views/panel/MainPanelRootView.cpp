@@ -39,12 +39,12 @@ ColorScheme currentScheme()
 
 /// The history view of a layout mode, built once, the first time the mode shows; both
 /// show the same rows and thumbnails.
-QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, HistoryListModel& model,
-                           ItemThumbnailCache& thumbnails, QWidget* parent)
+QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, const Clock& clock, Pasteboard& pasteboard,
+                           HistoryListModel& model, ItemThumbnailCache& thumbnails, QWidget* parent)
 {
     if (mode == PanelLayoutMode::bottomDeck)
-        return new BottomDeckLayoutView(store, model, thumbnails, parent);
-    return new SplitInspectorLayoutView(store, model, thumbnails, parent);
+        return new BottomDeckLayoutView(store, clock, model, thumbnails, parent);
+    return new SplitInspectorLayoutView(store, clock, pasteboard, model, thumbnails, parent);
 }
 
 /// A one-point rule; the root view paints it, so that it follows the appearance.
@@ -91,9 +91,11 @@ private:
 
 }  // namespace
 
-MainPanelRootView::MainPanelRootView(AppStore& store, QWidget* parent)
+MainPanelRootView::MainPanelRootView(AppStore& store, const Clock& clock, Pasteboard& pasteboard, QWidget* parent)
     : QWidget(parent),
       m_store(&store),
+      m_clock(clock),
+      m_pasteboard(pasteboard),
       m_historyModel(new HistoryListModel(store, this))
       // Tiles are decoded for the sharpest screen there is; the panel has none of its own yet.
       ,
@@ -209,7 +211,7 @@ void MainPanelRootView::refreshContent()
     const PanelLayoutMode mode = store.settings().layoutMode;
     QWidget*& view = m_historyViews.at(mode == PanelLayoutMode::bottomDeck ? 1 : 0);
     if (view == nullptr) {
-        view = createHistoryView(mode, store, *m_historyModel, *m_thumbnails, m_content);
+        view = createHistoryView(mode, store, m_clock, m_pasteboard, *m_historyModel, *m_thumbnails, m_content);
         m_content->addWidget(view);
     }
     m_content->setCurrentWidget(view);

@@ -16,11 +16,13 @@ class QStackedWidget;
 namespace tessarine {
 
 class AppStore;
+class Clock;
 class EmptyStateView;
 class FooterShortcutBar;
 class HistoryListModel;
 class ItemThumbnailCache;
 class PanelHeaderBar;
+class Pasteboard;
 class PermissionBannerView;
 class ScopeFilterBar;
 
@@ -35,7 +37,8 @@ public:
     /// Corner radius of the panel's window shape.
     static constexpr qreal cornerRadius = 18;
 
-    explicit MainPanelRootView(AppStore& store, QWidget* parent = nullptr);
+    /// `clock` dates the rows and cards; `pasteboard` takes what the inspector copies.
+    MainPanelRootView(AppStore& store, const Clock& clock, Pasteboard& pasteboard, QWidget* parent = nullptr);
     ~MainPanelRootView() override;
 
     PanelHeaderBar* headerBar() const { return m_header; }
@@ -79,6 +82,8 @@ private:
     void orderTabStops();
 
     QPointer<AppStore> m_store;
+    const Clock& m_clock;
+    Pasteboard& m_pasteboard;
     HistoryListModel* m_historyModel;
     ItemThumbnailCache* m_thumbnails;
     PanelHeaderBar* m_header;

@@ -1,7 +1,7 @@
 #include "app/views/panel/SplitInspectorLayoutView.h"
 
 #include "app/coordinator/AppStore.h"
-#include "core/platform/Platform.h"
+#include "core/platform/Clock.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/detail/ItemDetailView.h"
 #include "app/views/history/HistoryListModel.h"
@@ -20,20 +20,17 @@
 
 namespace tessarine {
 
-SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, HistoryListModel& model,
-                                                   ItemThumbnailCache& thumbnails, QWidget* parent)
+SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, const Clock& clock, Pasteboard& pasteboard,
+                                                   HistoryListModel& model, ItemThumbnailCache& thumbnails,
+                                                   QWidget* parent)
     : QWidget(parent),
       m_store(&store),
       m_model(model),
       m_thumbnails(thumbnails),
       m_delegate(new HistoryRowDelegate(
-          thumbnails,
-          [store = QPointer<AppStore>(&store)] {
-              return store ? store->platform().clock->now() : QDateTime::currentDateTimeUtc();
-          },
-          this)),
+          thumbnails, [clock = &clock] { return clock->now(); }, this)),
       m_list(new HistoryListView(store, model, *m_delegate, this)),
-      m_inspector(new ItemDetailView(store, thumbnails, this))
+      m_inspector(new ItemDetailView(store, pasteboard, thumbnails, this))
 {
     setObjectName(QStringLiteral("SplitInspectorLayoutView"));
     m_list->setFixedWidth(listWidth);

@@ -12,11 +12,13 @@
 namespace tessarine {
 
 class AppStore;
+class Clock;
 class ItemDetailView;
 class HistoryListModel;
 class HistoryListView;
 class HistoryRowDelegate;
 class ItemThumbnailCache;
+class Pasteboard;
 
 /// The list layout of the clipboard panel: the scrolling history list (348 wide) on
 /// the left, a hairline, and the inspector of the selected item on the right. Reads
@@ -28,8 +30,8 @@ public:
     static constexpr int listWidth = 348;
 
     /// `model` and `thumbnails` are the panel's, shared with the other layout.
-    SplitInspectorLayoutView(AppStore& store, HistoryListModel& model, ItemThumbnailCache& thumbnails,
-                             QWidget* parent = nullptr);
+    SplitInspectorLayoutView(AppStore& store, const Clock& clock, Pasteboard& pasteboard, HistoryListModel& model,
+                             ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
     ~SplitInspectorLayoutView() override;
 
     HistoryListView& leftItemList() const { return *m_list; }

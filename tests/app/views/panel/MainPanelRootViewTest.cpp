@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ViewsFixture::SetUp();
-        m_root = std::make_unique<MainPanelRootView>(store());
+        m_root = std::make_unique<MainPanelRootView>(store(), fake().clock(), fake().pasteboard());
         m_root->resize(900, 540);
     }
 
@@ -519,7 +519,7 @@ TEST_F(RootView, SwitchingTheDesktopToDarkWhileShownLooksAsIfOpenedDark)
     m_root->searchField()->clearFocus();
     const QImage switched = m_root->grab().toImage();
 
-    MainPanelRootView fresh(store());
+    MainPanelRootView fresh(store(), fake().clock(), fake().pasteboard());
     fresh.resize(m_root->size());
     fresh.show();
     QApplication::processEvents();

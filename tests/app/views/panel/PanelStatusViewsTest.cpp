@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ViewsFixture::SetUp();
-        m_root = std::make_unique<MainPanelRootView>(store());
+        m_root = std::make_unique<MainPanelRootView>(store(), fake().clock(), fake().pasteboard());
         m_root->resize(900, 540);
         m_root->show();
         QApplication::processEvents();
