@@ -43,8 +43,10 @@ void FakeWorkspace::setFrontApplication(const std::optional<RunningApplication>&
         m_running.append(*app);
     noteFront();
     QTimer::singleShot(0, &m_context, [this] {
-        if (const std::function<void()> handler = m_frontChangeHandler)
+        if (const std::function<void()> handler = m_frontChangeHandler) {
+            ++m_heard;
             handler();
+        }
     });
 }
 
@@ -92,8 +94,10 @@ bool FakeWorkspace::setButtonPressHandler(std::function<void()> handler)
 void FakeWorkspace::simulateButtonPress()
 {
     QTimer::singleShot(0, &m_context, [this] {
-        if (const std::function<void()> handler = m_buttonPressHandler)
+        if (const std::function<void()> handler = m_buttonPressHandler) {
+            ++m_heard;
             handler();
+        }
     });
 }
 

@@ -47,6 +47,8 @@ public:
     int frontApplicationLooks() const { return m_frontLooks; }
     bool hasFrontApplicationChangeHandler() const { return bool(m_frontChangeHandler); }
     bool hasButtonPressHandler() const { return bool(m_buttonPressHandler); }
+    /// How many front changes and button presses a handler has heard so far.
+    int heardEvents() const { return m_heard; }
     /// The user switches to another desktop: every window shown so far stays behind.
     void switchDesktop();
     /// Windows prepared as panels, in order, once each.
@@ -69,6 +71,7 @@ private:
     /// Every window prepared or moved, to leave behind on a desktop switch.
     QSet<quint64> m_knownWindows;
     mutable int m_frontLooks = 0;
+    int m_heard = 0;
     QObject m_context;
 };
 

@@ -26,7 +26,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
 
 namespace tessarine {
 namespace {
@@ -107,6 +110,27 @@ protected:
 
     /// Waits for the paste that a key started.
     bool waitForPaste(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(3000); }
+
+    /// Runs `event` on the fake desktop, then the event loop until a handler of the
+    /// panel's has heard of it; answers whether one did.
+    bool hear(const std::function<void()>& event)
+    {
+        const int heard = fake().workspace().heardEvents();
+        event();
+        return waitFor([&] { return fake().workspace().heardEvents() > heard; });
+    }
+
+    /// Puts `app` in front; see hear().
+    bool bringToFront(const RunningApplication& app)
+    {
+        return hear([&] { fake().workspace().setFrontApplication(app); });
+    }
+
+    /// A button press somewhere on the screen; see hear().
+    bool pressButton()
+    {
+        return hear([&] { fake().workspace().simulateButtonPress(); });
+    }
 
     std::unique_ptr<FloatingClipboardPanelController> m_panel;
     std::unique_ptr<PasteStackPanelController> m_stack;
@@ -388,8 +412,10 @@ TEST_F(ClipboardPanel, ACopyStillSettlingWhenThePanelOpensHeadsTheListSelected)
     EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*three"), QStringLiteral("two"), QStringLiteral("one")}));
     QSignalSpy pasted(&store(), &AppStore::pasteFinished);
     press(Qt::Key_Down);
-    // Long enough for the settle time to run out, had the pass still been waiting.
-    spinEventLoop(ClipboardMonitor::debounceIntervalMs + 200);
+    // The pass still waiting, if any, runs now, after the move, as its timer would run it.
+    store().monitor().capturePendingNow();
+    ASSERT_TRUE(waitFor([&] { return !store().monitor().isCaptureInFlight(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(listRows(), (QStringList{QStringLiteral("three"), QStringLiteral("*two"), QStringLiteral("one")}));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitForPaste(pasted));
@@ -681,12 +707,9 @@ protected:
         fake().workspace().setFrontApplication(m_editor);
         openPanel();
         // Our own panel takes the front once shown.
-        fake().workspace().setFrontApplication(application(QStringLiteral("com.tessarine.app"), 4242, 77));
+        ASSERT_TRUE(bringToFront(application(QStringLiteral("com.tessarine.app"), 4242, 77)));
         QCursor::setPos(m_panel->panel().frameGeometry().topLeft() - QPoint(40, 40));
     }
-
-    /// Waits longer than the panel takes to notice a change of the front application.
-    void settle() { QTest::qWait(600); }
 
     RunningApplication m_editor = application(QStringLiteral("org.gnome.TextEditor"), 100, 11);
     RunningApplication m_browser = application(QStringLiteral("firefox"), 200, 22);
@@ -703,15 +726,13 @@ TEST_F(ClipboardPanelClicks, AClickOnAnotherApplicationHidesThePanel)
 TEST_F(ClipboardPanelClicks, AClickInsideThePanelKeepsItShown)
 {
     QCursor::setPos(m_panel->panel().frameGeometry().center());
-    fake().workspace().setFrontApplication(m_browser);
-    settle();
+    ASSERT_TRUE(bringToFront(m_browser));
     EXPECT_TRUE(m_panel->isVisible());
 }
 
 TEST_F(ClipboardPanelClicks, OurOwnPopupsAndMenusKeepItShown)
 {
-    fake().workspace().setFrontApplication(application(QStringLiteral("com.tessarine.app"), 4242, 78));
-    settle();
+    ASSERT_TRUE(bringToFront(application(QStringLiteral("com.tessarine.app"), 4242, 78)));
     EXPECT_TRUE(m_panel->isVisible());
 }
 
@@ -719,8 +740,7 @@ TEST_F(ClipboardPanelClicks, AScreenshotToolAtWorkKeepsItShownUntilTheNextClickE
 {
     for (const char* tool : {"flameshot", "org.kde.spectacle", "com.apple.screencaptureui"}) {
         SCOPED_TRACE(tool);
-        fake().workspace().setFrontApplication(application(QString::fromLatin1(tool), 300, 33));
-        settle();
+        ASSERT_TRUE(bringToFront(application(QString::fromLatin1(tool), 300, 33)));
         EXPECT_TRUE(m_panel->isVisible());
     }
     fake().workspace().setFrontApplication(m_editor);
@@ -755,15 +775,12 @@ TEST_F(ClipboardPanelClicks, APressOnTheBareDesktopHidesThePanelThoughNoFocusMov
 TEST_F(ClipboardPanelClicks, APressInsideThePanelOrWhileAScreenshotToolIsInFrontKeepsItShown)
 {
     QCursor::setPos(m_panel->panel().frameGeometry().center());
-    fake().workspace().simulateButtonPress();
-    settle();
+    ASSERT_TRUE(pressButton());
     EXPECT_TRUE(m_panel->isVisible()) << "a press inside the panel";
 
     QCursor::setPos(m_panel->panel().frameGeometry().topLeft() - QPoint(40, 40));
-    fake().workspace().setFrontApplication(application(QStringLiteral("flameshot"), 300, 33));
-    settle();
-    fake().workspace().simulateButtonPress();
-    settle();
+    ASSERT_TRUE(bringToFront(application(QStringLiteral("flameshot"), 300, 33)));
+    ASSERT_TRUE(pressButton());
     EXPECT_TRUE(m_panel->isVisible()) << "a press while a screenshot tool is in front";
 }
 
@@ -772,18 +789,29 @@ TEST_F(ClipboardPanelClicks, APressInAnotherWindowOfTheProgramKeepsItShown)
     m_stack->show();
     QCursor::setPos(m_stack->panel().frameGeometry().center());
     ASSERT_FALSE(m_panel->panel().frameGeometry().contains(QCursor::pos()));
-    fake().workspace().simulateButtonPress();
-    settle();
+    ASSERT_TRUE(pressButton());
     EXPECT_TRUE(m_panel->isVisible());
 }
 
 TEST_F(ClipboardPanelClicks, AShownPanelLeftAloneDoesNotLookAtTheFront)
 {
     // What the opening itself set off is done first.
-    settle();
+    QCoreApplication::processEvents();
     const int before = fake().workspace().frontApplicationLooks();
-    settle();
-    settle();
+    // Every tick a shown panel lives through, at once: the status tick and each
+    // repeating timer of the program's objects and windows.
+    store().refreshStatus();
+    QList<QTimer*> timers = store().findChildren<QTimer*>() + store().monitor().findChildren<QTimer*>()
+        + m_panel->findChildren<QTimer*>() + m_panel->panel().findChildren<QTimer*>();
+    int fired = 0;
+    for (QTimer* timer : timers) {
+        if (timer->isActive() && !timer->isSingleShot()) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+            ++fired;
+        }
+    }
+    ASSERT_GT(fired, 0) << "a shown list refreshes its relative times";
+    QCoreApplication::processEvents();
     EXPECT_EQ(fake().workspace().frontApplicationLooks(), before)
         << "the front is followed by its changes, not looked at";
     fake().workspace().setFrontApplication(m_browser);
@@ -828,10 +856,12 @@ TEST_F(ClipboardPanel, AfterADesktopSwitchTheHotKeyOpensThePanelWhereTheUserIs)
 TEST_F(ClipboardPanel, AnApplicationLeftInFrontWhenShowingDoesNotHideIt)
 {
     const RunningApplication editor = application(QStringLiteral("org.gnome.TextEditor"), 100, 11);
-    fake().workspace().setFrontApplication(editor);
-    QCursor::setPos(0, 0);
-    openPanel();
-    QTest::qWait(600);
+    // The change is heard only once the panel, opened meanwhile, listens.
+    ASSERT_TRUE(hear([&] {
+        fake().workspace().setFrontApplication(editor);
+        QCursor::setPos(0, 0);
+        openPanel();
+    }));
     EXPECT_TRUE(m_panel->isVisible()) << "a window manager that does not activate the panel is no click";
 }
 
