@@ -83,23 +83,17 @@ void DeckCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const DeckCardLook look = m_deck.lookFor(item.id, option.state.testFlag(QStyle::State_Selected),
                                              option.state.testFlag(QStyle::State_MouseOver));
 
-    const CardFace* face = m_faces.object(item.id);
-    const bool current = face != nullptr && face->item == item && face->position == position
-        && face->relativeTime == ago && face->thumbnail == thumbnail && face->iconKey == iconKey
-        && face->scheme == scheme && face->size == card.size() && face->devicePixelRatio == ratio;
-    if (current) {
-        m_painter.paint(*painter, card, face->pixmap, look, scheme);
+    PaintedFaceInputs inputs{item, position, ago, thumbnail, iconKey, scheme, card.size(), ratio};
+    if (const QPixmap* face = m_faces.find(item.id, inputs)) {
+        m_painter.paint(*painter, card, *face, look, scheme);
         return;
     }
     const std::optional<DeckCardContent> shown = content(index);
     if (!shown)
         return;
     const QPixmap pixmap = DeckCardPainter::renderFace(card.size(), ratio, *shown, scheme);
-    const qint64 kib = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
-    // Painted from the local copy: the cache deletes what it cannot hold.
-    m_faces.insert(
-        item.id, new CardFace{item, position, ago, shown->thumbnailState, iconKey, scheme, card.size(), ratio, pixmap},
-        kib);
+    inputs.thumbnail = shown->thumbnailState;
+    m_faces.insert(item.id, std::move(inputs), pixmap);
     m_painter.paint(*painter, card, pixmap, look, scheme);
 }
 

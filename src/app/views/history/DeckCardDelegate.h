@@ -4,9 +4,9 @@
 #include "app/views/history/DeckCardLook.h"
 #include "app/views/history/DeckCardPainter.h"
 #include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/history/PaintedFaceCache.h"
 
 #include <QAbstractItemDelegate>
-#include <QCache>
 #include <QDateTime>
 #include <QPixmap>
 
@@ -37,25 +37,11 @@ public:
     std::optional<DeckCardContent> content(const QModelIndex& index) const;
 
 private:
-    /// A card's painted face with everything it was painted from.
-    struct CardFace {
-        ClipboardItemRecord item;
-        int position = 0;
-        QString relativeTime;
-        ItemThumbnailCache::State thumbnail = ItemThumbnailCache::State::none;
-        qint64 iconKey = 0;
-        ColorScheme scheme = ColorScheme::light;
-        QSize size;
-        qreal devicePixelRatio = 1;
-        QPixmap pixmap;
-    };
-
     BottomDeckLayoutView& m_deck;
     ItemThumbnailCache& m_thumbnails;
     std::function<QDateTime()> m_now;
     mutable DeckCardPainter m_painter;
-    /// Faces by item id, costed in KiB.
-    mutable QCache<QString, CardFace> m_faces;
+    mutable PaintedFaceCache m_faces;
 };
 
 }  // namespace tessarine

@@ -74,7 +74,6 @@ HistoryRowDelegate::HistoryRowDelegate(ItemThumbnailCache& thumbnails, std::func
     const qreal content = std::max(tileSide, qreal(m_titleHeight + kLineSpacing + m_metaHeight));
     m_itemRowHeight = int(std::ceil(content + 2 * kRowPaddingY));
     m_donationRowHeight = m_itemRowHeight;
-    m_faces.setMaxCost(faceCacheKilobytes);
 }
 
 HistoryRowDelegate::~HistoryRowDelegate() = default;
@@ -234,12 +233,9 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
     const QString ago = RelativeTimeText::format(item.lastUsedAt, m_now ? m_now() : QDateTime::currentDateTimeUtc());
     const ItemThumbnailCache::State thumbnail = thumbnailState(item);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const RowFace* face = m_faces.object(item.id);
-    const bool current = face != nullptr && face->item == item && face->position == position
-        && face->relativeTime == ago && face->thumbnail == thumbnail && face->iconKey == icon.cacheKey()
-        && face->scheme == scheme && face->size == rowRect.size() && face->devicePixelRatio == ratio;
-    if (current) {
-        painter.drawPixmap(rowRect.topLeft(), face->pixmap);
+    PaintedFaceInputs inputs{item, position, ago, thumbnail, icon.cacheKey(), scheme, rowRect.size(), ratio};
+    if (const QPixmap* face = m_faces.find(item.id, inputs)) {
+        painter.drawPixmap(rowRect.topLeft(), *face);
     } else {
         QPixmap pixmap((rowRect.size() * ratio).toSize());
         pixmap.setDevicePixelRatio(ratio);
@@ -251,11 +247,7 @@ void HistoryRowDelegate::paintItemRow(QPainter& painter, const QRectF& rowRect, 
         paintFace(facePainter, g, item, icon, ago, scheme);
         facePainter.end();
         painter.drawPixmap(rowRect.topLeft(), pixmap);
-        const qint64 kilobytes = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
-        m_faces.insert(
-            item.id,
-            new RowFace{item, position, ago, thumbnail, icon.cacheKey(), scheme, rowRect.size(), ratio, pixmap},
-            kilobytes);
+        m_faces.insert(item.id, std::move(inputs), pixmap);
     }
 
     // Over the face: what the selection changes.

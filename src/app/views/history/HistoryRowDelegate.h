@@ -2,10 +2,10 @@
 
 #include "app/views/history/HistoryRowGeometry.h"
 #include "app/views/history/ItemThumbnailCache.h"
+#include "app/views/history/PaintedFaceCache.h"
 #include "app/views/theme/VeskTheme.h"
 #include "core/models/ClipboardModels.h"
 
-#include <QCache>
 #include <QDateTime>
 #include <QIcon>
 #include <QPixmap>
@@ -58,20 +58,6 @@ public:
     static void paintAppIconBadge(QPainter& painter, const QRectF& rect, const QIcon& icon, ColorScheme scheme);
 
 private:
-    /// A row's face (its tile, kind chip, application and time: what neither the
-    /// selection nor the hover changes) with everything it was painted from.
-    struct RowFace {
-        ClipboardItemRecord item;
-        int position = 0;
-        QString relativeTime;
-        ItemThumbnailCache::State thumbnail = ItemThumbnailCache::State::none;
-        qint64 iconKey = 0;
-        ColorScheme scheme = ColorScheme::light;
-        QSizeF size;
-        qreal devicePixelRatio = 1;
-        QPixmap pixmap;
-    };
-
     void paintItemRow(QPainter& painter, const QRectF& rowRect, const ClipboardItemRecord& item, int position,
                       const QIcon& icon, bool selected, bool hovered, ColorScheme scheme) const;
     void paintFace(QPainter& painter, const HistoryRowGeometry& g, const ClipboardItemRecord& item, const QIcon& icon,
@@ -83,7 +69,9 @@ private:
     /// Scrolling repaints the same rows over and over: faces by item id, in kilobytes
     /// (a few screens' worth).
     static constexpr int faceCacheKilobytes = 6 * 1024;
-    mutable QCache<QString, RowFace> m_faces;
+    /// A row's face: its tile, kind chip, application and time, what neither the
+    /// selection nor the hover changes.
+    mutable PaintedFaceCache m_faces{faceCacheKilobytes};
 
     ItemThumbnailCache& m_thumbnails;
     std::function<QDateTime()> m_now;
