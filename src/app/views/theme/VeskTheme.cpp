@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <optional>
+
 namespace tessarine::VeskTheme {
 
 namespace {
@@ -101,67 +103,64 @@ QColor inspectorCanvasFill(ColorScheme scheme)
     return byScheme(scheme, rgb(0.07, 0.08, 0.12, 0.55), white(0.52));
 }
 
-QString symbolName(ClipboardItemKind kind)
+namespace {
+
+/// How a kind looks: its symbol, its accent in each scheme and its card header's gradient.
+struct KindLook {
+    QString symbol;
+    QColor darkAccent;
+    QColor lightAccent;
+    QColor headerStart;
+    QColor headerEnd;
+};
+
+/// None for `other`, which keeps the neutral colours.
+std::optional<KindLook> kindLook(ClipboardItemKind kind)
 {
     switch (kind) {
     case ClipboardItemKind::text:
-        return QStringLiteral("doc.text.fill");
+        return KindLook{QStringLiteral("doc.text.fill"), rgb(0.36, 0.64, 1.00), rgb(0.14, 0.42, 0.92),
+                        rgb(0.16, 0.44, 0.95), rgb(0.26, 0.58, 0.98)};
     case ClipboardItemKind::code:
-        return QStringLiteral("chevron.left.forwardslash.chevron.right");
+        return KindLook{QStringLiteral("chevron.left.forwardslash.chevron.right"), rgb(0.20, 0.83, 0.60),
+                        rgb(0.04, 0.58, 0.40), rgb(0.05, 0.56, 0.42), rgb(0.12, 0.72, 0.54)};
     case ClipboardItemKind::link:
-        return QStringLiteral("link");
+        return KindLook{QStringLiteral("link"), rgb(0.66, 0.52, 0.99), rgb(0.46, 0.26, 0.88), rgb(0.42, 0.25, 0.88),
+                        rgb(0.58, 0.38, 0.96)};
     case ClipboardItemKind::image:
-        return QStringLiteral("photo.fill");
+        return KindLook{QStringLiteral("photo.fill"), rgb(0.98, 0.44, 0.54), rgb(0.88, 0.22, 0.38),
+                        rgb(0.86, 0.24, 0.42), rgb(0.95, 0.44, 0.38)};
     case ClipboardItemKind::file:
-        return QStringLiteral("folder.fill");
+        return KindLook{QStringLiteral("folder.fill"), rgb(0.22, 0.74, 0.97), rgb(0.02, 0.50, 0.78),
+                        rgb(0.06, 0.48, 0.78), rgb(0.14, 0.66, 0.88)};
     case ClipboardItemKind::color:
-        return QStringLiteral("paintpalette.fill");
+        return KindLook{QStringLiteral("paintpalette.fill"), rgb(0.98, 0.72, 0.22), rgb(0.84, 0.46, 0.05),
+                        rgb(0.85, 0.45, 0.08), rgb(0.95, 0.64, 0.16)};
     case ClipboardItemKind::other:
         break;
     }
-    return QStringLiteral("square.on.square");
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString symbolName(ClipboardItemKind kind)
+{
+    const std::optional<KindLook> look = kindLook(kind);
+    return look ? look->symbol : QStringLiteral("square.on.square");
 }
 
 QColor accentColor(ClipboardItemKind kind, ColorScheme scheme)
 {
-    switch (kind) {
-    case ClipboardItemKind::text:
-        return byScheme(scheme, rgb(0.36, 0.64, 1.00), rgb(0.14, 0.42, 0.92));
-    case ClipboardItemKind::code:
-        return byScheme(scheme, rgb(0.20, 0.83, 0.60), rgb(0.04, 0.58, 0.40));
-    case ClipboardItemKind::link:
-        return byScheme(scheme, rgb(0.66, 0.52, 0.99), rgb(0.46, 0.26, 0.88));
-    case ClipboardItemKind::image:
-        return byScheme(scheme, rgb(0.98, 0.44, 0.54), rgb(0.88, 0.22, 0.38));
-    case ClipboardItemKind::file:
-        return byScheme(scheme, rgb(0.22, 0.74, 0.97), rgb(0.02, 0.50, 0.78));
-    case ClipboardItemKind::color:
-        return byScheme(scheme, rgb(0.98, 0.72, 0.22), rgb(0.84, 0.46, 0.05));
-    case ClipboardItemKind::other:
-        break;
-    }
-    return secondaryLabel(scheme);
+    const std::optional<KindLook> look = kindLook(kind);
+    return look ? byScheme(scheme, look->darkAccent, look->lightAccent) : secondaryLabel(scheme);
 }
 
 QLinearGradient cardHeaderGradient(ClipboardItemKind kind, const QRectF& rect)
 {
-    switch (kind) {
-    case ClipboardItemKind::text:
-        return diagonal(rect, rgb(0.16, 0.44, 0.95), rgb(0.26, 0.58, 0.98));
-    case ClipboardItemKind::code:
-        return diagonal(rect, rgb(0.05, 0.56, 0.42), rgb(0.12, 0.72, 0.54));
-    case ClipboardItemKind::link:
-        return diagonal(rect, rgb(0.42, 0.25, 0.88), rgb(0.58, 0.38, 0.96));
-    case ClipboardItemKind::image:
-        return diagonal(rect, rgb(0.86, 0.24, 0.42), rgb(0.95, 0.44, 0.38));
-    case ClipboardItemKind::file:
-        return diagonal(rect, rgb(0.06, 0.48, 0.78), rgb(0.14, 0.66, 0.88));
-    case ClipboardItemKind::color:
-        return diagonal(rect, rgb(0.85, 0.45, 0.08), rgb(0.95, 0.64, 0.16));
-    case ClipboardItemKind::other:
-        break;
-    }
-    return diagonal(rect, rgb(0.35, 0.35, 0.35), rgb(0.48, 0.48, 0.48));
+    const std::optional<KindLook> look = kindLook(kind);
+    return look ? diagonal(rect, look->headerStart, look->headerEnd)
+                : diagonal(rect, rgb(0.35, 0.35, 0.35), rgb(0.48, 0.48, 0.48));
 }
 
 QColor primaryLabel(ColorScheme scheme)
