@@ -46,8 +46,10 @@ x_state_report() {
 }
 
 # wait_until SECONDS WHAT COMMAND [ARGS...]: polls COMMAND until it succeeds.
+# TESSARINE_TEST_TIME_SCALE (a whole number, default 1) stretches every limit for a slower
+# build of the program, as scripts/sanitize's is.
 wait_until() {
-  local limit=$1 what=$2
+  local limit=$(( $1 * ${TESSARINE_TEST_TIME_SCALE:-1} )) what=$2
   shift 2
   local deadline=$(( $(date +%s%N) + limit * 1000000000 ))
   until "$@"; do
