@@ -3,6 +3,8 @@
 #include "core/models/ClipboardModels.h"
 #include "platform/x11/X11SelectionReader.h"
 
+#include <utility>
+
 namespace tessarine {
 
 namespace {
@@ -36,13 +38,20 @@ X11ClipboardLoader::~X11ClipboardLoader()
         m_thread.join();
 }
 
-void X11ClipboardLoader::load(quint64 ticket)
+void X11ClipboardLoader::load(quint64 ticket, const std::optional<X11SelectionChange>& change)
 {
     {
         const std::lock_guard lock(m_mutex);
         if (!m_reader)
             m_reader = std::make_unique<X11SelectionReader>();
+        // The load running already reads what came with this change: reading it again would
+        // ask a slow owner (a browser converting an image) for everything twice.
+        if (m_running && !m_pending && change && m_runningAfter && change->isNoLaterThan(*m_runningAfter)) {
+            m_running = ticket;
+            return;
+        }
         m_pending = ticket;
+        m_runningAfter.reset();
         // The owner of what is being read has been replaced: nothing more of it can be had.
         m_reader->cancel();
     }
@@ -60,16 +69,26 @@ void X11ClipboardLoader::run()
             m_wake.wait(lock, [this] { return m_stopping || m_pending; });
             if (m_stopping)
                 return;
-            ticket = *m_pending;
-            m_pending.reset();
+            m_running = std::exchange(m_pending, std::nullopt);
+            m_runningAfter.reset();
             m_reader->resume();
         }
-        X11ClipboardContents contents = read(*m_reader);
+        X11ClipboardContents contents = read(*m_reader, [this] {
+            const std::lock_guard lock(m_mutex);
+            // A load cancelled meanwhile is read after nothing a newer one could take over.
+            if (!m_reader->isCancelled())
+                m_runningAfter = m_reader->ownerChange();
+        });
+        {
+            const std::lock_guard lock(m_mutex);
+            ticket = *std::exchange(m_running, std::nullopt);
+            m_runningAfter.reset();
+        }
         m_done(ticket, std::move(contents));
     }
 }
 
-X11ClipboardContents X11ClipboardLoader::read(X11SelectionReader& reader)
+X11ClipboardContents X11ClipboardLoader::read(X11SelectionReader& reader, const std::function<void()>& ownerKnown)
 {
     X11ClipboardContents contents;
     const auto fail = [&contents](PasteboardReadFailure failure) {
@@ -83,6 +102,8 @@ X11ClipboardContents X11ClipboardLoader::read(X11SelectionReader& reader)
         return contents;
     }
     const quint32 owner = reader.owner();
+    if (ownerKnown)
+        ownerKnown();
     if (owner == 0)
         return contents;
     const std::optional<QStringList> targets = reader.targets();

@@ -2,6 +2,7 @@
 
 #include "core/platform/Pasteboard.h"
 #include "platform/x11/X11ClipboardMapping.h"
+#include "platform/x11/X11SelectionReader.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,8 +18,6 @@
 
 namespace tessarine {
 
-class X11SelectionReader;
-
 /// Another client's CLIPBOARD contents as one load read them.
 struct X11ClipboardContents {
     bool failed = false;
@@ -31,7 +30,8 @@ struct X11ClipboardContents {
 /// Reads another client's CLIPBOARD contents on a thread of its own, over a connection of
 /// its own, so that a slow owner or a large transfer never holds up the caller: the owner's
 /// targets, then every target a capture keeps (of an image's conversions, one). A newer
-/// load cancels one still running.
+/// load cancels one still running, unless that one began reading after the change the newer
+/// load is for: it then goes on, for the newer load.
 class X11ClipboardLoader final {
 public:
     /// Called on the loader's thread with each load's ticket and what it read; a load
@@ -44,14 +44,17 @@ public:
     X11ClipboardLoader(const X11ClipboardLoader&) = delete;
     X11ClipboardLoader& operator=(const X11ClipboardLoader&) = delete;
 
-    /// Starts reading the current contents, cancelling a load still running. The thread
-    /// and its connection are made on the first call. Main thread.
-    void load(quint64 ticket);
+    /// Starts reading the current contents for `change`, the latest change of the owner the
+    /// caller was told of (none: unknown). A load still running is cancelled, unless the
+    /// server had made `change` before that load asked for the owner: it then reads what
+    /// this load would, and reports to `ticket`. The thread and its connection are made on
+    /// the first call. Main thread.
+    void load(quint64 ticket, const std::optional<X11SelectionChange>& change);
 
     /// Reads the current contents with `reader`, on the calling thread. The bytes read
     /// together never exceed the capture cap; contents whose owner changed while they were
-    /// read are failed.
-    static X11ClipboardContents read(X11SelectionReader& reader);
+    /// read are failed. `ownerKnown` runs once the owner being read is known.
+    static X11ClipboardContents read(X11SelectionReader& reader, const std::function<void()>& ownerKnown = {});
 
 private:
     void run();
@@ -60,6 +63,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<quint64> m_pending;
+    /// The ticket the load running reports to, and the last change it is known to read
+    /// after (once it asked for the owner).
+    std::optional<quint64> m_running;
+    std::optional<X11SelectionChange> m_runningAfter;
     bool m_stopping = false;
     std::unique_ptr<X11SelectionReader> m_reader;
     std::thread m_thread;

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <utility>
@@ -55,8 +56,42 @@ private:
 
 }  // namespace
 
+// The last change of the CLIPBOARD's owner the server announced to the toolkit (the XFixes
+// notice behind QClipboard::changed), seen before the toolkit handles it.
+class SelectionChangeWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit SelectionChangeWatch(xcb_connection_t* connection)
+    {
+        // The toolkit has queried the extension already: this costs no round trip.
+        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+        if (xfixes && xfixes->present)
+            m_selectionNotify = quint8(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        m_clipboard = internAtom(connection, "CLIPBOARD");
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~SelectionChangeWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (m_selectionNotify == 0 || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
+        if ((notify->response_type & 0x7f) == m_selectionNotify && notify->selection == m_clipboard)
+            last = X11SelectionChange{notify->owner, notify->timestamp, notify->selection_timestamp};
+        return false;
+    }
+
+    std::optional<X11SelectionChange> last;
+
+private:
+    quint8 m_selectionNotify = 0;
+    xcb_atom_t m_clipboard = XCB_NONE;
+};
+
 X11Pasteboard::X11Pasteboard(QClipboard& clipboard) : m_clipboard(clipboard)
 {
+    if (xcb_connection_t* connection = toolkitConnection())
+        m_changeWatch = std::make_unique<SelectionChangeWatch>(connection);
     QObject::connect(&m_clipboard, &QClipboard::changed, &m_context, [this](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard)
             return;
@@ -104,7 +139,7 @@ void X11Pasteboard::loadContents(std::function<void()> ready)
     }
     m_loadReady = std::move(ready);
     m_loadChangeCount = m_changeCount;
-    m_loader->load(++m_loadTicket);
+    m_loader->load(++m_loadTicket, m_changeWatch ? m_changeWatch->last : std::nullopt);
 }
 
 void X11Pasteboard::contentsLoaded(quint64 ticket, X11ClipboardContents contents)

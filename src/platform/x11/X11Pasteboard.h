@@ -16,6 +16,7 @@ namespace tessarine {
 class X11ClipboardLoader;
 struct X11ClipboardContents;
 class X11SelectionReader;
+class SelectionChangeWatch;
 
 /// The X11 CLIPBOARD selection. Writes go through QClipboard; another client's selection is
 /// read over a connection of our own on a thread of its own (loadContents), so the main
@@ -75,6 +76,8 @@ private:
     mutable std::unique_ptr<X11SelectionReader> m_reader;
     mutable Snapshot m_snapshot;
     std::unique_ptr<QWindow> m_timeWindow;
+    /// The owner changes the server announces to the toolkit, as they come.
+    std::unique_ptr<SelectionChangeWatch> m_changeWatch;
     std::function<void()> m_loadReady;
     quint64 m_loadTicket = 0;
     int m_loadChangeCount = 0;

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xproto.h>
 
 #include <poll.h>
@@ -37,6 +38,22 @@ X11SelectionReader::X11SelectionReader()
         return;
     m_clipboard = atom(QStringLiteral("CLIPBOARD"));
     m_incr = atom(QStringLiteral("INCR"));
+    // The owner's changes come to this connection too, in order with its answers: a read then
+    // knows which change it is reading after.
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+            m_connection, xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            nullptr));
+        if (version) {
+            m_selectionNotify = quint8(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+            xcb_xfixes_select_selection_input(m_connection, m_window, m_clipboard,
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                                  | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                                  | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+            xcb_flush(m_connection);
+        }
+    }
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -76,7 +93,21 @@ quint32 X11SelectionReader::owner()
         return XCB_NONE;
     XcbReply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+    // Every change announced before the answer is queued by now. The other events queued are
+    // left over from earlier reads, which targets() drops anyway.
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)})
+        noteEvent(event.get());
+    m_ownerChange = m_lastChange;
     return reply ? reply->owner : quint32(XCB_NONE);
+}
+
+void X11SelectionReader::noteEvent(const void* event)
+{
+    const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    if (m_selectionNotify == 0 || (notify->response_type & 0x7f) != m_selectionNotify
+        || notify->selection != m_clipboard)
+        return;
+    m_lastChange = X11SelectionChange{notify->owner, notify->timestamp, notify->selection_timestamp};
 }
 
 quint32 X11SelectionReader::atom(const QString& name)
@@ -121,8 +152,8 @@ std::optional<QStringList> X11SelectionReader::targets()
 {
     // Answers to requests abandoned for an earlier clipboard content are of no use now.
     if (isValid()) {
-        while (XcbReply<xcb_generic_event_t> stale{xcb_poll_for_event(m_connection)}) {
-        }
+        while (XcbReply<xcb_generic_event_t> stale{xcb_poll_for_event(m_connection)})
+            noteEvent(stale.get());
     }
     const Result result = convert(QStringLiteral("TARGETS"), 1 << 20);
     if (result.status == Status::noData)
@@ -247,6 +278,7 @@ bool X11SelectionReader::waitForEvent(quint8 responseType, quint32 property, qui
             ::poll(fds, m_wakeFd >= 0 ? 2 : 1, int(std::min<qint64>(remaining, 1000)));
             continue;
         }
+        noteEvent(event.get());
         const quint8 type = event->response_type & 0x7f;
         if (type != responseType)
             continue;

@@ -13,6 +13,22 @@ struct xcb_connection_t;
 
 namespace tessarine {
 
+/// One change of the CLIPBOARD's owner as the server announced it (XFixes): the new owner
+/// (0: none) and the server's time of the change and of the owner's claim.
+struct X11SelectionChange {
+    quint32 owner = 0;
+    quint32 time = 0;
+    quint32 selectionTime = 0;
+
+    bool operator==(const X11SelectionChange&) const = default;
+    /// Whether the server made this change no later than `other`: an earlier time, or the
+    /// same announcement.
+    bool isNoLaterThan(const X11SelectionChange& other) const
+    {
+        return *this == other || qint32(time - other.time) < 0;
+    }
+};
+
 /// Reads the CLIPBOARD selection of another client over a connection of its own. An owner
 /// may take as long as it likes while it goes on answering; one silent for stepTimeoutMs
 /// (no answer, or no next piece of a transfer) is given up on. One thread at a time, except
@@ -49,6 +65,9 @@ public:
 
     /// The window owning CLIPBOARD now; 0 when there is none.
     quint32 owner();
+    /// The last change of the owner the server had announced to this reader when owner()
+    /// last answered; none when no change came since the reader was made.
+    std::optional<X11SelectionChange> ownerChange() const { return m_ownerChange; }
 
     /// The owner's TARGETS as atom names, in its order; none on failure or timeout.
     std::optional<QStringList> targets();
@@ -67,6 +86,8 @@ private:
     quint32 atom(const QString& name);
     QString atomName(quint32 atom);
     quint32 nextProperty();
+    /// Notes a change of the owner among the events this connection takes in.
+    void noteEvent(const void* event);
     Result waitAndRead(quint32 property, qint64 maxBytes);
     /// False when the owner stayed silent for stepTimeoutMs (then `timedOut` is set), the
     /// connection broke or the wait was cancelled.
@@ -82,6 +103,10 @@ private:
     quint32 m_currentTarget = 0;
     int m_propertyIndex = 0;
     Status m_lastFailure = Status::failed;
+    /// The event type of XFixes' selection notice; 0 without the extension.
+    quint8 m_selectionNotify = 0;
+    std::optional<X11SelectionChange> m_lastChange;
+    std::optional<X11SelectionChange> m_ownerChange;
     /// Wakes a wait when cancel() is called.
     int m_wakeFd = -1;
     std::atomic<bool> m_cancelled{false};

@@ -1,9 +1,10 @@
 // Test helper: owns the CLIPBOARD selection the way other applications do.
 //   tessarine_clipboard_owner offer TARGET=FILE...  offers each file's bytes under its target
-//   tessarine_clipboard_owner exact TARGET[@MS]=[FILE]...
+//   tessarine_clipboard_owner exact TARGET[@MS|@hold]=[FILE]...
 //                                                   offers exactly these targets (and TARGETS,
 //                                                   TIMESTAMP, MULTIPLE), each answered after MS
-//                                                   milliseconds (refused without a FILE); prints
+//                                                   milliseconds, or once a line comes on stdin
+//                                                   (hold), refused without a FILE; prints
 //                                                   "asked TARGET" per request answered
 //   tessarine_clipboard_owner silent                owns the selection and never answers
 //   tessarine_clipboard_owner many COUNT             offers UTF8_STRING and COUNT more targets
@@ -195,6 +196,9 @@ int many(int count)
     }
 }
 
+// An answer given only once the test says so.
+constexpr int heldUntilToldMs = -1;
+
 // An application's copy as it really offers it: its exact targets, bytes and answer times.
 int exact(int argc, char** argv)
 {
@@ -223,7 +227,8 @@ int exact(int argc, char** argv)
         std::string target = spec.substr(0, equals);
         int delayMs = 0;
         if (const size_t at = target.rfind('@'); at != std::string::npos) {
-            delayMs = std::atoi(target.c_str() + at + 1);
+            const std::string delay = target.substr(at + 1);
+            delayMs = delay == "hold" ? heldUntilToldMs : std::atoi(delay.c_str());
             target.resize(at);
         }
         const xcb_atom_t atom = internAtom(connection, target.c_str());
@@ -274,7 +279,13 @@ int exact(int argc, char** argv)
                     std::printf("asked %s\n", names[request->target].c_str());
                     std::fflush(stdout);
                     // Converting takes the application this long, and it answers nothing meanwhile.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(it->second.delayMs));
+                    if (it->second.delayMs == heldUntilToldMs) {
+                        char told = 0;
+                        if (::read(STDIN_FILENO, &told, 1) <= 0)
+                            return 0;
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(it->second.delayMs));
+                    }
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
                                         request->target, 8, uint32_t(it->second.bytes.size()),
                                         it->second.bytes.constData());
@@ -311,7 +322,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "offer") == 0)
         return offer(argc, argv);
     std::fputs(
-        "usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS]=FILE... | silent | many COUNT\n",
+        "usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS|@hold]=FILE... | silent | many COUNT\n",
         stderr);
     return 2;
 }

@@ -45,6 +45,25 @@ public:
 
     QProcess& process() { return m_process; }
 
+    /// Lets an exact owner answer the request it holds.
+    void release()
+    {
+        m_process.write("\n");
+        m_process.waitForBytesWritten(2000);
+    }
+
+    /// Waits until the owner was asked for `target`, without running the event loop.
+    bool waitUntilAsked(const QString& target, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!asked().contains(target)) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return true;
+    }
+
     /// The targets an exact owner was asked for so far, in order.
     QStringList asked()
     {
@@ -112,8 +131,10 @@ inline std::unique_ptr<Owner> helperCopy(const QList<std::pair<QString, QByteArr
 }
 
 /// One target of an exact owner: its bytes (none: listed but refused when asked for), and
-/// how long the owner takes to answer for it.
+/// how long the owner takes to answer for it (heldUntilReleased: until Owner::release()).
 struct OfferedTarget {
+    static constexpr int heldUntilReleased = -1;
+
     QString target;
     std::optional<QByteArray> bytes;
     int delayMs = 0;
@@ -121,7 +142,7 @@ struct OfferedTarget {
 
 /// The helper offering exactly `targets` (besides TARGETS, TIMESTAMP and MULTIPLE), as a
 /// real application's copy: its target names, bytes and answer times. Returns once it owns
-/// the selection.
+/// the selection, the event loop not having run meanwhile.
 inline std::unique_ptr<Owner> exactCopy(const QList<OfferedTarget>& targets, QTemporaryDir& folder)
 {
     QStringList arguments{QStringLiteral("exact")};
@@ -135,15 +156,22 @@ inline std::unique_ptr<Owner> exactCopy(const QList<OfferedTarget>& targets, QTe
                 return nullptr;
             file.write(*offered.bytes);
         }
-        const QString delay = offered.delayMs > 0 ? QStringLiteral("@%1").arg(offered.delayMs) : QString();
+        const QString delay = offered.delayMs == OfferedTarget::heldUntilReleased ? QStringLiteral("@hold")
+            : offered.delayMs > 0 ? QStringLiteral("@%1").arg(offered.delayMs)
+                                  : QString();
         arguments << offered.target + delay + QLatin1Char('=') + path;
     }
     auto owner = std::make_unique<Owner>();
     owner->process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER), arguments);
     if (!owner->process().waitForStarted(3000))
         return nullptr;
-    if (!waitUntil([&] { return owner->process().canReadLine(); }, 5000))
-        return nullptr;
+    // Without the event loop: the caller decides when this program hears of the new owner.
+    const QDeadlineTimer deadline(5000);
+    while (!owner->process().canReadLine()) {
+        if (deadline.hasExpired() || owner->process().state() == QProcess::NotRunning)
+            return nullptr;
+        owner->process().waitForReadyRead(50);
+    }
     if (owner->process().readLine().trimmed() != "ready")
         return nullptr;
     return owner;

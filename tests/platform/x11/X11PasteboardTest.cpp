@@ -7,11 +7,15 @@
 #include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,52 @@ using namespace Qt::StringLiterals;
 using namespace clipboard_owners;
 
 namespace {
+
+// The owners the server has announced to this program's toolkit connection so far.
+class OwnerNotices final : public QAbstractNativeEventFilter {
+public:
+    OwnerNotices()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_connection = x11 ? x11->connection() : nullptr;
+        if (!m_connection)
+            return;
+        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+        if (xfixes && xfixes->present)
+            m_selectionNotify = quint8(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        m_clipboard = internAtom(m_connection, "CLIPBOARD");
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~OwnerNotices() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && m_selectionNotify != 0
+            && (notify->response_type & 0x7f) == m_selectionNotify && notify->selection == m_clipboard)
+            announced.append(notify->owner);
+        return false;
+    }
+
+    /// The window owning the clipboard now, as the server says.
+    quint32 currentOwner() const
+    {
+        if (!m_connection)
+            return XCB_NONE;
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
+        const quint32 owner = reply ? reply->owner : XCB_NONE;
+        std::free(reply);
+        return owner;
+    }
+
+    QList<quint32> announced;
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    quint8 m_selectionNotify = 0;
+    xcb_atom_t m_clipboard = XCB_NONE;
+};
 
 class X11Clipboard : public ::testing::Test {
 protected:
@@ -241,6 +291,89 @@ TEST_F(X11Clipboard, OwnerOfferingSixtyThousandTargetsIsReadPromptly)
     EXPECT_EQ(types.first(), PasteboardType::utf8PlainText);
     EXPECT_EQ(m_pasteboard->string(PasteboardType::utf8PlainText), u"many targets"_s);
     EXPECT_LT(elapsed.elapsed(), X11SelectionReader::stepTimeoutMs + 1000);
+}
+
+// Loads as a capture pass does, on the loader's thread: `ready` runs with what was read.
+class X11ClipboardLoad : public X11Clipboard {
+protected:
+    void SetUp() override
+    {
+        X11Clipboard::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The loader and its connection are there before the owners below come.
+        m_primer = copyWithXclip(u"UTF8_STRING"_s, "before");
+        ASSERT_TRUE(m_primer);
+        bool primed = false;
+        m_pasteboard->loadContents([&] { primed = true; });
+        ASSERT_TRUE(waitUntil([&] { return primed; }, 8000));
+    }
+
+    // Runs the event loop until this program has heard the server name `owner` as the
+    // clipboard's owner.
+    bool waitUntilAnnounced(quint32 owner)
+    {
+        return waitUntil([&] { return m_notices.announced.contains(owner); }, 8000);
+    }
+
+    OwnerNotices m_notices;
+    std::unique_ptr<Owner> m_primer;
+};
+
+// On a busy machine a pass may start before the notice of the new owner is handled, and read
+// the new owner already; the pass that notice starts must not ask the owner for it all again.
+TEST_F(X11ClipboardLoad, ALoadForTheChangeAlreadyBeingReadTakesOverThatRead)
+{
+    const QByteArray png = test::solidPng(64, 48);
+    auto owner = exactCopy({{u"image/png"_s, png, OfferedTarget::heldUntilReleased}}, m_folder);
+    ASSERT_TRUE(owner);
+    const quint32 window = m_notices.currentOwner();
+    int firstReady = 0;
+    m_pasteboard->loadContents([&] { ++firstReady; });
+    ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
+    ASSERT_FALSE(m_notices.announced.contains(window)) << "the event loop has not run since the copy";
+
+    ASSERT_TRUE(waitUntilAnnounced(window));
+    std::optional<QByteArray> read;
+    bool secondReady = false;
+    m_pasteboard->loadContents([&] {
+        secondReady = true;
+        read = m_pasteboard->data(0, PasteboardType::png);
+    });
+    owner->release();
+    ASSERT_TRUE(waitUntil([&] { return secondReady; }, 8000));
+    EXPECT_EQ(read, png);
+    EXPECT_EQ(firstReady, 0) << "the newer load reports in its place";
+    EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+}
+
+// A copy made after a read began is read anew: the older owner's contents are not it.
+TEST_F(X11ClipboardLoad, ALoadForALaterChangeReadsTheNewOwner)
+{
+    const QByteArray png = test::solidPng(64, 48);
+    auto older = exactCopy({{u"image/png"_s, png, OfferedTarget::heldUntilReleased}}, m_folder);
+    ASSERT_TRUE(older);
+    ASSERT_TRUE(waitUntilAnnounced(m_notices.currentOwner()));
+    int firstReady = 0;
+    m_pasteboard->loadContents([&] { ++firstReady; });
+    ASSERT_TRUE(older->waitUntilAsked(u"image/png"_s, 8000));
+
+    auto newer = exactCopy({{u"UTF8_STRING"_s, QByteArray("the newer copy")}}, m_folder);
+    ASSERT_TRUE(newer);
+    ASSERT_TRUE(waitUntilAnnounced(m_notices.currentOwner()));
+    std::optional<QString> text;
+    QStringList types;
+    bool secondReady = false;
+    m_pasteboard->loadContents([&] {
+        secondReady = true;
+        types = m_pasteboard->types(0);
+        text = m_pasteboard->string(PasteboardType::utf8PlainText);
+    });
+    older->release();
+    ASSERT_TRUE(waitUntil([&] { return secondReady; }, 8000));
+    EXPECT_EQ(text, u"the newer copy"_s);
+    EXPECT_FALSE(types.contains(PasteboardType::png));
+    EXPECT_EQ(firstReady, 0);
 }
 
 }  // namespace

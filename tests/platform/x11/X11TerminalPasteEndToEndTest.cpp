@@ -3,6 +3,7 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QClipboard>
@@ -27,12 +28,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server (run under tests/e2e/with-xvfb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "xterm is not installed (scripts/bootstrap installs it)";
-            GTEST_SKIP() << "xterm is not installed";
-        }
+            SKIP_OR_FAIL_UNDER_CI("needs an X server (run under tests/e2e/with-xvfb)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
+            SKIP_OR_FAIL_UNDER_CI("xterm is not installed (scripts/bootstrap installs it)");
         ASSERT_TRUE(m_folder.isValid());
         m_platform.pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
         m_platform.workspace = std::make_unique<X11Workspace>();

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Workspace.h"
 #include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -94,12 +95,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server (run under tests/e2e/with-xvfb)";
-        if (!m_pager.windowManagerRuns()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "no window manager runs on the display";
-            GTEST_SKIP() << "needs a window manager";
-        }
+            SKIP_OR_FAIL_UNDER_CI("needs an X server (run under tests/e2e/with-xvfb)");
+        if (!m_pager.windowManagerRuns())
+            SKIP_OR_FAIL_UNDER_CI("needs a window manager");
     }
 
     /// A frameless tool window of this process, like the program's panels.
@@ -203,7 +201,7 @@ TEST_F(X11WorkspaceDesktop, FollowsTheFrontAndCreditsCopiesMadeInItsOwnWindowsTo
 TEST_F(X11WorkspaceDesktop, SeesButtonPressesAnywhereWithoutTakingThePointer)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is needed";
+        SKIP_OR_FAIL_UNDER_CI("xdotool is needed");
     int presses = 0;
     ASSERT_TRUE(m_workspace.setButtonPressHandler([&] { ++presses; }));
     // On the bare root window, where no client takes the click.
