@@ -56,6 +56,7 @@ protected:
                                                        u"com.tessarine.app"_s, [this] { return m_settings; });
         m_monitor->onPackageCaptured = [this](const ExtractedClipboardPackage& package) { m_captured.append(package); };
         m_monitor->onPermissionStatusChanged = [this](PasteboardPermissionStatus) { ++m_passes; };
+        m_monitor->onCaptureDropped = [this](CaptureDropReason) { ++m_drops; };
     }
 
     bool waitForPasses(int count)
@@ -67,6 +68,17 @@ protected:
     std::optional<ExtractedClipboardPackage> nextCapture(qsizetype before)
     {
         if (!waitUntil([&] { return m_captured.size() > before; }, 8000))
+            return std::nullopt;
+        return m_captured.last();
+    }
+
+    // Waits until the capture after `before` is made or dropped, however long the work takes
+    // on a busy machine: the guard only ends a hang (bench/ measures the speed).
+    std::optional<ExtractedClipboardPackage> captureOutcome(qsizetype before)
+    {
+        constexpr int hangGuardMs = 120'000;
+        if (!waitUntil([&] { return m_captured.size() > before || m_drops > 0; }, hangGuardMs)
+            || m_captured.size() <= before)
             return std::nullopt;
         return m_captured.last();
     }
@@ -93,6 +105,7 @@ protected:
     std::unique_ptr<ClipboardMonitor> m_monitor;
     QList<ExtractedClipboardPackage> m_captured;
     int m_passes = 0;
+    int m_drops = 0;
 };
 
 TEST_F(CaptureFromX11, IgnoresWhatWasCopiedBeforeStartAndCapturesPlainText)
@@ -159,8 +172,9 @@ TEST_P(CaptureLargeImageFromX11, KeepsTheImageWithItsHeaderSize)
     m_monitor->start();
     const QByteArray bytes = c.make();
     auto owner = xclipCopy(c.mimeType, bytes);
-    const auto package = nextCapture(0);
-    ASSERT_TRUE(package.has_value());
+    // A thumbnail of tens of megapixels takes seconds of one core.
+    const auto package = captureOutcome(0);
+    ASSERT_TRUE(package.has_value()) << "dropped: " << m_drops;
     EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
     EXPECT_EQ(package->record.imageWidth, c.size.width());
     EXPECT_EQ(package->record.imageHeight, c.size.height());
