@@ -68,8 +68,8 @@ public:
     /// Gets the current contents ready to be read, then calls `ready` on the main thread;
     /// while it runs, the calls below answer without waiting, from the contents as they
     /// were read. Where reading waits for another program, the waiting happens off the main
-    /// thread and `ready` comes later (never, when a newer call replaced this one);
-    /// elsewhere `ready` runs at once.
+    /// thread and `ready` comes later (never, when a newer call replaced this one, or when
+    /// the contents have been handed to an earlier call already); elsewhere `ready` runs at once.
     virtual void loadContents(std::function<void()> ready) { ready(); }
 
     /// Number of items currently on the clipboard; 0 when it is empty.

@@ -38,18 +38,21 @@ X11ClipboardLoader::~X11ClipboardLoader()
         m_thread.join();
 }
 
-void X11ClipboardLoader::load(quint64 ticket, const std::optional<X11SelectionChange>& change)
+bool X11ClipboardLoader::load(quint64 ticket, const std::optional<X11SelectionChange>& change)
 {
     {
         const std::lock_guard lock(m_mutex);
         if (!m_reader)
             m_reader = std::make_unique<X11SelectionReader>();
-        // The load running already reads what came with this change: reading it again would
-        // ask a slow owner (a browser converting an image) for everything twice.
+        // The load running, or the last one, already reads what came with this change: reading
+        // it again would ask a slow owner (a browser converting an image) for everything twice.
         if (m_running && !m_pending && change && m_runningAfter && change->isNoLaterThan(*m_runningAfter)) {
             m_running = ticket;
-            return;
+            return true;
         }
+        if (!m_running && !m_pending && change && m_readAfter && change->isNoLaterThan(*m_readAfter))
+            return false;
+        m_readAfter.reset();
         m_pending = ticket;
         m_runningAfter.reset();
         // The owner of what is being read has been replaced: nothing more of it can be had.
@@ -58,6 +61,7 @@ void X11ClipboardLoader::load(quint64 ticket, const std::optional<X11SelectionCh
     if (!m_thread.joinable())
         m_thread = std::thread([this] { run(); });
     m_wake.notify_all();
+    return true;
 }
 
 void X11ClipboardLoader::run()
@@ -82,6 +86,9 @@ void X11ClipboardLoader::run()
         {
             const std::lock_guard lock(m_mutex);
             ticket = *std::exchange(m_running, std::nullopt);
+            // Only contents read whole stand for their change; a failed read may be tried again.
+            if (!m_pending && !contents.failed)
+                m_readAfter = m_runningAfter;
             m_runningAfter.reset();
         }
         m_done(ticket, std::move(contents));

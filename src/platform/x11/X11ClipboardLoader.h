@@ -47,9 +47,11 @@ public:
     /// Starts reading the current contents for `change`, the latest change of the owner the
     /// caller was told of (none: unknown). A load still running is cancelled, unless the
     /// server had made `change` before that load asked for the owner: it then reads what
-    /// this load would, and reports to `ticket`. The thread and its connection are made on
-    /// the first call. Main thread.
-    void load(quint64 ticket, const std::optional<X11SelectionChange>& change);
+    /// this load would, and reports to `ticket`. False, reading nothing and reporting
+    /// nothing, when the last load read to its end had asked for the owner after `change`:
+    /// what it read is still the contents. The thread and its connection are made on the
+    /// first call. Main thread.
+    bool load(quint64 ticket, const std::optional<X11SelectionChange>& change);
 
     /// Reads the current contents with `reader`, on the calling thread. The bytes read
     /// together never exceed the capture cap; contents whose owner changed while they were
@@ -67,6 +69,8 @@ private:
     /// after (once it asked for the owner).
     std::optional<quint64> m_running;
     std::optional<X11SelectionChange> m_runningAfter;
+    /// The last change the last load read to its end is known to read after.
+    std::optional<X11SelectionChange> m_readAfter;
     bool m_stopping = false;
     std::unique_ptr<X11SelectionReader> m_reader;
     std::thread m_thread;

@@ -137,9 +137,18 @@ void X11Pasteboard::loadContents(std::function<void()> ready)
                 Qt::QueuedConnection);
         });
     }
+    if (!m_loader->load(m_loadTicket + 1, m_changeWatch ? m_changeWatch->last : std::nullopt)) {
+        // The contents are those the last load read, for a change this one came after. Not
+        // handed over yet: they go to this call instead of the one it replaces.
+        if (m_loadReady) {
+            m_loadReady = std::move(ready);
+            m_loadChangeCount = m_changeCount;
+        }
+        return;
+    }
     m_loadReady = std::move(ready);
     m_loadChangeCount = m_changeCount;
-    m_loader->load(++m_loadTicket, m_changeWatch ? m_changeWatch->last : std::nullopt);
+    ++m_loadTicket;
 }
 
 void X11Pasteboard::contentsLoaded(quint64 ticket, X11ClipboardContents contents)

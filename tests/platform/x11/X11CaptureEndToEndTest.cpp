@@ -9,6 +9,7 @@
 #include "support/PrintTo.h"
 #include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
+#include "OwnerNotices.h"
 #include "RealApplicationCopies.h"
 
 #include <QBuffer>
@@ -94,6 +95,7 @@ protected:
         return bytes;
     }
 
+    OwnerNotices m_notices;
     QTemporaryDir m_blobs;
     QTemporaryDir m_folder;
     BlobStore m_blobStore{m_blobs.path()};
@@ -110,8 +112,9 @@ protected:
 
 TEST_F(CaptureFromX11, IgnoresWhatWasCopiedBeforeStartAndCapturesPlainText)
 {
+    m_notices.clear();
     auto before = xclipCopy(u"UTF8_STRING"_s, "copied before start");
-    ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_notices.anotherClientOwnsAnnounced(); }, 5000));
     m_monitor->start();
     auto text = xclipCopy(u"UTF8_STRING"_s, "hello from xclip");
     const auto package = nextCapture(0);
@@ -404,8 +407,9 @@ TEST_F(CaptureFromX11, SelectionChangesDuringAPauseAreConsumed)
 {
     m_monitor->start();
     m_monitor->pauseIndefinitely();
+    m_notices.clear();
     auto during = xclipCopy(u"UTF8_STRING"_s, "copied while paused");
-    ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_notices.anotherClientOwnsAnnounced(); }, 5000));
     ASSERT_TRUE(waitUntil(
         [&] { return m_defaults.integer(ClipboardMonitor::changeCountKey) == m_pasteboard->changeCount(); }, 5000));
     m_monitor->resume();

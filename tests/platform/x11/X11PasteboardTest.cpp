@@ -1,3 +1,4 @@
+#include "platform/x11/X11ClipboardLoader.h"
 #include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11SelectionReader.h"
@@ -6,16 +7,15 @@
 #include "support/PrintTo.h"
 #include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
+#include "OwnerNotices.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
-#include <cstdlib>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -24,52 +24,6 @@ using namespace Qt::StringLiterals;
 using namespace clipboard_owners;
 
 namespace {
-
-// The owners the server has announced to this program's toolkit connection so far.
-class OwnerNotices final : public QAbstractNativeEventFilter {
-public:
-    OwnerNotices()
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        m_connection = x11 ? x11->connection() : nullptr;
-        if (!m_connection)
-            return;
-        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
-        if (xfixes && xfixes->present)
-            m_selectionNotify = quint8(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
-        m_clipboard = internAtom(m_connection, "CLIPBOARD");
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~OwnerNotices() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
-        if (eventType == "xcb_generic_event_t" && m_selectionNotify != 0
-            && (notify->response_type & 0x7f) == m_selectionNotify && notify->selection == m_clipboard)
-            announced.append(notify->owner);
-        return false;
-    }
-
-    /// The window owning the clipboard now, as the server says.
-    quint32 currentOwner() const
-    {
-        if (!m_connection)
-            return XCB_NONE;
-        xcb_get_selection_owner_reply_t* reply =
-            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
-        const quint32 owner = reply ? reply->owner : XCB_NONE;
-        std::free(reply);
-        return owner;
-    }
-
-    QList<quint32> announced;
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    quint8 m_selectionNotify = 0;
-    xcb_atom_t m_clipboard = XCB_NONE;
-};
 
 class X11Clipboard : public ::testing::Test {
 protected:
@@ -89,15 +43,16 @@ protected:
         return waitUntil([&] { return m_pasteboard->changeCount() != count; }, 5000);
     }
 
-    // Waits until another client's copy is on the clipboard; a late notice of an
-    // earlier owner leaving may come first.
+    // Waits until another client's copy, made since the notices were cleared, is on the
+    // clipboard and this program has heard of it.
     bool waitForContent()
     {
-        return waitUntil([&] { return m_pasteboard->itemCount() > 0; }, 5000);
+        return waitUntil([&] { return m_notices.anotherClientOwnsAnnounced() && m_pasteboard->itemCount() > 0; }, 5000);
     }
 
     std::unique_ptr<Owner> copyWithXclip(const QString& target, const QByteArray& bytes)
     {
+        m_notices.clear();
         auto owner = xclipCopy(target, bytes);
         EXPECT_TRUE(owner && waitForContent()) << "xclip did not take the clipboard";
         return owner;
@@ -112,6 +67,7 @@ protected:
         return reader.readAllStandardOutput();
     }
 
+    OwnerNotices m_notices;
     std::unique_ptr<X11Pasteboard> m_pasteboard;
     QTemporaryDir m_folder;
 };
@@ -146,6 +102,7 @@ TEST_F(X11Clipboard, SplitsAFileListIntoOneItemPerFile)
 
 TEST_F(X11Clipboard, ReadsAPasswordManagerHintAsConcealed)
 {
+    m_notices.clear();
     auto owner =
         helperCopy({{u"text/plain;charset=utf-8"_s, "s3cret"}, {u"x-kde-passwordManagerHint"_s, "secret"}}, m_folder);
     ASSERT_TRUE(owner);
@@ -316,7 +273,6 @@ protected:
         return waitUntil([&] { return m_notices.announced.contains(owner); }, 8000);
     }
 
-    OwnerNotices m_notices;
     std::unique_ptr<Owner> m_primer;
 };
 
@@ -374,6 +330,43 @@ TEST_F(X11ClipboardLoad, ALoadForALaterChangeReadsTheNewOwner)
     EXPECT_EQ(text, u"the newer copy"_s);
     EXPECT_FALSE(types.contains(PasteboardType::png));
     EXPECT_EQ(firstReady, 0);
+}
+
+// A notice handled late, once a read of the copy it announces has ended: the copy is not read
+// again, and nothing is reported for it. A later copy is read.
+TEST_F(X11ClipboardLoad, AChangeTheLastReadCameAfterIsNotReadAgain)
+{
+    std::mutex mutex;
+    QList<quint64> reported;
+    const auto reportedTickets = [&] {
+        const std::lock_guard lock(mutex);
+        return reported;
+    };
+    X11ClipboardLoader loader([&](quint64 ticket, X11ClipboardContents) {
+        const std::lock_guard lock(mutex);
+        reported.append(ticket);
+    });
+    // Its connection hears of the owners from now on.
+    ASSERT_TRUE(loader.load(1, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return reportedTickets().size() == 1; }, 8000));
+    ASSERT_FALSE(m_notices.changes.isEmpty());
+    const X11SelectionChange before = m_notices.changes.last();
+
+    auto owner = exactCopy({{u"image/png"_s, test::solidPng(64, 48)}}, m_folder);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(loader.load(2, before));
+    ASSERT_TRUE(waitUntil([&] { return reportedTickets().size() == 2; }, 8000));
+    ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
+    ASSERT_TRUE(waitUntilAnnounced(m_notices.currentOwner()));
+    EXPECT_FALSE(loader.load(3, m_notices.changes.last()));
+
+    auto newer = exactCopy({{u"UTF8_STRING"_s, QByteArray("the newer copy")}}, m_folder);
+    ASSERT_TRUE(newer);
+    ASSERT_TRUE(waitUntilAnnounced(m_notices.currentOwner()));
+    EXPECT_TRUE(loader.load(4, m_notices.changes.last()));
+    ASSERT_TRUE(waitUntil([&] { return reportedTickets().size() == 3; }, 8000));
+    EXPECT_EQ(reportedTickets(), (QList<quint64>{1, 2, 4}));
+    EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
 }
 
 }  // namespace
