@@ -38,6 +38,13 @@ X11ClipboardLoader::~X11ClipboardLoader()
         m_thread.join();
 }
 
+void X11ClipboardLoader::listen()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_reader)
+        m_reader = std::make_unique<X11SelectionReader>();
+}
+
 bool X11ClipboardLoader::load(quint64 ticket, const std::optional<X11SelectionChange>& change)
 {
     {

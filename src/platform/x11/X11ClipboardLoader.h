@@ -52,6 +52,9 @@ public:
     /// what it read is still the contents. The thread and its connection are made on the
     /// first call. Main thread.
     bool load(quint64 ticket, const std::optional<X11SelectionChange>& change);
+    /// Makes the connection now, which hears of every change of the owner from then on,
+    /// instead of at the first load. Main thread.
+    void listen();
 
     /// Reads the current contents with `reader`, on the calling thread. The bytes read
     /// together never exceed the capture cap; contents whose owner changed while they were

@@ -116,16 +116,14 @@ bool X11Pasteboard::announcesChanges() const
 void X11Pasteboard::setChangeHandler(std::function<void()> handler)
 {
     m_changeHandler = std::move(handler);
+    // The loader hears of the owners from now on, so that the first load after a change
+    // already knows which change it reads after.
+    if (m_changeHandler)
+        loader().listen();
 }
 
-void X11Pasteboard::loadContents(std::function<void()> ready)
+X11ClipboardLoader& X11Pasteboard::loader()
 {
-    if (m_clipboard.ownsClipboard()) {
-        m_loadReady = {};
-        ++m_loadTicket;
-        ready();
-        return;
-    }
     if (!m_loader) {
         m_loader = std::make_unique<X11ClipboardLoader>([this](quint64 ticket, X11ClipboardContents contents) {
             // Handed to the main thread; dropped with m_context should this object go first.
@@ -137,7 +135,18 @@ void X11Pasteboard::loadContents(std::function<void()> ready)
                 Qt::QueuedConnection);
         });
     }
-    if (!m_loader->load(m_loadTicket + 1, m_changeWatch ? m_changeWatch->last : std::nullopt)) {
+    return *m_loader;
+}
+
+void X11Pasteboard::loadContents(std::function<void()> ready)
+{
+    if (m_clipboard.ownsClipboard()) {
+        m_loadReady = {};
+        ++m_loadTicket;
+        ready();
+        return;
+    }
+    if (!loader().load(m_loadTicket + 1, m_changeWatch ? m_changeWatch->last : std::nullopt)) {
         // The contents are those the last load read, for a change this one came after. Not
         // handed over yet: they go to this call instead of the one it replaces.
         if (m_loadReady) {

@@ -63,6 +63,8 @@ private:
     Snapshot localSnapshot() const;
     static Snapshot snapshotOf(int changeCount, X11ClipboardContents contents);
     void contentsLoaded(quint64 ticket, X11ClipboardContents contents);
+    /// Made on first use.
+    X11ClipboardLoader& loader();
     std::optional<QByteArray> fetch(const QString& target) const;
     /// Whether one of this program's windows owns the clipboard, as the server says.
     bool ownsSelection() const;

@@ -67,6 +67,13 @@ protected:
         return reader.readAllStandardOutput();
     }
 
+    // Runs the event loop until this program has heard the server name `owner` as the
+    // clipboard's owner.
+    bool waitUntilAnnounced(quint32 owner)
+    {
+        return waitUntil([&] { return m_notices.announced.contains(owner); }, 8000);
+    }
+
     OwnerNotices m_notices;
     std::unique_ptr<X11Pasteboard> m_pasteboard;
     QTemporaryDir m_folder;
@@ -266,13 +273,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return primed; }, 8000));
     }
 
-    // Runs the event loop until this program has heard the server name `owner` as the
-    // clipboard's owner.
-    bool waitUntilAnnounced(quint32 owner)
-    {
-        return waitUntil([&] { return m_notices.announced.contains(owner); }, 8000);
-    }
-
     std::unique_ptr<Owner> m_primer;
 };
 
@@ -301,6 +301,35 @@ TEST_F(X11ClipboardLoad, ALoadForTheChangeAlreadyBeingReadTakesOverThatRead)
     EXPECT_EQ(read, png);
     EXPECT_EQ(firstReady, 0) << "the newer load reports in its place";
     EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+}
+
+// A pasteboard being listened to hears of the owners from the start: its first load, started
+// before the notice of the new owner is handled, is taken over as well.
+TEST_F(X11Clipboard, TheFirstLoadOfAListenedPasteboardIsTakenOverToo)
+{
+    auto primer = copyWithXclip(u"UTF8_STRING"_s, "before");
+    ASSERT_TRUE(primer);
+    m_pasteboard->setChangeHandler([] {});
+    const QByteArray png = test::solidPng(64, 48);
+    auto owner = exactCopy({{u"image/png"_s, png, OfferedTarget::heldUntilReleased}}, m_folder);
+    ASSERT_TRUE(owner);
+    const quint32 window = m_notices.currentOwner();
+    int firstReady = 0;
+    m_pasteboard->loadContents([&] { ++firstReady; });
+    ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
+    ASSERT_TRUE(waitUntilAnnounced(window));
+    std::optional<QByteArray> read;
+    bool secondReady = false;
+    m_pasteboard->loadContents([&] {
+        secondReady = true;
+        read = m_pasteboard->data(0, PasteboardType::png);
+    });
+    owner->release();
+    ASSERT_TRUE(waitUntil([&] { return secondReady; }, 8000));
+    EXPECT_EQ(read, png);
+    EXPECT_EQ(firstReady, 0);
+    EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+    m_pasteboard->setChangeHandler({});
 }
 
 // A copy made after a read began is read anew: the older owner's contents are not it.
