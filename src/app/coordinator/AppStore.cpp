@@ -679,6 +679,16 @@ void AppStore::pasteItem(const ClipboardItemRecord& chosen, bool forcePlainText,
 
 void AppStore::runPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin)
 {
+    // The paste replaces the clipboard: a copy still being read from it is read first, or it
+    // would be lost.
+    m_monitor->afterContentsRead([self = QPointer<AppStore>(this), item, asPlainText, copyOnly, origin] {
+        if (self)
+            self->startPaste(item, asPlainText, copyOnly, origin);
+    });
+}
+
+void AppStore::startPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin)
+{
     QPointer<AppStore> self(this);
     std::function<void()> dismiss;
     if (origin == PasteOrigin::panel) {

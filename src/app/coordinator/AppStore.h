@@ -314,6 +314,7 @@ private:
     void showStackPanelInFront();
     void dismissMainPanel();
     void runPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin);
+    void startPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin);
     void pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin);
     void toastExpired(const QString& text);
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace tessarine {
 
@@ -79,6 +80,7 @@ void ClipboardMonitor::stop()
     m_debounceTimer = nullptr;
     ++m_generation;
     ++m_passTicket;
+    contentsReadOrDropped();
 }
 
 bool ClipboardMonitor::isRunning() const
@@ -200,9 +202,51 @@ void ClipboardMonitor::capturePass()
     // stop meanwhile leaves this one unfinished.
     m_pasteboard.loadContents(
         [self = QPointer(this), pass, settings = std::move(settings), frontApp = std::move(frontApp)] {
-            if (self && pass == self->m_passTicket)
+            if (!self)
+                return;
+            if (pass == self->m_passTicket)
                 self->finishCapturePass(settings, frontApp);
+            self->contentsReadOrDropped();
         });
+}
+
+bool ClipboardMonitor::isReadingContents() const
+{
+    return m_pasteboard.isLoadPending();
+}
+
+void ClipboardMonitor::afterContentsRead(std::function<void()> then)
+{
+    if (!isReadingContents() && m_afterRead.empty()) {
+        then();
+        return;
+    }
+    m_afterRead.push_back(std::move(then));
+    if (!isReadingContents())
+        return;  // already queued to run
+    if (!m_afterReadLimit) {
+        m_afterReadLimit = new QTimer(this);
+        m_afterReadLimit->setSingleShot(true);
+        connect(m_afterReadLimit, &QTimer::timeout, this, &ClipboardMonitor::runAfterRead);
+    }
+    if (!m_afterReadLimit->isActive())
+        m_afterReadLimit->start(readWaitLimitMs);
+}
+
+void ClipboardMonitor::contentsReadOrDropped()
+{
+    if (!m_afterRead.empty())
+        QMetaObject::invokeMethod(this, &ClipboardMonitor::runAfterRead, Qt::QueuedConnection);
+}
+
+void ClipboardMonitor::runAfterRead()
+{
+    if (m_afterReadLimit)
+        m_afterReadLimit->stop();
+    // A call may write the clipboard and start the next pass: it waits for the one after.
+    std::vector<std::function<void()>> due = std::exchange(m_afterRead, {});
+    for (std::function<void()>& then : due)
+        then();
 }
 
 void ClipboardMonitor::finishCapturePass(const AppSettings& settings, const std::optional<RunningApplication>& frontApp)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -101,6 +102,15 @@ public:
     /// once its burst settles, so that the history holds every copy made before a caller
     /// lists it. Returns whether a pass ran. A stopped monitor captures nothing.
     bool capturePendingNow();
+    /// Whether the clipboard's contents are being read for a capture pass.
+    bool isReadingContents() const;
+    /// Runs `then` on the main thread once no capture pass waits for the clipboard's contents
+    /// (they were read, or the pass was dropped), but after readWaitLimitMs at the latest;
+    /// at once when none waits. A write to the clipboard meanwhile would take it from the
+    /// copy being read, which would then be lost. Calls run in the order they were made.
+    void afterContentsRead(std::function<void()> then);
+    /// How long afterContentsRead() waits at most for a slow owner.
+    int readWaitLimitMs = 2000;
     /// Whether captures are being built off the main thread; their delivery follows.
     bool isCaptureInFlight() const { return m_capturesInFlight > 0; }
     /// The size from which captures are built off the main thread (0: every capture).
@@ -126,6 +136,10 @@ private:
     void reportDrop(CaptureDropReason reason);
     /// A copy that ran out of memory is dropped and told as too large; the next one is taken.
     void dropOutOfMemory();
+    /// A read ended or was dropped: the calls waiting for that run, from the event loop
+    /// rather than inside the pasteboard's own call.
+    void contentsReadOrDropped();
+    void runAfterRead();
 
     Pasteboard& m_pasteboard;
     Workspace& m_workspace;
@@ -145,6 +159,8 @@ private:
     quint64 m_generation = 0;
     /// Advanced by every capture pass and by stop(): only the latest pass finishes.
     quint64 m_passTicket = 0;
+    std::vector<std::function<void()>> m_afterRead;
+    QTimer* m_afterReadLimit = nullptr;
     /// One thread, so captures are built in the order they were read.
     QThreadPool m_capturePool;
 };

@@ -71,6 +71,8 @@ public:
     /// thread and `ready` comes later (never, when a newer call replaced this one, or when
     /// the contents have been handed to an earlier call already); elsewhere `ready` runs at once.
     virtual void loadContents(std::function<void()> ready) { ready(); }
+    /// Whether a loadContents() call is still to call its `ready`.
+    virtual bool isLoadPending() const { return false; }
 
     /// Number of items currently on the clipboard; 0 when it is empty.
     virtual int itemCount() const = 0;

@@ -13,6 +13,7 @@ public:
     bool announcesChanges() const override;
     void setChangeHandler(std::function<void()> handler) override;
     void loadContents(std::function<void()> ready) override;
+    bool isLoadPending() const override { return bool(m_waitingLoad); }
     int itemCount() const override;
     QStringList types(int index) const override;
     std::optional<QByteArray> data(int index, const QString& type) const override;

@@ -35,6 +35,7 @@ public:
     /// Reads another client's contents on the loader's thread; the calls below then answer
     /// from what it read while `ready` runs. A newer call replaces one not yet ready.
     void loadContents(std::function<void()> ready) override;
+    bool isLoadPending() const override { return bool(m_loadReady); }
     int itemCount() const override;
     QStringList types(int index) const override;
     std::optional<QByteArray> data(int index, const QString& type) const override;

@@ -381,6 +381,34 @@ TEST_F(AppStorePaste, ACopyWhoseCaptureIsStillDueIsStoredBeforeAPasteReplacesIt)
     }
 }
 
+// The owner of a copy made just before the paste hands it over slowly (an image, say): the
+// paste writes the clipboard only once the copy is read.
+TEST_F(AppStorePaste, APasteWaitsForACopyStillBeingRead)
+{
+    attachWindows();
+    copyText(QStringLiteral("older"));
+    m_fake.pasteboard().setDefersLoads(true);
+    store().monitor().start();
+    m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, QByteArrayLiteral("slow copy")}}});
+    store().monitor().pollStep();
+
+    std::optional<PasteExecutionOutcome> outcome;
+    const auto connection =
+        QObject::connect(&store(), &AppStore::pasteFinished, [&](PasteExecutionOutcome result) { outcome = result; });
+    store().pasteItem(*listed(QStringLiteral("older")));
+    ASSERT_TRUE(store().monitor().isReadingContents());
+    spinEventLoop(50);
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(clipboardText(), QByteArrayLiteral("slow copy")) << "the clipboard is left to the copy being read";
+
+    ASSERT_TRUE(m_fake.pasteboard().finishLoad());
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    QObject::disconnect(connection);
+    EXPECT_EQ(clipboardText(), QByteArrayLiteral("older"));
+    EXPECT_TRUE(listed(QStringLiteral("slow copy")).has_value()) << "the copy read before the paste is kept";
+    store().monitor().stop();
+}
+
 TEST_F(AppStorePaste, QuickIndexPastesThatPositionOnly)
 {
     for (int i = 5; i >= 1; --i)

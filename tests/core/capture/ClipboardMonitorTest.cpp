@@ -396,6 +396,58 @@ TEST_F(Monitor, AMonitorGoneWhileItsContentsAreReadDoesNothing)
     EXPECT_TRUE(m_captured.isEmpty());
 }
 
+// What waits for a copy being read: a paste, which would otherwise take the clipboard from it.
+TEST_F(Monitor, WorkAfterTheContentsAreReadWaitsForAPassStillReading)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> end;  // ends the read, or the wait for it
+        bool copyKept;
+    };
+    const Case cases[] = {
+        {"read", [&] { ASSERT_TRUE(m_fake.pasteboard().finishLoad()); }, true},
+        {"stopped", [&] { m_monitor->stop(); }, false},
+        {"slow owner", [&] { spinEventLoop(m_monitor->readWaitLimitMs + 50); }, false},
+    };
+    m_fake.pasteboard().setDefersLoads(true);
+    m_monitor->readWaitLimitMs = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_captured.clear();
+        m_monitor->start();
+        copyAndSettle({textItem(c.name)});
+        ASSERT_TRUE(m_monitor->isReadingContents());
+
+        QStringList ran;
+        m_monitor->afterContentsRead([&] { ran << u"first"_s; });
+        m_monitor->afterContentsRead([&] { ran << u"second"_s; });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran.isEmpty());
+
+        c.end();
+        ASSERT_TRUE(waitFor([&] { return ran.size() == 2; }));
+        EXPECT_EQ(ran, (QStringList{u"first"_s, u"second"_s}));
+        EXPECT_EQ(capturedPreviews(), c.copyKept ? QStringList{QString::fromUtf8(c.name)} : QStringList{});
+        // The slow owner hands its copy over late; the next case starts clean.
+        m_fake.pasteboard().finishLoad();
+    }
+}
+
+TEST_F(Monitor, WorkAfterTheContentsAreReadRunsAtOnceWhenNoPassReads)
+{
+    m_fake.pasteboard().setDefersLoads(true);
+    bool ran = false;
+    m_monitor->afterContentsRead([&] { ran = true; });
+    EXPECT_TRUE(ran);
+
+    m_fake.pasteboard().setDefersLoads(false);
+    copyAndSettle({textItem("read at once")});
+    EXPECT_FALSE(m_monitor->isReadingContents());
+    ran = false;
+    m_monitor->afterContentsRead([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(Monitor, DropsContentsAStalledOwnerLeftUnread)
 {
     m_fake.pasteboard().simulateCopy({textItem("half")});
