@@ -74,6 +74,35 @@ protected:
         return waitUntil([&] { return m_notices.announced.contains(owner); }, 8000);
     }
 
+    // A PNG copy whose owner holds its answer while a first load reads it; a second load,
+    // started once this program has heard of the copy, must take that read over instead of
+    // asking the owner again, and report in the first one's place.
+    void expectASecondLoadToTakeOverTheFirst(bool eventLoopIdleSinceTheCopy)
+    {
+        const QByteArray png = test::solidPng(64, 48);
+        auto owner = exactCopy({{u"image/png"_s, png, OfferedTarget::heldUntilReleased}}, m_folder);
+        ASSERT_TRUE(owner);
+        const quint32 window = m_notices.currentOwner();
+        int firstReady = 0;
+        m_pasteboard->loadContents([&] { ++firstReady; });
+        ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
+        if (eventLoopIdleSinceTheCopy)
+            ASSERT_FALSE(m_notices.announced.contains(window)) << "the event loop has not run since the copy";
+
+        ASSERT_TRUE(waitUntilAnnounced(window));
+        std::optional<QByteArray> read;
+        bool secondReady = false;
+        m_pasteboard->loadContents([&] {
+            secondReady = true;
+            read = m_pasteboard->data(0, PasteboardType::png);
+        });
+        owner->release();
+        ASSERT_TRUE(waitUntil([&] { return secondReady; }, 8000));
+        EXPECT_EQ(read, png);
+        EXPECT_EQ(firstReady, 0) << "the newer load reports in its place";
+        EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+    }
+
     OwnerNotices m_notices;
     std::unique_ptr<X11Pasteboard> m_pasteboard;
     QTemporaryDir m_folder;
@@ -280,27 +309,7 @@ protected:
 // the new owner already; the pass that notice starts must not ask the owner for it all again.
 TEST_F(X11ClipboardLoad, ALoadForTheChangeAlreadyBeingReadTakesOverThatRead)
 {
-    const QByteArray png = test::solidPng(64, 48);
-    auto owner = exactCopy({{u"image/png"_s, png, OfferedTarget::heldUntilReleased}}, m_folder);
-    ASSERT_TRUE(owner);
-    const quint32 window = m_notices.currentOwner();
-    int firstReady = 0;
-    m_pasteboard->loadContents([&] { ++firstReady; });
-    ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
-    ASSERT_FALSE(m_notices.announced.contains(window)) << "the event loop has not run since the copy";
-
-    ASSERT_TRUE(waitUntilAnnounced(window));
-    std::optional<QByteArray> read;
-    bool secondReady = false;
-    m_pasteboard->loadContents([&] {
-        secondReady = true;
-        read = m_pasteboard->data(0, PasteboardType::png);
-    });
-    owner->release();
-    ASSERT_TRUE(waitUntil([&] { return secondReady; }, 8000));
-    EXPECT_EQ(read, png);
-    EXPECT_EQ(firstReady, 0) << "the newer load reports in its place";
-    EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+    expectASecondLoadToTakeOverTheFirst(true);
 }
 
 // A pasteboard being listened to hears of the owners from the start: its first load, started
@@ -310,25 +319,7 @@ TEST_F(X11Clipboard, TheFirstLoadOfAListenedPasteboardIsTakenOverToo)
     auto primer = copyWithXclip(u"UTF8_STRING"_s, "before");
     ASSERT_TRUE(primer);
     m_pasteboard->setChangeHandler([] {});
-    const QByteArray png = test::solidPng(64, 48);
-    auto owner = exactCopy({{u"image/png"_s, png, OfferedTarget::heldUntilReleased}}, m_folder);
-    ASSERT_TRUE(owner);
-    const quint32 window = m_notices.currentOwner();
-    int firstReady = 0;
-    m_pasteboard->loadContents([&] { ++firstReady; });
-    ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
-    ASSERT_TRUE(waitUntilAnnounced(window));
-    std::optional<QByteArray> read;
-    bool secondReady = false;
-    m_pasteboard->loadContents([&] {
-        secondReady = true;
-        read = m_pasteboard->data(0, PasteboardType::png);
-    });
-    owner->release();
-    ASSERT_TRUE(waitUntil([&] { return secondReady; }, 8000));
-    EXPECT_EQ(read, png);
-    EXPECT_EQ(firstReady, 0);
-    EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+    expectASecondLoadToTakeOverTheFirst(false);
     m_pasteboard->setChangeHandler({});
 }
 
