@@ -536,17 +536,33 @@ TEST_F(AnnouncingMonitor, ABurstGivesOnePassOfTheLastAboutADebounceAfterItsLastC
     QElapsedTimer clock;
     clock.start();
     const QList<QByteArray> burst{"one", "two", "three"};
+    qint64 lastChange = 0;
+    int gapsOfADebounce = 0;
     for (const QByteArray& text : burst) {
+        if (lastChange > 0 && clock.elapsed() - lastChange >= ClipboardMonitor::debounceIntervalMs)
+            ++gapsOfADebounce;
         m_fake.pasteboard().simulateCopy({textItem(text)});
-        waitUntil([&] { return m_monitor->isCapturePending(); }, 1000);
-        spinEventLoop(100);
+        // Handled now rather than when the announcement's queued step runs, so that the time
+        // each copy restarted the debounce is known; that step then finds nothing new.
+        m_monitor->pollStep();
+        lastChange = clock.elapsed();
+        ASSERT_TRUE(m_monitor->isCapturePending());
+        if (text != burst.last())
+            spinEventLoop(100);
     }
-    const qint64 lastChange = clock.elapsed() - 100;
-    ASSERT_TRUE(waitUntil([&] { return !m_statuses.isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return m_captured.size() == m_statuses.size() && !m_statuses.isEmpty()
+                && capturedPreviews().constLast() == u"three"_s;
+        },
+        3000));
     EXPECT_GE(clock.elapsed() - lastChange, ClipboardMonitor::debounceIntervalMs - 30);
     spinEventLoop(600);
-    EXPECT_EQ(m_statuses.size(), 1);
-    EXPECT_EQ(capturedPreviews(), QStringList{u"three"_s});
+    // A machine that held this thread up for a whole debounce between two copies made two
+    // bursts of them; otherwise they are one.
+    EXPECT_GE(m_statuses.size(), 1);
+    EXPECT_LE(m_statuses.size(), 1 + gapsOfADebounce);
+    EXPECT_EQ(capturedPreviews().constLast(), u"three"_s);
 }
 
 TEST_F(AnnouncingMonitor, AnnouncedChangesDuringAPauseAreConsumed)
