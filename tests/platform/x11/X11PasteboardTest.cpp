@@ -86,8 +86,9 @@ protected:
         int firstReady = 0;
         m_pasteboard->loadContents([&] { ++firstReady; });
         ASSERT_TRUE(owner->waitUntilAsked(u"image/png"_s, 8000));
-        if (eventLoopIdleSinceTheCopy)
+        if (eventLoopIdleSinceTheCopy) {
             ASSERT_FALSE(m_notices.announced.contains(window)) << "the event loop has not run since the copy";
+        }
 
         ASSERT_TRUE(waitUntilAnnounced(window));
         std::optional<QByteArray> read;
