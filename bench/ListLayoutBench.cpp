@@ -4,7 +4,7 @@
 #include "PanelHistory.h"
 #include "app/views/history/HistoryListView.h"
 #include "app/views/history/ItemThumbnailCache.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,9 +21,9 @@ using bench::FullHistory;
 using bench::residentMB;
 using bench::threadCpuMs;
 
-std::unique_ptr<bench::HostedLayout<SplitInspectorLayoutView>> shownView(AppStore& store)
+std::unique_ptr<bench::HostedLayout<SplitDetailLayoutView>> shownView(AppStore& store)
 {
-    auto view = std::make_unique<bench::HostedLayout<SplitInspectorLayoutView>>(store, FullHistory::shared().fake);
+    auto view = std::make_unique<bench::HostedLayout<SplitDetailLayoutView>>(store, FullHistory::shared().fake);
     view->layout.resize(900, 540);
     return view;
 }

@@ -5,7 +5,7 @@
 #include "app/views/history/HistoryListView.h"
 #include "app/views/history/HistoryRowDelegate.h"
 #include "app/views/history/ItemThumbnailCache.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/FloatingClipboardPanelController.h"
 #include "core/system/GlobalHotKeyManager.h"
@@ -119,8 +119,8 @@ protected:
         m_panel = std::make_unique<FloatingClipboardPanelController>(*m_store, *m_platform);
         m_model = std::make_unique<HistoryListModel>(*m_store);
         m_thumbnails = std::make_unique<ItemThumbnailCache>(int(HistoryRowDelegate::tileSide));
-        m_view = new SplitInspectorLayoutView(*m_store, *m_platform->clock, *m_platform->pasteboard, *m_model,
-                                              *m_thumbnails);
+        m_view =
+            new SplitDetailLayoutView(*m_store, *m_platform->clock, *m_platform->pasteboard, *m_model, *m_thumbnails);
         m_panel->panel().setContent(m_view);
         m_store->setPanelController(m_panel.get());
     }
@@ -193,7 +193,7 @@ protected:
     std::unique_ptr<FloatingClipboardPanelController> m_panel;
     std::unique_ptr<HistoryListModel> m_model;
     std::unique_ptr<ItemThumbnailCache> m_thumbnails;
-    SplitInspectorLayoutView* m_view = nullptr;
+    SplitDetailLayoutView* m_view = nullptr;
 };
 
 TEST_F(ListLayoutOnX11, ADoubleClickOnARowPastesIntoTheWindowInFront)

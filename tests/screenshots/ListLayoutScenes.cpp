@@ -5,7 +5,7 @@
 
 #include "app/views/history/ItemRenameSheet.h"
 #include "app/views/history/ItemThumbnailCache.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
 #include "support/SampleHistory.h"
@@ -20,9 +20,9 @@ namespace {
 
 const QSize kSplitSize(900, 540);
 
-SplitInspectorLayoutView& listLayout(Stage& stage)
+SplitDetailLayoutView& listLayout(Stage& stage)
 {
-    return *stage.subject()->findChild<SplitInspectorLayoutView*>();
+    return *stage.subject()->findChild<SplitDetailLayoutView*>();
 }
 
 /// The sample history, with recognised text on the image, a pinned snippet and a
@@ -83,7 +83,7 @@ const SceneRegistration registration({
           {},
           [](Stage& stage) {
               fillList(stage);
-              SplitInspectorLayoutView& view = listLayout(stage);
+              SplitDetailLayoutView& view = listLayout(stage);
               const ClipboardItemRecord item = stage.store().items().at(2);
               HistoryListView& list = view.leftItemList();
               const QPoint at =
@@ -99,7 +99,7 @@ const SceneRegistration registration({
           {},
           [](Stage& stage) {
               fillList(stage);
-              SplitInspectorLayoutView& view = listLayout(stage);
+              SplitDetailLayoutView& view = listLayout(stage);
               view.beginRename(stage.store().items().at(1));
               if (ItemRenameSheet* sheet = view.renameSheet()) {
                   sheet->titleField()->setText(QStringLiteral("部署服务器 SSH 🔑"));

@@ -7,7 +7,7 @@
 #include "app/views/history/HistoryListView.h"
 #include "app/views/history/HistoryRowDelegate.h"
 #include "app/views/history/ItemThumbnailCache.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 #include "core/storage/PayloadPropertyList.h"
 #include "support/WaitFor.h"
 
@@ -123,11 +123,11 @@ protected:
         return *m_thumbnails;
     }
 
-    SplitInspectorLayoutView& view()
+    SplitDetailLayoutView& view()
     {
         if (!m_view) {
-            m_view = std::make_unique<SplitInspectorLayoutView>(store(), m_fake.clock(), m_fake.pasteboard(), model(),
-                                                                thumbnails());
+            m_view = std::make_unique<SplitDetailLayoutView>(store(), m_fake.clock(), m_fake.pasteboard(), model(),
+                                                             thumbnails());
             m_view->resize(900, 540);
             m_view->show();
             waitFor([this] { return m_view->isVisible(); });
@@ -150,7 +150,7 @@ protected:
 
     std::unique_ptr<HistoryListModel> m_model;
     std::unique_ptr<ItemThumbnailCache> m_thumbnails;
-    std::unique_ptr<SplitInspectorLayoutView> m_view;
+    std::unique_ptr<SplitDetailLayoutView> m_view;
 };
 
 /// The card deck over the same coordinator, made and shown on first use.

@@ -5,7 +5,7 @@
 #include "app/views/panel/PanelHeaderBar.h"
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 #include "app/views/detail/SelectableText.h"
 #include "app/windows/FloatingClipboardPanel.h"
 #include "app/windows/PanelPlacement.h"
@@ -67,9 +67,9 @@ protected:
     QLineEdit* searchField() { return m_panel->rootView().searchField(); }
 
     /// The list layout in the panel's content area; none while another content shows.
-    SplitInspectorLayoutView* listLayout()
+    SplitDetailLayoutView* listLayout()
     {
-        return qobject_cast<SplitInspectorLayoutView*>(m_panel->rootView().historyView());
+        return qobject_cast<SplitDetailLayoutView*>(m_panel->rootView().historyView());
     }
 
     /// The texts of the list's item rows, top to bottom, each marked "*" when the
@@ -77,7 +77,7 @@ protected:
     QStringList listRows()
     {
         QStringList rows;
-        SplitInspectorLayoutView* layout = listLayout();
+        SplitDetailLayoutView* layout = listLayout();
         if (layout == nullptr)
             return rows;
         for (int row = 0; row < layout->listModel().rowCount(); ++row) {
@@ -313,7 +313,7 @@ TEST_F(ClipboardPanel, TheFirstOpenShowsTheTopOfTheList)
     for (int i = 0; i < 30; ++i)
         copyText(QStringLiteral("entry %1").arg(i));
     openPanel();
-    SplitInspectorLayoutView* layout = listLayout();
+    SplitDetailLayoutView* layout = listLayout();
     ASSERT_NE(layout, nullptr);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(m_panel->panel().geometry(),
@@ -367,7 +367,7 @@ TEST_F(ClipboardPanel, AfterAClickInTheInspectorsTextLettersReachTheSearchField)
 {
     copyThree();
     openPanel();
-    SplitInspectorLayoutView* layout = listLayout();
+    SplitDetailLayoutView* layout = listLayout();
     ASSERT_NE(layout, nullptr);
     QApplication::processEvents();
     SelectableText* text = nullptr;

@@ -50,7 +50,7 @@ ItemDetailView::ItemDetailView(AppStore& store, Pasteboard& pasteboard, ItemThum
       m_reveal(new FileManagerReveal(QDBusConnection::sessionBus(), {}, this)),
       m_layout(new QVBoxLayout(this))
 {
-    setObjectName(QStringLiteral("rightDetailInspector"));
+    setObjectName(QStringLiteral("rightDetailView"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     // The hidden panel's inspector builds nothing for each copy, only what it shows next.

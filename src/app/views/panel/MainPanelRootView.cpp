@@ -11,7 +11,7 @@
 #include "app/views/panel/FooterShortcutBar.h"
 #include "app/views/panel/PermissionBannerView.h"
 #include "app/views/panel/ScopeFilterBar.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/VeskChrome.h"
 
@@ -44,7 +44,7 @@ QWidget* createHistoryView(PanelLayoutMode mode, AppStore& store, const Clock& c
 {
     if (mode == PanelLayoutMode::bottomDeck)
         return new BottomDeckLayoutView(store, clock, model, thumbnails, parent);
-    return new SplitInspectorLayoutView(store, clock, pasteboard, model, thumbnails, parent);
+    return new SplitDetailLayoutView(store, clock, pasteboard, model, thumbnails, parent);
 }
 
 /// A one-point rule; the root view paints it, so that it follows the appearance.

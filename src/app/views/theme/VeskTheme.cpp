@@ -98,7 +98,7 @@ QColor sidebarFill(ColorScheme scheme)
     return byScheme(scheme, black(0.18), rgb(0.94, 0.96, 0.99, 0.65));
 }
 
-QColor inspectorCanvasFill(ColorScheme scheme)
+QColor detailCanvasFill(ColorScheme scheme)
 {
     return byScheme(scheme, rgb(0.07, 0.08, 0.12, 0.55), white(0.52));
 }

@@ -34,7 +34,7 @@ QColor hairlineColor(ColorScheme scheme);
 QColor subtleFill(ColorScheme scheme);
 QColor elevatedControlFill(ColorScheme scheme);
 QColor sidebarFill(ColorScheme scheme);
-QColor inspectorCanvasFill(ColorScheme scheme);
+QColor detailCanvasFill(ColorScheme scheme);
 
 // Per kind.
 /// A symbol name of the SymbolGlyphs table.

@@ -21,7 +21,7 @@ namespace {
 
 class ItemDetailViewTest : public ListLayoutTest {
 protected:
-    ItemDetailView& inspector() { return view().rightDetailInspector(); }
+    ItemDetailView& inspector() { return view().rightDetailView(); }
 
     template <typename T = QWidget>
     T* part(const char* name)

@@ -49,7 +49,7 @@ protected:
 
     DonationFullShowcaseView* inspectorShowcase()
     {
-        return view().rightDetailInspector().findChild<DonationFullShowcaseView*>();
+        return view().rightDetailView().findChild<DonationFullShowcaseView*>();
     }
 };
 
@@ -112,7 +112,7 @@ TEST_F(DonationHostsTest, TheListRowSelectsTheDonationAndTheInspectorShowsTheSho
     settle();
     EXPECT_EQ(list().donationRow(), nullptr);
     EXPECT_EQ(inspectorShowcase(), nullptr);
-    EXPECT_EQ(view().rightDetailInspector().showing(), ItemDetailView::Showing::item);
+    EXPECT_EQ(view().rightDetailView().showing(), ItemDetailView::Showing::item);
 }
 
 TEST_F(DonationHostsTest, TheListRowsButtonCompletesTheDonationAndTheRowGoes)

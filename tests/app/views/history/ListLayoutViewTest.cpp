@@ -108,7 +108,7 @@ TEST_F(ListLayoutViewTest, TheCredentialMarkerExplainsItselfOnHover)
 }
 
 /// The colour at the leading tile of the row of `itemID` (a few points in from its corner).
-QColor tileColour(ListLayoutTest& test, SplitInspectorLayoutView& view, const QString& itemID, const QImage& image)
+QColor tileColour(ListLayoutTest& test, SplitDetailLayoutView& view, const QString& itemID, const QImage& image)
 {
     const int row = view.listModel().rowOf(itemID);
     const QRect rowRect = view.leftItemList().rowRectInViewport(row);
@@ -304,7 +304,7 @@ QAction* findAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
-QMenu* rightClick(ListLayoutTest& test, SplitInspectorLayoutView& view, const QPoint& at)
+QMenu* rightClick(ListLayoutTest& test, SplitDetailLayoutView& view, const QPoint& at)
 {
     Q_UNUSED(test);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.leftItemList().viewport()->mapToGlobal(at));
@@ -392,7 +392,7 @@ TEST_F(ListLayoutViewTest, ThePinboardSubmenuListsEveryPinboardAndCanTakeTheItem
 
 // MARK: Renaming
 
-ItemRenameSheet* openRename(ListLayoutTest& test, SplitInspectorLayoutView& view, const QPoint& at)
+ItemRenameSheet* openRename(ListLayoutTest& test, SplitDetailLayoutView& view, const QPoint& at)
 {
     QMenu* menu = rightClick(test, view, at);
     findAction(menu, QStringLiteral("重命名标题…"))->trigger();

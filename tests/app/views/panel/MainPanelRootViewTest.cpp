@@ -4,7 +4,7 @@
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/HistoryListView.h"
 #include "app/views/history/ItemThumbnailCache.h"
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/panel/PanelHeaderBar.h"
@@ -218,7 +218,7 @@ TEST_F(RootView, BothLayoutsShowTheOneHistoryModelAndThumbnailCache)
     ASSERT_EQ(store().settings().layoutMode, PanelLayoutMode::splitInspector);
     EXPECT_TRUE(m_root->thumbnails().isShown()) << "the layout shown decodes ahead";
 
-    auto* list = qobject_cast<SplitInspectorLayoutView*>(m_root->historyViewFor(PanelLayoutMode::splitInspector));
+    auto* list = qobject_cast<SplitDetailLayoutView*>(m_root->historyViewFor(PanelLayoutMode::splitInspector));
     auto* deck = qobject_cast<BottomDeckLayoutView*>(m_root->historyViewFor(PanelLayoutMode::bottomDeck));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(deck, nullptr);

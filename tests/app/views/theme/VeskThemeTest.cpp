@@ -59,14 +59,13 @@ TEST_P(SurfaceColour, HasItsValueInEachAppearance)
 
 INSTANTIATE_TEST_SUITE_P(
     All, SurfaceColour,
-    ::testing::Values(SurfaceCase{"cardFill", VeskTheme::cardFill, rgb(0.13, 0.15, 0.20, 0.86), rgb(1, 1, 1, 0.92)},
-                      SurfaceCase{"hairline", VeskTheme::hairlineColor, rgb(1, 1, 1, 0.09), rgb(0, 0, 0, 0.075)},
-                      SurfaceCase{"subtleFill", VeskTheme::subtleFill, rgb(1, 1, 1, 0.05), rgb(0, 0, 0, 0.042)},
-                      SurfaceCase{"elevatedControl", VeskTheme::elevatedControlFill, rgb(1, 1, 1, 0.075),
-                                  rgb(1, 1, 1, 0.84)},
-                      SurfaceCase{"sidebar", VeskTheme::sidebarFill, rgb(0, 0, 0, 0.18), rgb(0.94, 0.96, 0.99, 0.65)},
-                      SurfaceCase{"inspectorCanvas", VeskTheme::inspectorCanvasFill, rgb(0.07, 0.08, 0.12, 0.55),
-                                  rgb(1, 1, 1, 0.52)}),
+    ::testing::Values(
+        SurfaceCase{"cardFill", VeskTheme::cardFill, rgb(0.13, 0.15, 0.20, 0.86), rgb(1, 1, 1, 0.92)},
+        SurfaceCase{"hairline", VeskTheme::hairlineColor, rgb(1, 1, 1, 0.09), rgb(0, 0, 0, 0.075)},
+        SurfaceCase{"subtleFill", VeskTheme::subtleFill, rgb(1, 1, 1, 0.05), rgb(0, 0, 0, 0.042)},
+        SurfaceCase{"elevatedControl", VeskTheme::elevatedControlFill, rgb(1, 1, 1, 0.075), rgb(1, 1, 1, 0.84)},
+        SurfaceCase{"sidebar", VeskTheme::sidebarFill, rgb(0, 0, 0, 0.18), rgb(0.94, 0.96, 0.99, 0.65)},
+        SurfaceCase{"inspectorCanvas", VeskTheme::detailCanvasFill, rgb(0.07, 0.08, 0.12, 0.55), rgb(1, 1, 1, 0.52)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KindCase {

@@ -1,4 +1,4 @@
-#include "app/views/panel/SplitInspectorLayoutView.h"
+#include "app/views/panel/SplitDetailLayoutView.h"
 
 #include "app/coordinator/AppStore.h"
 #include "core/platform/Clock.h"
@@ -20,9 +20,8 @@
 
 namespace tessarine {
 
-SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, const Clock& clock, Pasteboard& pasteboard,
-                                                   HistoryListModel& model, ItemThumbnailCache& thumbnails,
-                                                   QWidget* parent)
+SplitDetailLayoutView::SplitDetailLayoutView(AppStore& store, const Clock& clock, Pasteboard& pasteboard,
+                                             HistoryListModel& model, ItemThumbnailCache& thumbnails, QWidget* parent)
     : QWidget(parent),
       m_store(&store),
       m_model(model),
@@ -30,9 +29,9 @@ SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, const Clock&
       m_delegate(new HistoryRowDelegate(
           thumbnails, [clock = &clock] { return clock->now(); }, this)),
       m_list(new HistoryListView(store, model, *m_delegate, this)),
-      m_inspector(new ItemDetailView(store, pasteboard, thumbnails, this))
+      m_detail(new ItemDetailView(store, pasteboard, thumbnails, this))
 {
-    setObjectName(QStringLiteral("SplitInspectorLayoutView"));
+    setObjectName(QStringLiteral("SplitDetailLayoutView"));
     m_list->setFixedWidth(listWidth);
     m_list->setContextMenuFactory([this](const ClipboardItemRecord& item, QWidget*) -> QMenu* {
         if (!m_store)
@@ -46,7 +45,7 @@ SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, const Clock&
     layout->addWidget(m_list);
     // The hairline between the columns is painted in this gap.
     layout->addSpacing(1);
-    layout->addWidget(m_inspector, 1);
+    layout->addWidget(m_detail, 1);
 
     // Thumbnails decode ahead of painting, the top of the list first, while the list is shown.
     connect(&store, &AppStore::itemsChanged, this, [this] {
@@ -67,18 +66,18 @@ SplitInspectorLayoutView::SplitInspectorLayoutView(AppStore& store, const Clock&
     connect(&m_timeRefresh, &QTimer::timeout, this, [this] { m_list->viewport()->update(); });
 }
 
-SplitInspectorLayoutView::~SplitInspectorLayoutView()
+SplitDetailLayoutView::~SplitDetailLayoutView()
 {
     if (m_sheet)
         delete m_sheet.data();
 }
 
-void SplitInspectorLayoutView::openContextMenu(const ClipboardItemRecord& item, const QPoint& globalPos)
+void SplitDetailLayoutView::openContextMenu(const ClipboardItemRecord& item, const QPoint& globalPos)
 {
     m_list->openContextMenu(item, globalPos);
 }
 
-void SplitInspectorLayoutView::beginRename(const ClipboardItemRecord& item)
+void SplitDetailLayoutView::beginRename(const ClipboardItemRecord& item)
 {
     m_draftTitle = item.title.value_or(QString());
     m_renamingItem = item;
@@ -102,24 +101,23 @@ void SplitInspectorLayoutView::beginRename(const ClipboardItemRecord& item)
     sheet->present();
 }
 
-void SplitInspectorLayoutView::endRename()
+void SplitDetailLayoutView::endRename()
 {
     m_renamingItem.reset();
     m_sheet = nullptr;
 }
 
-void SplitInspectorLayoutView::paintEvent(QPaintEvent*)
+void SplitDetailLayoutView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const ColorScheme scheme = Appearance::shared().colorScheme();
     const int listRight = m_list->geometry().right() + 1;
     painter.fillRect(QRect(0, 0, listRight, height()), VeskTheme::sidebarFill(scheme));
     painter.fillRect(QRect(listRight, 0, 1, height()), VeskTheme::hairlineColor(scheme));
-    painter.fillRect(QRect(listRight + 1, 0, width() - listRight - 1, height()),
-                     VeskTheme::inspectorCanvasFill(scheme));
+    painter.fillRect(QRect(listRight + 1, 0, width() - listRight - 1, height()), VeskTheme::detailCanvasFill(scheme));
 }
 
-void SplitInspectorLayoutView::showEvent(QShowEvent* event)
+void SplitDetailLayoutView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_thumbnails.setShown(true);
@@ -129,7 +127,7 @@ void SplitInspectorLayoutView::showEvent(QShowEvent* event)
     m_timeRefresh.start();
 }
 
-void SplitInspectorLayoutView::hideEvent(QHideEvent* event)
+void SplitDetailLayoutView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timeRefresh.stop();

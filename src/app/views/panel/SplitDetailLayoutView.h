@@ -21,21 +21,21 @@ class ItemThumbnailCache;
 class Pasteboard;
 
 /// The list layout of the clipboard panel: the scrolling history list (348 wide) on
-/// the left, a hairline, and the inspector of the selected item on the right. Reads
+/// the left, a hairline, and the detail view of the selected item on the right. Reads
 /// everything from the coordinator and sends every action to it; keeps only its own
 /// view state (the item being renamed, the draft title, the row under the pointer).
-class SplitInspectorLayoutView final : public QWidget {
+class SplitDetailLayoutView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int listWidth = 348;
 
     /// `model` and `thumbnails` are the panel's, shared with the other layout.
-    SplitInspectorLayoutView(AppStore& store, const Clock& clock, Pasteboard& pasteboard, HistoryListModel& model,
-                             ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
-    ~SplitInspectorLayoutView() override;
+    SplitDetailLayoutView(AppStore& store, const Clock& clock, Pasteboard& pasteboard, HistoryListModel& model,
+                          ItemThumbnailCache& thumbnails, QWidget* parent = nullptr);
+    ~SplitDetailLayoutView() override;
 
     HistoryListView& leftItemList() const { return *m_list; }
-    ItemDetailView& rightDetailInspector() const { return *m_inspector; }
+    ItemDetailView& rightDetailView() const { return *m_detail; }
     HistoryListModel& listModel() const { return m_model; }
     HistoryRowDelegate& rowDelegate() const { return *m_delegate; }
     ItemThumbnailCache& thumbnails() const { return m_thumbnails; }
@@ -64,7 +64,7 @@ private:
     ItemThumbnailCache& m_thumbnails;
     HistoryRowDelegate* m_delegate;
     HistoryListView* m_list;
-    ItemDetailView* m_inspector;
+    ItemDetailView* m_detail;
     std::optional<ClipboardItemRecord> m_renamingItem;
     QString m_draftTitle;
     QPointer<ItemRenameSheet> m_sheet;
