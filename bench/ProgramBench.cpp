@@ -1152,38 +1152,54 @@ bool copyScreenshots(SelectionOwner& owner, HistoryProbe& probe)
     return true;
 }
 
+/// Starts the program in a fresh profile, copies the screenshots into it and hands over to
+/// `after` with the time the copying began. False (and the state skipped) when any step failed.
+template <typename After>
+bool runAfterScreenshots(benchmark::State& state, After after)
+{
+    SelectionOwner owner;
+    Display display;
+    if (!owner.isOpen() || !display.isOpen()) {
+        state.SkipWithError("no X display");
+        return false;
+    }
+    const BenchHome home(0);
+    RunningProgram program(home);
+    if (!startHidden(program, display)) {
+        state.SkipWithError("the program did not become ready");
+        return false;
+    }
+    HistoryProbe probe(home.databasePath());
+    const auto start = std::chrono::steady_clock::now();
+    if (!copyScreenshots(owner, probe)) {
+        state.SkipWithError("a screenshot did not reach the history");
+        return false;
+    }
+    after(owner, probe, program.pid(), start);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    countResidentMemory(state, program.pid());
+    state.counters["load1"] = loadAverage();
+    return true;
+}
+
 // Resident memory 10 s after 50 full-HD screenshots were copied, whatever text recognition
 // has still to do by then.
 void BM_MemoryAfterScreenshots(benchmark::State& state)
 {
     constexpr int kAfterSeconds = 10;
-    SelectionOwner owner;
-    Display display;
-    if (!owner.isOpen() || !display.isOpen()) {
-        state.SkipWithError("no X display");
-        return;
-    }
     for (auto _ : state) {
-        const BenchHome home(0);
-        RunningProgram program(home);
-        if (!startHidden(program, display)) {
-            state.SkipWithError("the program did not become ready");
+        const bool ran = runAfterScreenshots(
+            state,
+            [&](SelectionOwner& owner, HistoryProbe& probe, qint64 pid, std::chrono::steady_clock::time_point start) {
+                state.counters["copying_s"] =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                owner.serveFor(kAfterSeconds * 1000);
+                if (const auto peak = statusMegabytes(pid, "VmHWM"))
+                    state.counters["VmHWM_MB"] = *peak;
+                state.counters["recognized"] = probe.recognizedImageCount();
+            });
+        if (!ran)
             return;
-        }
-        HistoryProbe probe(home.databasePath());
-        const auto start = std::chrono::steady_clock::now();
-        if (!copyScreenshots(owner, probe)) {
-            state.SkipWithError("a screenshot did not reach the history");
-            return;
-        }
-        state.counters["copying_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        owner.serveFor(kAfterSeconds * 1000);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        countResidentMemory(state, program.pid());
-        if (const auto peak = statusMegabytes(program.pid(), "VmHWM"))
-            state.counters["VmHWM_MB"] = *peak;
-        state.counters["recognized"] = probe.recognizedImageCount();
-        state.counters["load1"] = loadAverage();
     }
 }
 BENCHMARK(BM_MemoryAfterScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -1192,38 +1208,23 @@ void BM_RestAfterScreenshots(benchmark::State& state)
 {
     // Longer than it takes the recognition engine to be released once its queue is empty.
     constexpr int kRestSeconds = 40;
-    SelectionOwner owner;
-    Display display;
-    if (!owner.isOpen() || !display.isOpen()) {
-        state.SkipWithError("no X display");
-        return;
-    }
     for (auto _ : state) {
-        const BenchHome home(0);
-        RunningProgram program(home);
-        if (!startHidden(program, display)) {
-            state.SkipWithError("the program did not become ready");
+        const bool ran = runAfterScreenshots(
+            state,
+            [&](SelectionOwner& owner, HistoryProbe& probe, qint64 pid, std::chrono::steady_clock::time_point start) {
+                QElapsedTimer timer;
+                timer.start();
+                while (probe.recognizedImageCount() < kScreenshots && timer.elapsed() < 30 * 60 * 1000)
+                    owner.serve(100);
+                state.counters["recognized"] = probe.recognizedImageCount();
+                state.counters["capture_and_ocr_s"] =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (const auto peak = statusMegabytes(pid, "VmHWM"))
+                    state.counters["VmHWM_MB"] = *peak;
+                owner.serveFor(kRestSeconds * 1000);
+            });
+        if (!ran)
             return;
-        }
-        HistoryProbe probe(home.databasePath());
-        const auto start = std::chrono::steady_clock::now();
-        if (!copyScreenshots(owner, probe)) {
-            state.SkipWithError("a screenshot did not reach the history");
-            return;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        while (probe.recognizedImageCount() < kScreenshots && timer.elapsed() < 30 * 60 * 1000)
-            owner.serve(100);
-        state.counters["recognized"] = probe.recognizedImageCount();
-        state.counters["capture_and_ocr_s"] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (const auto peak = statusMegabytes(program.pid(), "VmHWM"))
-            state.counters["VmHWM_MB"] = *peak;
-        owner.serveFor(kRestSeconds * 1000);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        countResidentMemory(state, program.pid());
-        state.counters["load1"] = loadAverage();
     }
 }
 BENCHMARK(BM_RestAfterScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
