@@ -1,12 +1,10 @@
 #include "platform/x11/X11ClipboardMapping.h"
 
+#include "platform/x11/X11ImageConversions.h"
+
 #include <QBuffer>
-#include <QHash>
 #include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QMimeData>
-#include <QPainter>
 #include <QSet>
 #include <QUrl>
 #include <QVariant>
@@ -103,39 +101,16 @@ const QString& imageTypeForTarget(const QString& target)
     return entry && isCoreImageType(entry->type) ? entry->type : PasteboardType::png;
 }
 
-// The types served on paste by converting the item's one image, where Qt writes them.
-const QList<std::pair<QString, QByteArray>>& convertibleImageTargets()
-{
-    static const QList<std::pair<QString, QByteArray>> targets = [] {
-        const QList<std::pair<QString, QByteArray>> all{
-            {QStringLiteral("image/png"), "png"},
-            {QStringLiteral("image/bmp"), "bmp"},
-            {QStringLiteral("image/jpeg"), "jpeg"},
-            {QStringLiteral("image/tiff"), "tiff"},
-        };
-        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
-        QList<std::pair<QString, QByteArray>> supported;
-        for (const auto& target : all) {
-            if (writable.contains(target.second))
-                supported.append(target);
-        }
-        return supported;
-    }();
-    return targets;
-}
-
 // Offers the item's one image in the other common types too, converted only when a
 // client asks for one, and then kept.
 class ImageMimeData final : public QMimeData {
 public:
-    ImageMimeData(QByteArray source, QStringList conversions)
-        : m_source(std::move(source)), m_conversions(std::move(conversions))
-    {}
+    explicit ImageMimeData(std::shared_ptr<X11ImageConversions> conversions) : m_conversions(std::move(conversions)) {}
 
     QStringList formats() const override
     {
         QStringList all = QMimeData::formats();
-        for (const QString& target : m_conversions) {
+        for (const QString& target : X11ImageConversions::targets()) {
             if (!all.contains(target))
                 all.append(target);
         }
@@ -145,51 +120,13 @@ public:
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override
     {
-        if (QMimeData::formats().contains(mimeType) || !m_conversions.contains(mimeType))
+        if (QMimeData::formats().contains(mimeType) || !X11ImageConversions::targets().contains(mimeType))
             return QMimeData::retrieveData(mimeType, type);
-        if (auto it = m_converted.constFind(mimeType); it != m_converted.constEnd())
-            return *it;
-        QByteArray bytes;
-        for (const auto& [target, format] : convertibleImageTargets()) {
-            if (target == mimeType)
-                bytes = encode(format);
-        }
-        m_converted.insert(mimeType, bytes);
-        return bytes;
+        return m_conversions->bytes(mimeType);
     }
 
 private:
-    QByteArray encode(const QByteArray& format) const
-    {
-        QBuffer in;
-        in.setData(m_source);
-        in.open(QIODevice::ReadOnly);
-        QImageReader reader(&in);
-        reader.setAutoTransform(true);
-        QImage image = reader.read();
-        if (image.isNull())
-            return {};
-        // JPEG has no transparency: the picture goes on white, as image viewers show it.
-        if (format == "jpeg" && image.hasAlphaChannel()) {
-            QImage opaque(image.size(), QImage::Format_RGB32);
-            opaque.fill(Qt::white);
-            QPainter painter(&opaque);
-            painter.drawImage(0, 0, image);
-            painter.end();
-            image = opaque;
-        }
-        QByteArray bytes;
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        QImageWriter writer(&out, format);
-        if (!writer.write(image))
-            return {};
-        return bytes;
-    }
-
-    QByteArray m_source;
-    QStringList m_conversions;
-    mutable QHash<QString, QByteArray> m_converted;
+    std::shared_ptr<X11ImageConversions> m_conversions;
 };
 
 }  // namespace
@@ -345,24 +282,39 @@ QByteArray convertReadBytes(const QString& target, const QByteArray& bytes)
     return bytes;
 }
 
-QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items)
+QByteArray ServedTarget::resolve(const QString& target) const
 {
-    if (items.isEmpty())
-        return new QMimeData;
+    if (images)
+        return images->bytes(target);
+    if (latin1) {
+        // As the toolkit answers it: what Latin-1 cannot hold becomes a question mark.
+        return QString::fromUtf8(bytes).toLatin1();
+    }
+    return bytes;
+}
+
+ClipboardOffer offerForItems(const QList<PasteboardRepresentations>& items)
+{
+    ClipboardOffer offer;
+    if (items.isEmpty()) {
+        offer.mime = new QMimeData;
+        return offer;
+    }
 
     // An item's first image is the picture the other image types are converted from.
-    QMimeData* mime = nullptr;
+    std::shared_ptr<X11ImageConversions> images;
     for (const auto& [type, bytes] : items.first()) {
         if (!isCoreImageType(type) || bytes.isEmpty())
             continue;
-        QStringList conversions;
-        for (const auto& target : convertibleImageTargets())
-            conversions.append(target.first);
-        mime = new ImageMimeData(bytes, conversions);
+        images = std::make_shared<X11ImageConversions>(bytes);
         break;
     }
-    if (!mime)
-        mime = new QMimeData;
+    QMimeData* mime = images ? new ImageMimeData(images) : new QMimeData;
+    offer.mime = mime;
+    const auto set = [&](const QString& target, const QByteArray& bytes) {
+        mime->setData(target, bytes);
+        offer.served.insert(target, ServedTarget{bytes, false, nullptr});
+    };
 
     QList<QByteArray> uris;
     for (const PasteboardRepresentations& item : items) {
@@ -372,8 +324,8 @@ QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items)
         }
     }
     if (!uris.isEmpty()) {
-        mime->setData(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
-        mime->setData(gnomeCopiedFiles(), "copy\n" + uris.join('\n'));
+        set(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
+        set(gnomeCopiedFiles(), "copy\n" + uris.join('\n'));
     }
     for (const auto& [type, bytes] : items.first()) {
         if (type == PasteboardType::fileURL)
@@ -382,14 +334,32 @@ QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items)
             // The stored UTF-8 bytes are served as they are, for UTF8_STRING too: text set as a
             // string would be converted to UTF-16 and back for every reader, a stall for a
             // large text.
-            mime->setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
-            mime->setData(QStringLiteral("text/plain"), bytes);
+            set(QStringLiteral("text/plain;charset=utf-8"), bytes);
+            set(QStringLiteral("text/plain"), bytes);
             continue;
         }
         const MappingEntry* entry = entryForType(type);
-        mime->setData(entry ? entry->targets.first() : type, bytes);
+        set(entry ? entry->targets.first() : type, bytes);
     }
-    return mime;
+    // The toolkit offers these for a text: the same bytes, or Latin-1 for the old clients.
+    if (auto text = offer.served.constFind(QStringLiteral("text/plain")); text != offer.served.constEnd()) {
+        const QByteArray bytes = text->bytes;
+        offer.served.insert(QStringLiteral("UTF8_STRING"), ServedTarget{bytes, false, nullptr});
+        offer.served.insert(QStringLiteral("STRING"), ServedTarget{bytes, true, nullptr});
+        offer.served.insert(QStringLiteral("TEXT"), ServedTarget{bytes, true, nullptr});
+    }
+    if (images) {
+        for (const QString& target : X11ImageConversions::targets()) {
+            if (!offer.served.contains(target))
+                offer.served.insert(target, ServedTarget{{}, false, images});
+        }
+    }
+    return offer;
+}
+
+QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items)
+{
+    return offerForItems(items).mime;
 }
 
 }  // namespace tessarine::X11ClipboardMapping

@@ -7,10 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMimeData;
+
+namespace tessarine {
+class X11ImageConversions;
+}
 
 namespace tessarine::X11ClipboardMapping {
 
@@ -61,5 +68,27 @@ QByteArray convertReadBytes(const QString& target, const QByteArray& bytes);
 /// as x-special/gnome-copied-files), otherwise the first item's types. An image is also
 /// offered as PNG, BMP, JPEG and TIFF, converted when a client asks. Caller owns it.
 QMimeData* mimeDataForItems(const QList<PasteboardRepresentations>& items);
+
+/// How one target of this program's own clipboard is answered: its bytes as they stand, the
+/// text in Latin-1 (`latin1`), or the item's picture converted (`images`).
+struct ServedTarget {
+    QByteArray bytes;
+    bool latin1 = false;
+    std::shared_ptr<X11ImageConversions> images;
+
+    /// The bytes answered for `target`; a conversion is made here (the first time, for a
+    /// picture), so a large one may take long. Any thread.
+    QByteArray resolve(const QString& target) const;
+};
+
+/// What to offer for `items`: the toolkit's data (as mimeDataForItems, caller owns it) and
+/// every target a client may ask for its contents, as answered from the same bytes, so
+/// that no request needs the toolkit to convert anything. Bookkeeping targets are not
+/// among them.
+struct ClipboardOffer {
+    QMimeData* mime = nullptr;
+    QHash<QString, ServedTarget> served;
+};
+ClipboardOffer offerForItems(const QList<PasteboardRepresentations>& items);
 
 }  // namespace tessarine::X11ClipboardMapping

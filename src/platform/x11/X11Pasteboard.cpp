@@ -3,7 +3,9 @@
 #include "core/models/ClipboardModels.h"
 #include "platform/x11/X11ClipboardLoader.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/X11SelectionServer.h"
 #include "platform/x11/XcbAtom.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
@@ -88,10 +90,35 @@ private:
     xcb_atom_t m_clipboard = XCB_NONE;
 };
 
+// Hands the SelectionRequests the selection server answers over to it, before the toolkit
+// sees them.
+class SelectionRequestFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit SelectionRequestFilter(std::function<bool(const void*)> take) : m_take(std::move(take))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~SelectionRequestFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        return (event->response_type & 0x7f) == XCB_SELECTION_REQUEST && m_take(message);
+    }
+
+private:
+    std::function<bool(const void*)> m_take;
+};
+
 X11Pasteboard::X11Pasteboard(QClipboard& clipboard) : m_clipboard(clipboard)
 {
-    if (xcb_connection_t* connection = toolkitConnection())
+    if (xcb_connection_t* connection = toolkitConnection()) {
         m_changeWatch = std::make_unique<SelectionChangeWatch>(connection);
+        m_requestFilter =
+            std::make_unique<SelectionRequestFilter>([this](const void* request) { return takeRequest(request); });
+    }
     QObject::connect(&m_clipboard, &QClipboard::changed, &m_context, [this](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard)
             return;
@@ -292,7 +319,58 @@ PasteboardAccessBehavior X11Pasteboard::accessBehavior() const
 
 void X11Pasteboard::clearContents()
 {
+    m_served.reset();
     m_clipboard.clear(QClipboard::Clipboard);
+}
+
+void X11Pasteboard::serve(const X11ClipboardMapping::ClipboardOffer& offer)
+{
+    m_served.reset();
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return;
+    if (!m_server)
+        m_server = std::make_unique<X11SelectionServer>();
+    if (!m_server->isValid())
+        return;
+    // Every name asked at once: one round trip, and none for a name asked before.
+    QList<std::pair<QString, xcb_intern_atom_cookie_t>> asked;
+    for (auto it = offer.served.cbegin(); it != offer.served.cend(); ++it) {
+        if (!m_atoms.contains(it.key())) {
+            const QByteArray name = it.key().toLatin1();
+            asked.append({it.key(), xcb_intern_atom(connection, 0, quint16(name.size()), name.constData())});
+        }
+    }
+    for (const auto& [name, cookie] : asked) {
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+        if (reply && reply->atom != XCB_NONE)
+            m_atoms.insert(name, reply->atom);
+    }
+    auto contents = std::make_shared<X11ServedContents>();
+    for (auto it = offer.served.cbegin(); it != offer.served.cend(); ++it) {
+        if (const quint32 atom = m_atoms.value(it.key()); atom != XCB_NONE)
+            contents->targets.insert(atom, {it.key(), it.value()});
+    }
+    m_served = std::move(contents);
+}
+
+bool X11Pasteboard::takeRequest(const void* event)
+{
+    if (!m_served || !m_server || !m_changeWatch)
+        return false;
+    const auto* request = static_cast<const xcb_selection_request_event_t*>(event);
+    static const xcb_atom_t clipboard = internAtom(toolkitConnection(), "CLIPBOARD");
+    if (request->selection != clipboard || !m_served->targets.contains(request->target) || !m_clipboard.ownsClipboard())
+        return false;
+    // A request made before this program took the selection is the toolkit's to refuse; so is
+    // one for an owner window the last change did not name (it is not ours any more).
+    const std::optional<X11SelectionChange>& taken = m_changeWatch->last;
+    if (!taken || taken->owner != request->owner
+        || (request->time != XCB_CURRENT_TIME && qint32(request->time - taken->selectionTime) < 0))
+        return false;
+    m_server->answer({request->requestor, request->selection, request->target, request->property, request->time},
+                     m_served);
+    return true;
 }
 
 bool X11Pasteboard::writeItems(const QList<PasteboardRepresentations>& items)
@@ -301,7 +379,10 @@ bool X11Pasteboard::writeItems(const QList<PasteboardRepresentations>& items)
         clearContents();
         return false;
     }
-    m_clipboard.setMimeData(X11ClipboardMapping::mimeDataForItems(items), QClipboard::Clipboard);
+    // Ready before the selection is ours: the first request may come at once.
+    const X11ClipboardMapping::ClipboardOffer offer = X11ClipboardMapping::offerForItems(items);
+    serve(offer);
+    m_clipboard.setMimeData(offer.mime, QClipboard::Clipboard);
     if (ownsSelection())
         return true;
     // The server ignores an owner stamped before the clipboard's last change, and the toolkit

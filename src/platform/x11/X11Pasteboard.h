@@ -16,12 +16,17 @@ namespace tessarine {
 class X11ClipboardLoader;
 struct X11ClipboardContents;
 class X11SelectionReader;
+class X11SelectionServer;
+struct X11ServedContents;
 class SelectionChangeWatch;
+class SelectionRequestFilter;
 
 /// The X11 CLIPBOARD selection. Writes go through QClipboard; another client's selection is
 /// read over a connection of our own on a thread of its own (loadContents), so the main
 /// thread never waits for an owner. An owner silent for X11SelectionReader::stepTimeoutMs
 /// leaves the contents marked unreadable; one that goes on sending is read to the end.
+/// What this program writes is answered on a thread of its own too (X11SelectionServer):
+/// the toolkit owns the selection, and hands over the requests for its contents.
 class X11Pasteboard final : public Pasteboard {
 public:
     explicit X11Pasteboard(QClipboard& clipboard);
@@ -71,6 +76,11 @@ private:
     bool ownsSelection() const;
     /// Brings the toolkit's idea of the server time up to now.
     void catchUpWithServerTime();
+    /// Makes `offer` the contents the selection server answers with.
+    void serve(const X11ClipboardMapping::ClipboardOffer& offer);
+    /// Whether a SelectionRequest the toolkit received goes to the selection server, which
+    /// then answers it. Main thread.
+    bool takeRequest(const void* request);
 
     QClipboard& m_clipboard;
     QObject m_context;
@@ -85,6 +95,11 @@ private:
     quint64 m_loadTicket = 0;
     int m_loadChangeCount = 0;
     bool m_servingLoaded = false;
+    /// The requests for what this program wrote go here; made on the first write.
+    std::unique_ptr<X11SelectionServer> m_server;
+    std::shared_ptr<const X11ServedContents> m_served;
+    QHash<QString, quint32> m_atoms;
+    std::unique_ptr<SelectionRequestFilter> m_requestFilter;
     /// Declared last: its thread ends before what it reports to goes.
     std::unique_ptr<X11ClipboardLoader> m_loader;
 };

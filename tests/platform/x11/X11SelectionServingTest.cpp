@@ -1,0 +1,297 @@
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/XcbAtom.h"
+#include "platform/x11/XcbPropertyWindow.h"
+#include "platform/x11/XcbReply.h"
+#include "support/GeneratedImages.h"
+#include "support/PrintTo.h"
+#include "support/SkipOrFail.h"
+#include "ClipboardOwners.h"
+#include "OwnerNotices.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace tessarine;
+using namespace Qt::StringLiterals;
+using namespace clipboard_owners;
+
+namespace {
+
+// Lines of mixed scripts, `bytes` long at least: a text Latin-1 cannot hold all of.
+QByteArray largeText(qsizetype bytes)
+{
+    const QByteArray line = u"The quick brown fox — café, naïve, 敏捷的棕色狐狸 0123456789\n"_s.toUtf8();
+    QByteArray text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    return text;
+}
+
+// A client that reads a selection one step at a time over its own connection, so a test can
+// stop between the pieces of a transfer. This program's event loop runs while it waits: the
+// toolkit hands the requests over there.
+class StepwiseRequestor {
+public:
+    StepwiseRequestor() : m_handle(openXcbPropertyWindow())
+    {
+        if (m_handle.connection) {
+            m_property = internAtom(m_handle.connection, "TESSARINE_STEPWISE");
+            m_incr = internAtom(m_handle.connection, "INCR");
+        }
+    }
+    ~StepwiseRequestor() { closeXcbPropertyWindow(m_handle); }
+
+    bool isValid() const { return m_handle.connection && !xcb_connection_has_error(m_handle.connection); }
+
+    // Asks the CLIPBOARD's owner for `target`; true once it answered with the property.
+    bool request(const char* target)
+    {
+        xcb_connection_t* c = m_handle.connection;
+        const xcb_atom_t clipboard = internAtom(c, "CLIPBOARD");
+        xcb_delete_property(c, m_handle.window, m_property);
+        xcb_convert_selection(c, m_handle.window, clipboard, internAtom(c, target), m_property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        xcb_atom_t answered = XCB_NONE;
+        const bool notified = waitFor([&](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                return false;
+            answered = reinterpret_cast<const xcb_selection_notify_event_t*>(event)->property;
+            return true;
+        });
+        return notified && answered == m_property;
+    }
+
+    // The property's value and type, left in place.
+    QByteArray read(xcb_atom_t* type)
+    {
+        xcb_connection_t* c = m_handle.connection;
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, m_handle.window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 26), nullptr));
+        if (!reply)
+            return {};
+        *type = reply->type;
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
+    // Deletes the property, which asks the owner for the next piece, and waits for it.
+    bool next()
+    {
+        xcb_connection_t* c = m_handle.connection;
+        xcb_delete_property(c, m_handle.window, m_property);
+        xcb_flush(c);
+        return waitFor([&](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            return notify->atom == m_property && notify->state == XCB_PROPERTY_NEW_VALUE;
+        });
+    }
+
+    xcb_atom_t incr() const { return m_incr; }
+
+private:
+    bool waitFor(const std::function<bool(const xcb_generic_event_t*)>& wanted)
+    {
+        const QDeadlineTimer deadline(8000);
+        while (!deadline.hasExpired()) {
+            XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(m_handle.connection));
+            if (event) {
+                if (wanted(event.get()))
+                    return true;
+                continue;
+            }
+            if (xcb_connection_has_error(m_handle.connection))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        return false;
+    }
+
+    XcbPropertyWindow m_handle;
+    xcb_atom_t m_property = XCB_NONE;
+    xcb_atom_t m_incr = XCB_NONE;
+};
+
+class X11SelectionServing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            SKIP_OR_FAIL_UNDER_CI("needs an X display (running on " << QGuiApplication::platformName().toStdString()
+                                                                    << ")");
+        if (!hasXclip())
+            SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
+        m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+    }
+
+    // Writes `items` and waits until this program has heard that it owns the clipboard.
+    void write(const QList<PasteboardRepresentations>& items)
+    {
+        const int before = m_pasteboard->changeCount();
+        ASSERT_TRUE(m_pasteboard->writeItems(items));
+        ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() != before; }, 5000));
+    }
+
+    // What another client reads for `target` over a connection of its own, on a thread of its
+    // own, while this program's event loop runs.
+    static X11SelectionReader::Result readAside(const QString& target)
+    {
+        X11SelectionReader::Result result;
+        std::atomic<bool> done{false};
+        std::thread reading([&] {
+            X11SelectionReader reader;
+            result = reader.convert(target, 64 << 20);
+            done = true;
+        });
+        waitUntil([&] { return done.load(); }, 30000);
+        reading.join();
+        return result;
+    }
+
+    OwnerNotices m_notices;
+    std::unique_ptr<X11Pasteboard> m_pasteboard;
+};
+
+// Every target of a large text with other types beside it comes out byte for byte, the text in
+// pieces.
+TEST_F(X11SelectionServing, AnswersEveryTargetOfALargeItemByteForByte)
+{
+    const QByteArray text = largeText(6 << 20);
+    const QByteArray html = "<p>" + text.left(3 << 20) + "</p>";
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::utf8PlainText, text},
+                                    {PasteboardType::html, html},
+                                    {PasteboardType::source, "com.tessarine.app"}}}));
+    const QByteArray latin1 = QString::fromUtf8(text).toLatin1();
+    ASSERT_TRUE(latin1.contains('?'));
+    const struct {
+        QString target;
+        QByteArray expected;
+    } cases[] = {
+        {u"UTF8_STRING"_s, text},
+        {u"text/plain;charset=utf-8"_s, text},
+        {u"text/plain"_s, text},
+        {u"STRING"_s, latin1},
+        {u"TEXT"_s, latin1},
+        {u"text/html"_s, html},
+        {u"org.nspasteboard.source"_s, "com.tessarine.app"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const X11SelectionReader::Result result = readAside(c.target);
+        ASSERT_EQ(result.status, X11SelectionReader::Status::ok);
+        EXPECT_EQ(result.bytes.size(), c.expected.size());
+        EXPECT_TRUE(result.bytes == c.expected);
+    }
+}
+
+TEST_F(X11SelectionServing, AnotherClientReadsALargeTextWhole)
+{
+    const QByteArray text = largeText(8 << 20);
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::utf8PlainText, text}}}));
+    QProcess reader;
+    reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"UTF8_STRING"_s});
+    QByteArray read;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            read += reader.readAllStandardOutput();
+            return reader.state() == QProcess::NotRunning;
+        },
+        20000));
+    read += reader.readAllStandardOutput();
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(read == text);
+}
+
+TEST_F(X11SelectionServing, ConvertsAStoredPictureForEachImageType)
+{
+    const QByteArray png = test::solidPng(640, 480);
+    const QImage picture = QImage::fromData(png);
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::png, png}}}));
+    const X11SelectionReader::Result stored = readAside(u"image/png"_s);
+    ASSERT_EQ(stored.status, X11SelectionReader::Status::ok);
+    EXPECT_EQ(stored.bytes, png) << "the stored picture goes out as it was copied";
+    for (const char* format : {"bmp", "jpeg", "tiff"}) {
+        SCOPED_TRACE(format);
+        const X11SelectionReader::Result result = readAside(u"image/"_s + QLatin1String(format));
+        ASSERT_EQ(result.status, X11SelectionReader::Status::ok);
+        QImage converted;
+        ASSERT_TRUE(converted.loadFromData(result.bytes, format));
+        EXPECT_EQ(converted.size(), picture.size());
+        // JPEG is lossy: the colour comes back near enough.
+        const QColor expected = picture.pixelColor(10, 10);
+        const QColor got = converted.pixelColor(10, 10);
+        EXPECT_LE(qAbs(got.red() - expected.red()) + qAbs(got.green() - expected.green())
+                      + qAbs(got.blue() - expected.blue()),
+                  12);
+    }
+}
+
+// A client that takes the clipboard while another is reading a large text in pieces: the read
+// under way ends with the whole text, and from then on the new owner's contents are seen.
+TEST_F(X11SelectionServing, ATransferUnderWayEndsWholeWhenAnotherClientTakesTheClipboard)
+{
+    const QByteArray text = largeText(6 << 20);
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::utf8PlainText, text}}}));
+    StepwiseRequestor requestor;
+    ASSERT_TRUE(requestor.isValid());
+    ASSERT_TRUE(requestor.request("UTF8_STRING"));
+    xcb_atom_t type = XCB_NONE;
+    requestor.read(&type);
+    ASSERT_EQ(type, requestor.incr()) << "a text this large goes in pieces";
+    ASSERT_TRUE(requestor.next());
+    QByteArray read = requestor.read(&type);
+    ASSERT_FALSE(read.isEmpty());
+    ASSERT_LT(read.size(), text.size());
+
+    m_notices.clear();
+    const int before = m_pasteboard->changeCount();
+    auto owner = xclipCopy(u"UTF8_STRING"_s, "taken over");
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(waitUntil([&] { return m_notices.anotherClientOwnsAnnounced(); }, 5000));
+    EXPECT_NE(m_pasteboard->changeCount(), before);
+
+    for (;;) {
+        ASSERT_TRUE(requestor.next());
+        const QByteArray piece = requestor.read(&type);
+        if (piece.isEmpty())
+            break;
+        read += piece;
+    }
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(read == text);
+    EXPECT_TRUE(
+        waitUntil([&] { return m_pasteboard->string(PasteboardType::utf8PlainText) == u"taken over"_s; }, 5000));
+    EXPECT_EQ(readAside(u"UTF8_STRING"_s).bytes, QByteArray("taken over"));
+}
+
+// A requestor that stops reading halfway is given up on, and the next one is answered.
+TEST_F(X11SelectionServing, ARequestorThatStopsReadingDoesNotHoldUpTheNext)
+{
+    const QByteArray text = largeText(4 << 20);
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::utf8PlainText, text}}}));
+    {
+        StepwiseRequestor quitter;
+        ASSERT_TRUE(quitter.request("UTF8_STRING"));
+        ASSERT_TRUE(quitter.next());
+    }
+    const X11SelectionReader::Result result = readAside(u"UTF8_STRING"_s);
+    ASSERT_EQ(result.status, X11SelectionReader::Status::ok);
+    EXPECT_TRUE(result.bytes == text);
+}
+
+}  // namespace
