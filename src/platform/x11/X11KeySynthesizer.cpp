@@ -1,8 +1,8 @@
 #include "platform/x11/X11KeySynthesizer.h"
 
-#include <QClipboard>
+#include "platform/x11/X11Pasteboard.h"
+
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QStringList>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -88,7 +88,7 @@ bool listed(const std::array<QLatin1StringView, N>& names, const QString& lowerN
 
 }  // namespace
 
-X11KeySynthesizer::X11KeySynthesizer(QClipboard* clipboard) : m_clipboard(clipboard)
+X11KeySynthesizer::X11KeySynthesizer(X11Pasteboard* pasteboard) : m_pasteboard(pasteboard)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11)
@@ -203,25 +203,6 @@ void X11KeySynthesizer::releaseHeldModifiers()
     XFreeModifiermap(map);
 }
 
-bool X11KeySynthesizer::copyClipboardToPrimary()
-{
-    if (m_clipboard == nullptr)
-        return false;
-    const QMimeData* source = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (source == nullptr)
-        return false;
-    // A terminal pastes text only.
-    auto* primary = new QMimeData;
-    for (const QString& format : source->formats()) {
-        if (format.startsWith(QLatin1String("text/")))
-            primary->setData(format, source->data(format));
-    }
-    if (const QString text = source->text(); !text.isEmpty())
-        primary->setText(text);
-    m_clipboard->setMimeData(primary, QClipboard::Selection);
-    return true;
-}
-
 bool X11KeySynthesizer::postPasteShortcut()
 {
     if (!isTrusted(false))
@@ -246,7 +227,7 @@ bool X11KeySynthesizer::postPasteShortcut()
     }
     if (std::find(chord.begin(), chord.end(), KeyCode(0)) != chord.end())
         return false;
-    if (keys == PasteKeys::shiftInsertPrimary && !copyClipboardToPrimary())
+    if (keys == PasteKeys::shiftInsertPrimary && (m_pasteboard == nullptr || !m_pasteboard->copyToPrimary()))
         return false;
 
     // A hot key or Shift/Option from the panel may still be down; it would turn

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-class QClipboard;
-
 namespace tessarine {
+
+class X11Pasteboard;
 
 /// The keys that paste into a window, by what its program binds out of the box.
 enum class PasteKeys {
@@ -26,9 +26,9 @@ enum class PasteKeys {
 class X11KeySynthesizer final : public KeySynthesizer {
 public:
     /// Needs a QGuiApplication on the xcb platform; without one nothing is trusted.
-    /// `clipboard`: where the xterm family's PRIMARY selection is set; without one the
-    /// paste into those terminals fails.
-    explicit X11KeySynthesizer(QClipboard* clipboard = nullptr);
+    /// `pasteboard`: what sets the xterm family's PRIMARY selection to the item it wrote;
+    /// without one the paste into those terminals fails.
+    explicit X11KeySynthesizer(X11Pasteboard* pasteboard = nullptr);
 
     bool isTrusted(bool promptIfNeeded) override;
     bool canTrustChange() const override;
@@ -44,10 +44,7 @@ private:
     /// WM_CLASS class and instance of the active window (or the focused one), empty when unknown.
     QStringList activeWindowClasses() const;
     void releaseHeldModifiers();
-    /// Sets PRIMARY to the text forms of what this program holds on CLIPBOARD.
-    bool copyClipboardToPrimary();
-
-    QClipboard* m_clipboard = nullptr;
+    X11Pasteboard* m_pasteboard = nullptr;
     void* m_display = nullptr;
     /// Whether the server has XTest, asked once: extensions do not come and go while a
     /// server runs.

@@ -78,12 +78,19 @@ public:
         if (m_selectionNotify == 0 || eventType != "xcb_generic_event_t")
             return false;
         const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
-        if ((notify->response_type & 0x7f) == m_selectionNotify && notify->selection == m_clipboard)
-            last = X11SelectionChange{notify->owner, notify->timestamp, notify->selection_timestamp};
+        if ((notify->response_type & 0x7f) != m_selectionNotify)
+            return false;
+        const X11SelectionChange change{notify->owner, notify->timestamp, notify->selection_timestamp};
+        if (notify->selection == m_clipboard)
+            last = change;
+        else if (notify->selection == XCB_ATOM_PRIMARY)
+            lastPrimary = change;
         return false;
     }
 
     std::optional<X11SelectionChange> last;
+    /// The same for PRIMARY.
+    std::optional<X11SelectionChange> lastPrimary;
 
 private:
     quint8 m_selectionNotify = 0;
@@ -319,23 +326,24 @@ PasteboardAccessBehavior X11Pasteboard::accessBehavior() const
 
 void X11Pasteboard::clearContents()
 {
+    m_offered.clear();
     m_served.reset();
     m_clipboard.clear(QClipboard::Clipboard);
 }
 
-void X11Pasteboard::serve(const X11ClipboardMapping::ClipboardOffer& offer)
+std::shared_ptr<const X11ServedContents> X11Pasteboard::servedContents(
+    const QHash<QString, X11ClipboardMapping::ServedTarget>& targets)
 {
-    m_served.reset();
     xcb_connection_t* connection = toolkitConnection();
     if (!connection)
-        return;
+        return nullptr;
     if (!m_server)
         m_server = std::make_unique<X11SelectionServer>();
     if (!m_server->isValid())
-        return;
+        return nullptr;
     // Every name asked at once: one round trip, and none for a name asked before.
     QList<std::pair<QString, xcb_intern_atom_cookie_t>> asked;
-    for (auto it = offer.served.cbegin(); it != offer.served.cend(); ++it) {
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
         if (!m_atoms.contains(it.key())) {
             const QByteArray name = it.key().toLatin1();
             asked.append({it.key(), xcb_intern_atom(connection, 0, quint16(name.size()), name.constData())});
@@ -347,29 +355,56 @@ void X11Pasteboard::serve(const X11ClipboardMapping::ClipboardOffer& offer)
             m_atoms.insert(name, reply->atom);
     }
     auto contents = std::make_shared<X11ServedContents>();
-    for (auto it = offer.served.cbegin(); it != offer.served.cend(); ++it) {
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
         if (const quint32 atom = m_atoms.value(it.key()); atom != XCB_NONE)
             contents->targets.insert(atom, {it.key(), it.value()});
     }
-    m_served = std::move(contents);
+    return contents;
 }
 
 bool X11Pasteboard::takeRequest(const void* event)
 {
-    if (!m_served || !m_server || !m_changeWatch)
+    if (!m_server || !m_changeWatch)
         return false;
     const auto* request = static_cast<const xcb_selection_request_event_t*>(event);
     static const xcb_atom_t clipboard = internAtom(toolkitConnection(), "CLIPBOARD");
-    if (request->selection != clipboard || !m_served->targets.contains(request->target) || !m_clipboard.ownsClipboard())
+    const bool primary = request->selection == XCB_ATOM_PRIMARY;
+    if (request->selection != clipboard && !primary)
+        return false;
+    const std::shared_ptr<const X11ServedContents>& served = primary ? m_primaryServed : m_served;
+    if (!served || !served->targets.contains(request->target)
+        || !(primary ? m_clipboard.ownsSelection() : m_clipboard.ownsClipboard()))
         return false;
     // A request made before this program took the selection is the toolkit's to refuse; so is
     // one for an owner window the last change did not name (it is not ours any more).
-    const std::optional<X11SelectionChange>& taken = m_changeWatch->last;
+    const std::optional<X11SelectionChange>& taken = primary ? m_changeWatch->lastPrimary : m_changeWatch->last;
     if (!taken || taken->owner != request->owner
         || (request->time != XCB_CURRENT_TIME && qint32(request->time - taken->selectionTime) < 0))
         return false;
     m_server->answer({request->requestor, request->selection, request->target, request->property, request->time},
-                     m_served);
+                     served);
+    return true;
+}
+
+bool X11Pasteboard::copyToPrimary()
+{
+    if (!m_clipboard.ownsClipboard())
+        return false;
+    // A terminal pastes text only.
+    auto* mime = new QMimeData;
+    QHash<QString, X11ClipboardMapping::ServedTarget> text;
+    for (auto it = m_offered.cbegin(); it != m_offered.cend(); ++it) {
+        const bool mimeText = it.key().startsWith(QLatin1String("text/"));
+        if (it->images
+            || !(mimeText || it.key() == QLatin1String("UTF8_STRING") || it.key() == QLatin1String("STRING")
+                 || it.key() == QLatin1String("TEXT")))
+            continue;
+        text.insert(it.key(), it.value());
+        if (mimeText)
+            mime->setData(it.key(), it->bytes);
+    }
+    m_primaryServed = servedContents(text);
+    m_clipboard.setMimeData(mime, QClipboard::Selection);
     return true;
 }
 
@@ -381,7 +416,8 @@ bool X11Pasteboard::writeItems(const QList<PasteboardRepresentations>& items)
     }
     // Ready before the selection is ours: the first request may come at once.
     const X11ClipboardMapping::ClipboardOffer offer = X11ClipboardMapping::offerForItems(items);
-    serve(offer);
+    m_offered = offer.served;
+    m_served = servedContents(offer.served);
     m_clipboard.setMimeData(offer.mime, QClipboard::Clipboard);
     if (ownsSelection())
         return true;

@@ -51,6 +51,10 @@ public:
     void clearContents() override;
     bool writeItems(const QList<PasteboardRepresentations>& items) override;
     bool writeString(const QString& text) override;
+    /// Sets PRIMARY to the text forms of the item this program last wrote to CLIPBOARD (to
+    /// nothing when it has none), for the terminals that paste PRIMARY; answered like
+    /// CLIPBOARD. False when CLIPBOARD is no longer this program's. Main thread.
+    bool copyToPrimary();
 
 private:
     struct Snapshot {
@@ -76,8 +80,9 @@ private:
     bool ownsSelection() const;
     /// Brings the toolkit's idea of the server time up to now.
     void catchUpWithServerTime();
-    /// Makes `offer` the contents the selection server answers with.
-    void serve(const X11ClipboardMapping::ClipboardOffer& offer);
+    /// `targets` as the selection server answers them; none without a server.
+    std::shared_ptr<const X11ServedContents> servedContents(
+        const QHash<QString, X11ClipboardMapping::ServedTarget>& targets);
     /// Whether a SelectionRequest the toolkit received goes to the selection server, which
     /// then answers it. Main thread.
     bool takeRequest(const void* request);
@@ -97,7 +102,10 @@ private:
     bool m_servingLoaded = false;
     /// The requests for what this program wrote go here; made on the first write.
     std::unique_ptr<X11SelectionServer> m_server;
+    /// What this program last wrote to CLIPBOARD, as it answers it, by target name.
+    QHash<QString, X11ClipboardMapping::ServedTarget> m_offered;
     std::shared_ptr<const X11ServedContents> m_served;
+    std::shared_ptr<const X11ServedContents> m_primaryServed;
     QHash<QString, quint32> m_atoms;
     std::unique_ptr<SelectionRequestFilter> m_requestFilter;
     /// Declared last: its thread ends before what it reports to goes.

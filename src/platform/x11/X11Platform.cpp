@@ -22,13 +22,15 @@ namespace tessarine {
 Platform makeX11Platform()
 {
     Platform platform;
-    platform.pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+    auto pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+    // Owned by the platform beside it, and declared before it: gone after it.
+    platform.keys = std::make_unique<X11KeySynthesizer>(pasteboard.get());
+    platform.pasteboard = std::move(pasteboard);
     platform.workspace = std::make_unique<X11Workspace>();
     platform.clock = std::make_unique<SystemClock>();
     platform.sounds = std::make_unique<X11SoundPlayer>();
     platform.appIcons = std::make_unique<DesktopApplicationIconProvider>();
     platform.applications = std::make_unique<DesktopApplicationCatalog>();
-    platform.keys = std::make_unique<X11KeySynthesizer>(QGuiApplication::clipboard());
     platform.hotKeys = std::make_unique<X11HotKeyBackend>();
     platform.loginItem = std::make_unique<XdgAutostartLoginItem>();
     platform.textRecognizer = std::make_unique<TesseractTextRecognizer>();

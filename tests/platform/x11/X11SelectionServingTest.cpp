@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -56,13 +57,13 @@ public:
 
     bool isValid() const { return m_handle.connection && !xcb_connection_has_error(m_handle.connection); }
 
-    // Asks the CLIPBOARD's owner for `target`; true once it answered with the property.
-    bool request(const char* target)
+    // Asks the owner of `selection` for `target`; true once it answered with the property.
+    bool request(const char* target, const char* selection = "CLIPBOARD")
     {
         xcb_connection_t* c = m_handle.connection;
-        const xcb_atom_t clipboard = internAtom(c, "CLIPBOARD");
         xcb_delete_property(c, m_handle.window, m_property);
-        xcb_convert_selection(c, m_handle.window, clipboard, internAtom(c, target), m_property, XCB_CURRENT_TIME);
+        xcb_convert_selection(c, m_handle.window, internAtom(c, selection), internAtom(c, target), m_property,
+                              XCB_CURRENT_TIME);
         xcb_flush(c);
         xcb_atom_t answered = XCB_NONE;
         const bool notified = waitFor([&](const xcb_generic_event_t* event) {
@@ -102,6 +103,20 @@ public:
     }
 
     xcb_atom_t incr() const { return m_incr; }
+
+    // The rest of an answer given in pieces, after the first.
+    std::optional<QByteArray> readRest(QByteArray read)
+    {
+        xcb_atom_t type = XCB_NONE;
+        for (;;) {
+            if (!next())
+                return std::nullopt;
+            const QByteArray piece = this->read(&type);
+            if (piece.isEmpty())
+                return read;
+            read += piece;
+        }
+    }
 
 private:
     bool waitFor(const std::function<bool(const xcb_generic_event_t*)>& wanted)
@@ -265,18 +280,47 @@ TEST_F(X11SelectionServing, ATransferUnderWayEndsWholeWhenAnotherClientTakesTheC
     ASSERT_TRUE(waitUntil([&] { return m_notices.anotherClientOwnsAnnounced(); }, 5000));
     EXPECT_NE(m_pasteboard->changeCount(), before);
 
-    for (;;) {
-        ASSERT_TRUE(requestor.next());
-        const QByteArray piece = requestor.read(&type);
-        if (piece.isEmpty())
-            break;
-        read += piece;
-    }
-    EXPECT_EQ(read.size(), text.size());
-    EXPECT_TRUE(read == text);
+    const std::optional<QByteArray> whole = requestor.readRest(read);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), text.size());
+    EXPECT_TRUE(*whole == text);
     EXPECT_TRUE(
         waitUntil([&] { return m_pasteboard->string(PasteboardType::utf8PlainText) == u"taken over"_s; }, 5000));
     EXPECT_EQ(readAside(u"UTF8_STRING"_s).bytes, QByteArray("taken over"));
+}
+
+// The terminals that paste PRIMARY get the item's text forms, a large text in pieces too.
+TEST_F(X11SelectionServing, SetsPrimaryToTheTextFormsOfTheItemAndAnswersItThere)
+{
+    const QByteArray text = largeText(6 << 20);
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::utf8PlainText, text},
+                                    {PasteboardType::html, "<b>bold</b>"},
+                                    {PasteboardType::png, test::solidPng(8, 8)},
+                                    {PasteboardType::source, "com.tessarine.app"}}}));
+    ASSERT_TRUE(m_pasteboard->copyToPrimary());
+    StepwiseRequestor requestor;
+    ASSERT_TRUE(requestor.isValid());
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(requestor.request(target, "PRIMARY"));
+        xcb_atom_t type = XCB_NONE;
+        requestor.read(&type);
+        ASSERT_EQ(type, requestor.incr());
+        const std::optional<QByteArray> whole = requestor.readRest({});
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->size(), text.size());
+        EXPECT_TRUE(*whole == text);
+    }
+    ASSERT_TRUE(requestor.request("text/html", "PRIMARY"));
+    xcb_atom_t type = XCB_NONE;
+    EXPECT_EQ(requestor.read(&type), QByteArray("<b>bold</b>"));
+    // The toolkit answers a target it does not hold with nothing, or refuses it.
+    for (const char* notText : {"image/png", "image/bmp", "org.nspasteboard.source"}) {
+        SCOPED_TRACE(notText);
+        if (requestor.request(notText, "PRIMARY")) {
+            EXPECT_TRUE(requestor.read(&type).isEmpty()) << "a terminal pastes text only";
+        }
+    }
 }
 
 // A requestor that stops reading halfway is given up on, and the next one is answered.

@@ -32,9 +32,10 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty())
             SKIP_OR_FAIL_UNDER_CI("xterm is not installed (scripts/bootstrap installs it)");
         ASSERT_TRUE(m_folder.isValid());
-        m_platform.pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+        auto pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
+        m_platform.keys = std::make_unique<X11KeySynthesizer>(pasteboard.get());
+        m_platform.pasteboard = std::move(pasteboard);
         m_platform.workspace = std::make_unique<X11Workspace>();
-        m_platform.keys = std::make_unique<X11KeySynthesizer>(QGuiApplication::clipboard());
     }
 
     void TearDown() override
