@@ -50,6 +50,22 @@ std::vector<std::string> referencedBlobKeys(SQLite::Database& db)
     return keys;
 }
 
+struct Deletion {
+    int rows = 0;
+    bool hadBlob = false;
+};
+
+// Runs a deleting statement that returns, per deleted row, whether it referred to a blob.
+Deletion deleteReporting(SQLite::Statement& statement)
+{
+    Deletion deletion;
+    while (statement.executeStep()) {
+        ++deletion.rows;
+        deletion.hadBlob = deletion.hadBlob || statement.getColumn(0).getInt() != 0;
+    }
+    return deletion;
+}
+
 qint64 countOf(SQLite::Database& db, const char* sql)
 {
     SQLite::Statement statement(db, sql);
@@ -185,7 +201,7 @@ ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPru
     const QDateTime cutoff = pruneCutoff(retentionDays);
     struct Written {
         CaptureOutcome outcome;
-        std::vector<std::string> keptKeys;
+        std::optional<std::vector<std::string>> keptKeys;
     };
     // One transaction, so the file is written once per copy. A failing pruning is undone to
     // its savepoint, leaving the item stored, as when it ran on its own.
@@ -204,8 +220,8 @@ ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPru
         }
         return result;
     });
-    if (written.outcome.pruned && written.outcome.pruned->deleted > 0)
-        m_blobStore.garbageCollectKeepingUtf8(std::move(written.keptKeys));
+    if (written.keptKeys)
+        m_blobStore.garbageCollectKeepingUtf8(std::move(*written.keptKeys));
     return std::move(written.outcome);
 }
 
@@ -460,7 +476,9 @@ ClipboardDatabase::PruneWork ClipboardDatabase::pruneIn(SQLite::Database& db, co
     // every candidate used before the cut-off, then all but the maxItems most recent.
     const CachedStatement byAge(db, StorageSql::pruneByAgeIndexed);
     SqlValues::bind(*byAge, 1, cutoff);
-    pruned.deleted = byAge->exec();
+    const Deletion aged = deleteReporting(*byAge);
+    pruned.deleted = aged.rows;
+    bool deletedBlobRow = aged.hadBlob;
     if (pruned.deleted > 0)
         pruned.deletedUpTo = cutoff;
     if (maxItems > 0) {
@@ -479,13 +497,17 @@ ClipboardDatabase::PruneWork ClipboardDatabase::pruneIn(SQLite::Database& db, co
             }
             const CachedStatement oldest(db, StorageSql::pruneOldestUnpinned);
             SqlValues::bind(*oldest, 1, surplus);
-            pruned.deleted += oldest->exec();
+            const Deletion surplusRows = deleteReporting(*oldest);
+            pruned.deleted += surplusRows.rows;
+            deletedBlobRow = deletedBlobRow || surplusRows.hadBlob;
         }
     }
-    if (pruned.deleted > 0)
-        result.keptKeys = referencedBlobKeys(db);
-    else
+    if (pruned.deleted == 0)
         pruned.deletedUpTo.reset();
+    // The folder is listed only when a deleted row may have left a file behind; a pruning of
+    // inline rows alone, the usual one after a text copy, leaves the folder alone.
+    if (deletedBlobRow)
+        result.keptKeys = referencedBlobKeys(db);
     return result;
 }
 
@@ -493,8 +515,8 @@ ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneHistoryReporting(int max
 {
     const QDateTime cutoff = pruneCutoff(retentionDays);
     PruneWork outcome = m_dbWriter->write([&](SQLite::Database& db) { return pruneIn(db, cutoff, maxItems); });
-    if (outcome.pruned.deleted > 0)
-        m_blobStore.garbageCollectKeepingUtf8(std::move(outcome.keptKeys));
+    if (outcome.keptKeys)
+        m_blobStore.garbageCollectKeepingUtf8(std::move(*outcome.keptKeys));
     return outcome.pruned;
 }
 

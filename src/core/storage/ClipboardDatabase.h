@@ -136,8 +136,9 @@ public:
 private:
     struct PruneWork {
         PruneOutcome pruned;
-        /// The blob keys rows still refer to, read when the pruning deleted rows.
-        std::vector<std::string> keptKeys;
+        /// The blob keys rows still refer to, read only when a deleted row referred to one:
+        /// then the blob folder is collected.
+        std::optional<std::vector<std::string>> keptKeys;
     };
     QDateTime now() const;
     /// Items used before this go by the age rule.

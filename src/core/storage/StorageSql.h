@@ -315,9 +315,11 @@ FROM clipboard_items)sql";
 
     // Pruning through the unpinned items' last-use index: the age rule reads only the items
     // older than the cut-off, the count rule only the surplus, oldest first.
+    // Each deleting statement answers, per deleted row, whether it referred to a blob file.
     static constexpr const char* pruneByAgeIndexed =
         "DELETE FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"
-        "WHERE isPinned = 0 AND pinboardID IS NULL AND lastUsedAt < ?";
+        "WHERE isPinned = 0 AND pinboardID IS NULL AND lastUsedAt < ?\n"
+        "RETURNING externalBlobKey IS NOT NULL";
     static constexpr const char* countUnpinnedItems =
         "SELECT COUNT(*) FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"
         "WHERE isPinned = 0 AND pinboardID IS NULL";
@@ -327,7 +329,8 @@ FROM clipboard_items)sql";
         "    WHERE isPinned = 0 AND pinboardID IS NULL\n"
         "    ORDER BY lastUsedAt ASC\n"
         "    LIMIT ?\n"
-        ")";
+        ")\n"
+        "RETURNING externalBlobKey IS NOT NULL";
     static constexpr const char* newestLastUseOfOldestUnpinned =
         "SELECT max(lastUsedAt) FROM (\n"
         "    SELECT lastUsedAt FROM clipboard_items INDEXED BY idx_items_unpinned_last_used\n"

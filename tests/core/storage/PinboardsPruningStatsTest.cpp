@@ -195,12 +195,48 @@ TEST_F(PinboardsPruningStatsTest, HugeRetentionKeepsEverythingAndRaisesNothing)
     EXPECT_EQ(deleted, 0);
 }
 
-TEST_F(PinboardsPruningStatsTest, PruningThatDeletesNothingLeavesOrphanedBlobs)
+// The blob folder is read only when a deleted row referred to a file: a pruning of inline
+// rows, the one after every text copy, leaves even an orphaned file where it is.
+TEST_F(PinboardsPruningStatsTest, PruningThatDeletesNoRowWithABlobLeavesTheBlobFolderAlone)
 {
-    writeFile(blobs().fileURL(u"orphan"_s), "x");
-    addUsedAt(u"recent"_s, m_now);
-    EXPECT_EQ(db().pruneHistory(10, 90), 0);
-    EXPECT_TRUE(QFileInfo::exists(blobs().fileURL(u"orphan"_s)));
+    struct Case {
+        const char* name;
+        int maxItems;
+        int retentionDays;
+        bool throughCapture;
+        int deleted;
+    };
+    const Case cases[] = {
+        {"nothing to delete", 10, 400, false, 0},
+        {"inline rows by age", 0, 90, false, 1},
+        {"inline rows by count", 2, 400, false, 2},
+        {"inline rows after a capture", 2, 400, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().clearUnpinnedHistory();
+        writeFile(blobs().fileURL(u"orphan"_s), "x");
+        // A row with a blob that every pruning here keeps.
+        addUsedAt(u"kept with blob"_s, m_now, [&](ClipboardItemRecord& r) {
+            r.inlinePayload.reset();
+            r.externalBlobKey = u"kept"_s;
+            blobs().write("payload", u"kept"_s);
+        });
+        addUsedAt(u"stale"_s, m_now.addDays(-100));
+        addUsedAt(u"older"_s, m_now.addSecs(-20));
+        addUsedAt(u"old"_s, m_now.addSecs(-10));
+        if (c.throughCapture) {
+            m_now = m_now.addSecs(1);
+            const ClipboardDatabase::CaptureOutcome outcome =
+                db().upsertCapturedPackageAndPrune(package(textRecord(u"new"_s, m_now)), c.maxItems, c.retentionDays);
+            ASSERT_TRUE(outcome.pruned.has_value());
+            EXPECT_EQ(outcome.pruned->deleted, c.deleted);
+        } else {
+            EXPECT_EQ(db().pruneHistory(c.maxItems, c.retentionDays), c.deleted);
+        }
+        EXPECT_TRUE(QFileInfo::exists(blobs().fileURL(u"orphan"_s)));
+        EXPECT_TRUE(QFileInfo::exists(blobs().fileURL(u"kept"_s)));
+    }
 }
 
 TEST_F(PinboardsPruningStatsTest, PruningThatDeletesCollectsEveryUnreferencedBlob)

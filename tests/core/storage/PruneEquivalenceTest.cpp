@@ -61,7 +61,7 @@ public:
         // Exactly at a day boundary behind now, which is where the age rule's cut-off falls.
         dates.push_back(m_now.addDays(-std::max(c.retentionDays, 1)));
         dates.push_back(m_now.addDays(-std::max(c.retentionDays, 2)));
-        // An orphan blob: only a pruning that deletes something may remove it.
+        // An orphan blob: only a pruning that deletes a row with a blob may remove it.
         m_blobs->write("orphan", u"ORPHAN"_s);
         m_db->dbWriter().write([&](SQLite::Database& db) {
             for (int i = 0; i < c.rows; ++i) {
@@ -81,16 +81,23 @@ public:
         });
     }
 
-    /// The pruning written as its two plain statements and a full blob collection.
+    /// The pruning written as its two plain statements and, when a deleted row had a blob, a
+    /// full blob collection.
     int pruneAsWritten(int maxItems, int retentionDays)
     {
         const QDateTime cutoff = m_now.addDays(-(retentionDays >= 2 ? retentionDays : 1));
         struct Outcome {
             int deleted = 0;
+            bool deletedBlobRow = false;
             QSet<QString> kept;
         };
         const Outcome outcome = m_db->dbWriter().write([&](SQLite::Database& db) {
             Outcome result;
+            const auto blobRows = [&] {
+                return db.execAndGet("SELECT COUNT(*) FROM clipboard_items WHERE externalBlobKey IS NOT NULL")
+                    .getInt64();
+            };
+            const qint64 blobRowsBefore = blobRows();
             SQLite::Statement byAge(db, StorageSql::pruneByAge);
             SqlValues::bind(byAge, 1, cutoff);
             result.deleted = byAge.exec();
@@ -99,12 +106,13 @@ public:
                 SqlValues::bind(byCount, 1, qint64(maxItems));
                 result.deleted += byCount.exec();
             }
+            result.deletedBlobRow = blobRows() < blobRowsBefore;
             SQLite::Statement keys(db, StorageSql::selectReferencedBlobKeys);
             while (keys.executeStep())
                 result.kept.insert(QString::fromStdString(keys.getColumn(0).getString()));
             return result;
         });
-        if (outcome.deleted > 0)
+        if (outcome.deletedBlobRow)
             m_blobs->garbageCollect(outcome.kept);
         return outcome.deleted;
     }
