@@ -442,21 +442,21 @@ bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord&
         return false;
     if (!m_items.isEmpty() && !(result.item.lastUsedAt > m_items.first().lastUsedAt))
         return false;
-    // The capture hands back the row exactly as it inserted it: no second read.
-    QList<ClipboardItemRecord> items;
-    items.reserve(std::min<qsizetype>(m_items.size() + 1, listLimit));
-    items.append(result.item);
-    for (const ClipboardItemRecord& item : std::as_const(m_items)) {
-        if (items.size() >= listLimit)
-            break;
-        items.append(item);
-    }
+    // The rows that stay listed under the new one.
+    const qsizetype kept = std::min<qsizetype>(m_items.size(), listLimit - 1);
     if (record.prunedUpTo) {
-        for (const ClipboardItemRecord& item : std::as_const(items)) {
-            if (!item.isPinned && !item.pinboardID && !(item.lastUsedAt > *record.prunedUpTo))
-                return false;
-        }
+        const auto mayBePruned = [&](const ClipboardItemRecord& item) {
+            return !item.isPinned && !item.pinboardID && !(item.lastUsedAt > *record.prunedUpTo);
+        };
+        if (mayBePruned(result.item) || std::any_of(m_items.cbegin(), m_items.cbegin() + kept, mayBePruned))
+            return false;
     }
+    // The capture hands back the row exactly as it inserted it: no second read. The list is
+    // changed in place; copying its records on every copy was most of the listing's time.
+    QList<ClipboardItemRecord> items = std::move(m_items);
+    if (items.size() > kept)
+        items.remove(kept, items.size() - kept);
+    items.prepend(result.item);
     setItems(items);
     m_itemsAreLoadedPage = true;
     selectAfterListing(keepSelection);

@@ -69,6 +69,9 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
         // so it does not keep the size of its largest burst on disk.
         pool->m_writer->exec("PRAGMA wal_autocheckpoint = 256");
         pool->m_writer->exec("PRAGMA journal_size_limit = 1048576");
+        // The statement journals of every capture (its triggers feed both search indexes) stay
+        // in memory instead of going through a temporary file.
+        pool->m_writer->exec("PRAGMA temp_store = MEMORY");
     });
     return pool;
 }

@@ -1,9 +1,16 @@
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageTestSupport.h"
 
+#include "core/storage/ClipboardItemTable.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -373,3 +380,77 @@ TEST_F(PinboardsPruningStatsTest, RemovedBlobFolderReportsZeroBlobBytes)
 }
 
 }  // namespace
+
+namespace {
+
+/// Points SQLite's temporary files at a folder of the test's own and watches it for new files.
+class TemporaryFileWatch final {
+public:
+    TemporaryFileWatch()
+    {
+        m_previous = sqlite3_temp_directory;
+        sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(m_folder.path()).constData());
+        m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_watch >= 0)
+            inotify_add_watch(m_watch, QFile::encodeName(m_folder.path()).constData(), IN_CREATE);
+    }
+    ~TemporaryFileWatch()
+    {
+        sqlite3_free(sqlite3_temp_directory);
+        sqlite3_temp_directory = m_previous;
+        if (m_watch >= 0)
+            ::close(m_watch);
+    }
+    TemporaryFileWatch(const TemporaryFileWatch&) = delete;
+    TemporaryFileWatch& operator=(const TemporaryFileWatch&) = delete;
+
+    bool isWatching() const { return m_folder.isValid() && m_watch >= 0; }
+    /// Files created in the folder since the watch began (SQLite unlinks its own at once).
+    int created() const
+    {
+        alignas(inotify_event) char buffer[4096];
+        int count = 0;
+        ssize_t length = 0;
+        while ((length = ::read(m_watch, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                count += (event->mask & IN_CREATE) ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    char* m_previous = nullptr;
+    int m_watch = -1;
+};
+
+}  // namespace
+
+// The capture and its pruning journal the pages they change for the pruning's own undo; that
+// journal stays in memory, not in a temporary file written on every copy.
+TEST_F(PinboardsPruningStatsTest, ACaptureWithItsPruningWritesNoTemporaryFile)
+{
+    constexpr int kItems = 400;
+    db().dbWriter().write([&](SQLite::Database& connection) {
+        for (int i = 0; i < kItems; ++i) {
+            ClipboardItemTable::insert(
+                connection,
+                textRecord(u"line %1 %2"_s.arg(i).arg(QString(300, QChar(u'a' + i % 26))), m_now.addSecs(i - kItems)));
+        }
+    });
+    // Reopened, so that the writer meets the folder below as a running program does.
+    openDatabase();
+    TemporaryFileWatch watch;
+    ASSERT_TRUE(watch.isWatching());
+    for (int i = 0; i < 5; ++i) {
+        m_now = m_now.addSecs(1);
+        const ClipboardDatabase::CaptureOutcome outcome = db().upsertCapturedPackageAndPrune(
+            package(textRecord(u"copy %1 %2"_s.arg(i).arg(QString(2000, QChar(u'z'))), m_now)), kItems - 1, 400);
+        ASSERT_TRUE(outcome.pruned.has_value());
+        EXPECT_EQ(outcome.pruned->deleted, i == 0 ? 2 : 1);
+    }
+    EXPECT_EQ(watch.created(), 0);
+}
