@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessarine {
 
@@ -83,6 +84,9 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     checks.onRefused = [this](const QString& reason) {
         QMetaObject::invokeMethod(
             this, [this, reason] { refuseHistoryFile(reason); }, Qt::QueuedConnection);
+    };
+    checks.onWritesSettled = [this] {
+        QMetaObject::invokeMethod(this, &AppStore::storeHeldCaptures, Qt::QueuedConnection);
     };
     m_database = std::make_unique<ClipboardDatabase>(
         folder.filePath(kDatabaseFileName), *m_blobStore, [&clock] { return clock.now(); }, std::move(checks));
@@ -321,6 +325,25 @@ void AppStore::applySettingsSideEffects(const AppSettings& oldValue)
 
 void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 {
+    // Behind captures kept back, a new one waits its turn too, so that the order holds.
+    if (!m_heldCaptures.empty() || m_database->writesHeld()) {
+        m_heldCaptures.push_back(package);
+        return;
+    }
+    storeCapture(package);
+}
+
+void AppStore::storeHeldCaptures()
+{
+    if (m_database->writesHeld())
+        return;
+    const std::deque<ExtractedClipboardPackage> held = std::exchange(m_heldCaptures, {});
+    for (const ExtractedClipboardPackage& package : held)
+        storeCapture(package);
+}
+
+void AppStore::storeCapture(const ExtractedClipboardPackage& package)
+{
     const CaptureRecord record = m_recorder->record(package, m_settings);
     if (!record.stored) {
         qCDebug(tessarineCapture, "Storing a capture failed, shown as a toast: %s", qUtf8Printable(record.error));
@@ -353,7 +376,7 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 
     // The selection follows the newest copy only while it is on the first row: a capture that
     // lands after the user moved down the list leaves the chosen item selected.
-    const bool userMovedDown = m_selectedItemID && !m_items.isEmpty() && *m_selectedItemID != m_items.first().id;
+    const bool userMovedDown = m_selectedItemID && !m_items.isEmpty() && *m_selectedItemID != m_items.constFirst().id;
     if (!listNewItemOnTop(result, record, userMovedDown))
         refreshItems(userMovedDown);
     noteCaptureInStorageStats(package, result, record.pruned);
@@ -429,7 +452,7 @@ void AppStore::selectAfterListing(bool keepSelection)
                         [&](const ClipboardItemRecord& item) { return item.id == selected; }))
             return;
     }
-    setSelectedItemID(m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().id));
+    setSelectedItemID(m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.constFirst().id));
 }
 
 bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord& record, bool keepSelection)
@@ -440,7 +463,7 @@ bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord&
     if (!m_itemsAreLoadedPage || !result.wasInsertedNew || !record.pruned || !m_searchQuery.isEmpty()
         || m_selectedKindFilter || m_activeScope.kind() != ActiveScopeFilter::Kind::allHistory)
         return false;
-    if (!m_items.isEmpty() && !(result.item.lastUsedAt > m_items.first().lastUsedAt))
+    if (!m_items.isEmpty() && !(result.item.lastUsedAt > m_items.constFirst().lastUsedAt))
         return false;
     // The rows that stay listed under the new one.
     const qsizetype kept = std::min<qsizetype>(m_items.size(), listLimit - 1);
@@ -453,11 +476,13 @@ bool AppStore::listNewItemOnTop(const UpsertResult& result, const CaptureRecord&
     }
     // The capture hands back the row exactly as it inserted it: no second read. The list is
     // changed in place; copying its records on every copy was most of the listing's time.
-    QList<ClipboardItemRecord> items = std::move(m_items);
-    if (items.size() > kept)
-        items.remove(kept, items.size() - kept);
-    items.prepend(result.item);
-    setItems(items);
+    {
+        QList<ClipboardItemRecord> items = std::move(m_items);
+        if (items.size() > kept)
+            items.remove(kept, items.size() - kept);
+        items.prepend(result.item);
+        setItems(items);
+    }
     m_itemsAreLoadedPage = true;
     selectAfterListing(keepSelection);
     return true;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -289,7 +290,12 @@ private:
     /// Starts or stops the status timer as statusTimerNeeded() says.
     void updateStatusTimer();
     void applySettingsSideEffects(const AppSettings& oldValue);
+    /// Stores the capture, or keeps it back while the history's writes are held (the check
+    /// of the whole file after a start), so that the main thread never waits for them.
     void handleCapturedPackage(const ExtractedClipboardPackage& package);
+    void storeCapture(const ExtractedClipboardPackage& package);
+    /// Stores the captures kept back, in their order, once writes are no longer held.
+    void storeHeldCaptures();
     /// A copy was not recorded for its size or read time: the user hears of it once.
     void handleDroppedCapture(CaptureDropReason reason);
     void noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
@@ -360,6 +366,9 @@ private:
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;
     QPointer<SettingsWindowHost> m_settingsWindowController;
+
+    /// Captures made while the history's writes were held, oldest first.
+    std::deque<ExtractedClipboardPackage> m_heldCaptures;
 
     std::optional<RunningApplication> m_targetFrontmostApp;
     std::unique_ptr<QTimer> m_statusTimer;

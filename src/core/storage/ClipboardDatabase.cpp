@@ -122,6 +122,7 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     const DatabaseMigrator migrator(HistoryMigrations::all());
     if (!m_databaseFileURL) {
         m_dbWriter = DatabasePool::openInMemory(options);
+        m_dbWriter->setWritesSettledHandler(std::move(checks.onWritesSettled));
         m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
         m_dbWriter->keepWriterStatementsPrepared();
         return;
@@ -153,6 +154,7 @@ ClipboardDatabase::ClipboardDatabase(const std::optional<QString>& databaseFileU
     m_dbWriter->withWriterConnection([&](SQLite::Database& db) { migrator.migrate(db); });
     m_dbWriter->keepWriterStatementsPrepared();
 
+    m_dbWriter->setWritesSettledHandler(std::move(checks.onWritesSettled));
     if (checkWholeFileLater)
         m_dbWriter->holdWrites();
     auto onRefused = [report = std::move(checks.onRefused)](const std::string& reason) {
@@ -169,6 +171,11 @@ void ClipboardDatabase::waitForFileChecks()
 {
     if (m_fileCheck)
         m_fileCheck->waitUntilDone();
+}
+
+bool ClipboardDatabase::writesHeld() const
+{
+    return m_dbWriter->writesHeld();
 }
 
 QDateTime ClipboardDatabase::now() const

@@ -35,6 +35,9 @@ struct DatabaseFileChecks {
     /// Told, on a thread of the store, when the background check refused the file. Every
     /// write then throws IncompatibleDatabaseError, and the file stays as it was found.
     std::function<void(const QString& reason)> onRefused;
+    /// Told, on the thread that let them go, when writes that were held are released or
+    /// refused; a caller that kept a write back while writesHeld() can make it then.
+    std::function<void()> onWritesSettled;
 };
 
 /// The history store: items and pinboards in one SQLite database with a trigram full-text
@@ -65,6 +68,8 @@ public:
     const std::optional<QString>& databaseFileURL() const { return m_databaseFileURL; }
     /// Blocks until the background checks of the file and of its search indexes have ended.
     void waitForFileChecks();
+    /// Whether a write made now would wait (for the background check of the whole file).
+    bool writesHeld() const;
 
     // Capture and single items.
 

@@ -103,22 +103,32 @@ void DatabasePool::holdWrites()
 
 void DatabasePool::releaseWrites()
 {
+    std::function<void()> settled;
     {
         std::lock_guard lock(m_gateMutex);
-        if (m_gate == WriteGate::held)
+        if (m_gate == WriteGate::held) {
             m_gate = WriteGate::open;
+            settled = m_writesSettled;
+        }
     }
     m_gateChanged.notify_all();
+    if (settled)
+        settled();
 }
 
 void DatabasePool::refuseWrites(const std::string& reason)
 {
+    std::function<void()> settled;
     {
         std::lock_guard lock(m_gateMutex);
+        if (m_gate == WriteGate::held)
+            settled = m_writesSettled;
         m_gate = WriteGate::refused;
         m_refusal = reason;
     }
     m_gateChanged.notify_all();
+    if (settled)
+        settled();
     {
         std::lock_guard lock(m_writerMutex);
         if (m_writer)
@@ -135,6 +145,18 @@ std::optional<std::string> DatabasePool::refusal() const
     if (m_gate != WriteGate::refused)
         return std::nullopt;
     return m_refusal;
+}
+
+bool DatabasePool::writesHeld() const
+{
+    std::lock_guard lock(m_gateMutex);
+    return m_gate == WriteGate::held;
+}
+
+void DatabasePool::setWritesSettledHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_gateMutex);
+    m_writesSettled = std::move(handler);
 }
 
 void DatabasePool::awaitWritePermission()

@@ -105,6 +105,11 @@ public:
     void refuseWrites(const std::string& reason);
     /// The reason writes were refused; none while they are allowed or held.
     std::optional<std::string> refusal() const;
+    /// Whether writes wait now (held, neither released nor refused yet). Any thread.
+    bool writesHeld() const;
+    /// Told, on the thread that let them go, each time held writes are released or refused,
+    /// so that a caller that kept its writes back instead of waiting can make them now.
+    void setWritesSettledHandler(std::function<void()> handler);
 
     /// Turns an SQLite error into DatabaseError; everything else passes.
     template <typename Function>
@@ -168,6 +173,7 @@ private:
     std::condition_variable m_gateChanged;
     WriteGate m_gate = WriteGate::open;
     std::string m_refusal;
+    std::function<void()> m_writesSettled;
 
     mutable std::mutex m_readerMutex;
     std::condition_variable m_readerReleased;

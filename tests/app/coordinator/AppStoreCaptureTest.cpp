@@ -7,6 +7,9 @@
 #include <QFile>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tessarine {
 namespace {
@@ -25,6 +28,78 @@ TEST_F(AppStoreCapture, ACopyIsStoredListedFirstAndSelected)
     const auto second = listed(QStringLiteral("second"));
     EXPECT_EQ(second->sourceBundleID, editor().bundleID);
     EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+/// A capture that waited for held writes would wait for good: unless the guard ends first,
+/// the writes are refused after ten seconds, so that such a test fails instead of hanging.
+class WaitGuard final {
+public:
+    explicit WaitGuard(DatabasePool& pool)
+        : m_thread([this, &pool] {
+              for (int i = 0; i < 1000 && !m_ended; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              if (!m_ended)
+                  pool.refuseWrites("the capture waited for the held writes");
+          })
+    {}
+    ~WaitGuard()
+    {
+        m_ended = true;
+        m_thread.join();
+    }
+    WaitGuard(const WaitGuard&) = delete;
+    WaitGuard& operator=(const WaitGuard&) = delete;
+
+private:
+    std::atomic<bool> m_ended{false};
+    std::thread m_thread;
+};
+
+// After a start the whole history file is checked in the background, and writes are held
+// until it has passed. Copies made meanwhile are kept in order and stored once it passed;
+// the main thread does not wait for the check.
+TEST_F(AppStoreCapture, CopiesWhileWritesAreHeldAreStoredInOrderOnceReleasedWithoutWaiting)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("before")));
+    DatabasePool& pool = store().database().dbWriter();
+    pool.holdWrites();
+    {
+        const WaitGuard guard(pool);
+        ASSERT_TRUE(copyText(QStringLiteral("during the check")));
+        ASSERT_TRUE(copyText(QStringLiteral("and another")));
+    }
+    EXPECT_EQ(pool.refusal(), std::nullopt);
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("before")});
+    EXPECT_EQ(storedItems().size(), 1);
+
+    // One more copy after the release but before the kept ones are stored goes behind them.
+    pool.releaseWrites();
+    ASSERT_TRUE(copyText(QStringLiteral("after the check")));
+    EXPECT_TRUE(waitFor([&] { return storedItems().size() == 4; }));
+    EXPECT_EQ(listedTexts(),
+              (QStringList{QStringLiteral("after the check"), QStringLiteral("and another"),
+                           QStringLiteral("during the check"), QStringLiteral("before")}));
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("after the check")));
+    EXPECT_EQ(store().storageStats().totalItems, 4);
+    EXPECT_EQ(store().toastMessage(), std::nullopt);
+}
+
+// A file found damaged refuses the copies kept back: the user is told that they were not stored.
+TEST_F(AppStoreCapture, CopiesKeptBackWhenTheFileIsRefusedAreToldAsNotStored)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("before")));
+    DatabasePool& pool = store().database().dbWriter();
+    pool.holdWrites();
+    {
+        const WaitGuard guard(pool);
+        ASSERT_TRUE(copyText(QStringLiteral("during the check")));
+    }
+    EXPECT_EQ(pool.refusal(), std::nullopt);
+    EXPECT_EQ(store().historyWriteFailure(), std::nullopt);
+    pool.refuseWrites("The history file is damaged");
+    EXPECT_TRUE(waitFor([&] { return store().historyWriteFailure().has_value(); }));
+    EXPECT_EQ(storedItems().size(), 1);
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("before")});
 }
 
 TEST_F(AppStoreCapture, PlaysTheSoundOnlyWhenEnabled)
