@@ -21,6 +21,11 @@ int main(int argc, char** argv)
     // X11 only; under a Wayland session it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Through shared memory, a repaint of a region the X server may still be reading first
+    // waits for a round trip: a blinking caret would wake the program twice a blink. Over the
+    // socket an image goes without waiting for a reply.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     TessarineApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -37,7 +37,8 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, const Clock& clock, 
     : HistoryItemView(store, model, Qt::Horizontal, scrollDurationMs, easeOut(), parent),
       m_thumbnails(thumbnails),
       m_delegate(new DeckCardDelegate(*this, thumbnails, [clock = &clock] { return clock->now(); })),
-      m_shownSelectedID(shownSelectedItemID())
+      m_shownSelectedID(shownSelectedItemID()),
+      m_timeSource(clock)
 {
     setItemDelegate(m_delegate);
     setFlow(QListView::LeftToRight);
@@ -54,7 +55,7 @@ BottomDeckLayoutView::BottomDeckLayoutView(AppStore& store, const Clock& clock, 
     m_frameTimer.setInterval(16);
     connect(&m_frameTimer, &QTimer::timeout, this, &BottomDeckLayoutView::animationFrame);
     m_timeRefresh.setInterval(RelativeTimeText::refreshIntervalMs());
-    connect(&m_timeRefresh, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_timeRefresh, &QTimer::timeout, this, &BottomDeckLayoutView::refreshShownTimes);
 
     connect(&store, &AppStore::itemsChanged, this, &BottomDeckLayoutView::prefetchVisible);
     connect(&thumbnails, &ItemThumbnailCache::thumbnailReady, viewport(), qOverload<>(&QWidget::update));
@@ -267,11 +268,19 @@ void BottomDeckLayoutView::resizeEvent(QResizeEvent* event)
 
 void BottomDeckLayoutView::showEvent(QShowEvent* event)
 {
+    m_timesShownAt = m_timeSource.now();
     m_timeRefresh.start();
     m_thumbnails.setShown(true);
     HistoryItemView::showEvent(event);
     prefetchVisible();
     viewport()->update();
+}
+
+void BottomDeckLayoutView::refreshShownTimes()
+{
+    const QDateTime now = m_timeSource.now();
+    refreshTimes(m_timesShownAt, now);
+    m_timesShownAt = now;
 }
 
 void BottomDeckLayoutView::hideEvent(QHideEvent* event)

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QDateTime>
 #include <QTimer>
 
 #include <optional>
@@ -59,6 +60,9 @@ public:
 
     /// Whether the relative times are being kept current (only while shown).
     bool isRefreshingTimes() const { return m_timeRefresh.isActive(); }
+    /// Repaints the cards whose relative time has changed since the last refresh (or the
+    /// showing); the refresh timer's tick.
+    void refreshShownTimes();
 
 protected:
     QRect itemShape(int row) const override { return cardRect(row); }
@@ -100,7 +104,9 @@ private:
     QHash<QString, Transition> m_hoverTransitions;
     QElapsedTimer m_clock;
     QTimer m_frameTimer;
+    const Clock& m_timeSource;
     QTimer m_timeRefresh;
+    QDateTime m_timesShownAt;
 };
 
 }  // namespace tessarine

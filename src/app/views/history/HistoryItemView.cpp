@@ -2,6 +2,7 @@
 
 #include "app/coordinator/AppStore.h"
 #include "app/views/history/HistoryListModel.h"
+#include "app/views/history/RelativeTimeText.h"
 
 #include <QContextMenuEvent>
 #include <QEasingCurve>
@@ -53,6 +54,33 @@ QModelIndex HistoryItemView::indexAt(const QPoint& viewportPos) const
     if (!index.isValid() || !itemShape(index.row()).contains(viewportPos))
         return QModelIndex();
     return index;
+}
+
+void HistoryItemView::refreshTimes(const QDateTime& before, const QDateTime& now)
+{
+    const QRect view = viewport()->rect();
+    if (view.isEmpty())
+        return;
+    const bool downwards = flow() == QListView::TopToBottom;
+    // The first row in view; a gap between rows may sit at the very corner.
+    int first = 0;
+    for (int offset = 0; offset < 64; offset += 4) {
+        const QModelIndex index =
+            QListView::indexAt(view.topLeft() + (downwards ? QPoint(1, offset) : QPoint(offset, 1)));
+        if (index.isValid()) {
+            first = index.row();
+            break;
+        }
+    }
+    for (int row = first; row < m_model.rowCount(); ++row) {
+        const QRect rect = visualRect(m_model.index(row));
+        if (downwards ? rect.top() > view.bottom() : rect.left() > view.right())
+            break;
+        const ClipboardItemRecord* item = m_model.itemAt(row);
+        if (item != nullptr && rect.intersects(view)
+            && RelativeTimeText::format(item->lastUsedAt, before) != RelativeTimeText::format(item->lastUsedAt, now))
+            viewport()->update(rect);
+    }
 }
 
 bool HistoryItemView::isRowSelected(int row) const

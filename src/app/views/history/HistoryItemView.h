@@ -42,6 +42,10 @@ public:
     std::optional<QString> shownSelectedItemID() const;
     const std::optional<QString>& hoveredItemID() const { return m_hoveredItemID; }
 
+    /// Repaints the rows in view whose relative time reads differently at `now` than at
+    /// `before`; a shown list left alone repaints nothing else.
+    void refreshTimes(const QDateTime& before, const QDateTime& now);
+
     /// Opens the menu of `item` at `globalPos`, closing one still open.
     void openContextMenu(const ClipboardItemRecord& item, const QPoint& globalPos);
     void setContextMenuFactory(MenuFactory factory) { m_menuFactory = std::move(factory); }

@@ -67,6 +67,17 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // Only a band along the edge is painted: a repaint inside it, a caret's blink say,
+        // leaves this layer out.
+        const QPolygon inside = continuousRoundedOutline(QRectF(rect()), MainPanelRootView::cornerRadius, kBandWidth)
+                                    .toFillPolygon()
+                                    .toPolygon();
+        setMask(QRegion(rect()) - QRegion(inside));
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         // The gradient hairline is drawn once per size and appearance.
@@ -85,6 +96,8 @@ protected:
     }
 
 private:
+    // Wider than the antialiased hairline, half a point inside the edge.
+    static constexpr qreal kBandWidth = 3;
     QImage m_line;
     std::tuple<QSize, ColorScheme, qreal> m_lineKey;
 };
@@ -219,13 +232,13 @@ void MainPanelRootView::refreshContent()
 
 void MainPanelRootView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = currentScheme();
-    const QRectF bounds(rect());
     const qreal ratio = devicePixelRatioF();
-    if (m_backdrop.isNull() || m_backdropScheme != scheme || m_backdrop.devicePixelRatio() != ratio
-        || m_backdrop.size() != (QSizeF(size()) * ratio).toSize()) {
+    const auto key = std::tuple(size(), scheme, ratio, m_filterBar->geometry(), m_footer->geometry(),
+                                m_headerDivider->geometry(), m_filterDivider->geometry(), m_footerDivider->geometry());
+    if (m_backdrop.isNull() || m_backdropKey != key) {
+        m_backdropKey = key;
+        const QRectF bounds(rect());
         m_backdrop = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_backdrop.setDevicePixelRatio(ratio);
         m_backdrop.fill(Qt::transparent);
@@ -234,16 +247,15 @@ void MainPanelRootView::paintEvent(QPaintEvent*)
         // Everything the root draws stays inside the rounded window shape.
         backdrop.setClipPath(continuousRoundedRect(bounds, cornerRadius));
         VeskPanelBackdrop::paint(backdrop, bounds, scheme);
-        m_backdropScheme = scheme;
+        const QColor subtle = VeskTheme::subtleFill(scheme);
+        backdrop.fillRect(m_filterBar->geometry(), VeskTheme::withOpacity(subtle, 0.55));
+        backdrop.fillRect(m_footer->geometry(), VeskTheme::withOpacity(subtle, 0.5));
+        const QColor hairline = VeskTheme::hairlineColor(scheme);
+        for (const QWidget* rule : {m_headerDivider, m_filterDivider, m_footerDivider})
+            backdrop.fillRect(rule->geometry(), hairline);
     }
+    QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_backdrop);
-    painter.setClipPath(continuousRoundedRect(bounds, cornerRadius));
-    const QColor subtle = VeskTheme::subtleFill(scheme);
-    painter.fillRect(m_filterBar->geometry(), VeskTheme::withOpacity(subtle, 0.55));
-    painter.fillRect(m_footer->geometry(), VeskTheme::withOpacity(subtle, 0.5));
-    const QColor hairline = VeskTheme::hairlineColor(scheme);
-    for (const QWidget* rule : {m_headerDivider, m_filterDivider, m_footerDivider})
-        painter.fillRect(rule->geometry(), hairline);
 }
 
 void MainPanelRootView::resizeEvent(QResizeEvent* event)

@@ -5,9 +5,12 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
+#include <tuple>
 
 class QKeyEvent;
 class QLineEdit;
@@ -98,10 +101,10 @@ private:
     FooterShortcutBar* m_footer;
     QWidget* m_border;
     bool m_focusedOnce = false;
-    /// The backdrop painted once per size and appearance; gradients and glows are
-    /// the dearest part of a redraw.
+    /// The backdrop, bands and rules painted once per layout and appearance; gradients,
+    /// glows and the rounded clip are the dearest part of a redraw.
     QImage m_backdrop;
-    ColorScheme m_backdropScheme = ColorScheme::light;
+    std::tuple<QSize, ColorScheme, qreal, QRect, QRect, QRect, QRect, QRect> m_backdropKey;
 };
 
 }  // namespace tessarine

@@ -7,9 +7,14 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace tessarine {
 
@@ -23,7 +28,7 @@ PanelSearchField::PanelSearchField(QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_clear(new PaintedButton(this)), m_glyph(new SymbolView(this))
 {
     m_edit->setFrame(false);
-    m_edit->setPlaceholderText(kSearchPlaceholder);
+    m_edit->setAccessibleName(kSearchPlaceholder);
     m_edit->setFont(VeskTheme::systemFont(14));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->installEventFilter(this);
@@ -40,12 +45,23 @@ PanelSearchField::PanelSearchField(QWidget* parent)
         updateClearButton();
         Q_EMIT edited(text);
     });
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { update(m_edit->geometry()); });
     connect(m_clear, &QAbstractButton::clicked, this, [this] {
         m_edit->clear();
         updateClearButton();
         Q_EMIT cleared();
     });
     updateClearButton();
+}
+
+QString PanelSearchField::placeholderText() const
+{
+    return kSearchPlaceholder;
+}
+
+bool PanelSearchField::showsPlaceholder() const
+{
+    return m_edit->text().isEmpty() && !m_preediting;
 }
 
 void PanelSearchField::setText(const QString& text)
@@ -78,11 +94,20 @@ void PanelSearchField::applyAppearance(ColorScheme scheme)
     palette.setColor(QPalette::Highlight, VeskTheme::withOpacity(VeskTheme::brandIndigo(), 0.45));
     palette.setColor(QPalette::HighlightedText, VeskTheme::primaryLabel(scheme));
     m_edit->setPalette(palette);
+    m_face = QImage();
     update();
 }
 
 bool PanelSearchField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_edit && event->type() == QEvent::InputMethod) {
+        // Text being composed takes the hint's place, as typed text does.
+        const bool preediting = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        if (preediting != m_preediting) {
+            m_preediting = preediting;
+            update(m_edit->geometry());
+        }
+    }
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const bool focused = event->type() == QEvent::FocusIn;
         if (focused != m_focused) {
@@ -94,9 +119,14 @@ bool PanelSearchField::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PanelSearchField::paintEvent(QPaintEvent*)
+void PanelSearchField::renderFace()
 {
-    QPainter painter(this);
+    ++m_faceRenders;
+    const qreal ratio = devicePixelRatioF();
+    m_face = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_face.setDevicePixelRatio(ratio);
+    m_face.fill(Qt::transparent);
+    QPainter painter(&m_face);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     painter.fillPath(continuousRoundedRect(bounds, cornerRadius), VeskTheme::elevatedControlFill(m_scheme));
@@ -105,6 +135,41 @@ void PanelSearchField::paintEvent(QPaintEvent*)
     const QColor border = m_focused ? VeskTheme::withOpacity(VeskTheme::brandIndigo(), dark ? 0.65 : 0.5)
                                     : VeskTheme::hairlineColor(m_scheme);
     painter.strokePath(continuousRoundedOutline(bounds, cornerRadius, width / 2), QPen(border, width));
+    if (!showsPlaceholder())
+        return;
+    // Where the borderless line edit would put its own hint: its contents, two points in,
+    // centred on the taller of the hint and a line.
+    QStyleOptionFrame option;
+    option.initFrom(m_edit);
+    option.lineWidth = 0;
+    option.midLineWidth = 0;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = m_edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, m_edit)
+                               .marginsRemoved(m_edit->textMargins());
+    const QFontMetrics metrics = m_edit->fontMetrics();
+    const QString hint = placeholderText();
+    const int lineHeight = std::max(metrics.boundingRect(hint).height(), metrics.height());
+    constexpr int kHorizontalMargin = 2;
+    const QRect line(contents.x() + kHorizontalMargin, contents.y() + (contents.height() - lineHeight + 1) / 2,
+                     contents.width() - 2 * kHorizontalMargin, lineHeight);
+    painter.translate(m_edit->geometry().topLeft());
+    painter.setClipRect(contents);
+    painter.setFont(m_edit->font());
+    painter.setPen(m_edit->palette().color(QPalette::PlaceholderText));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(hint, Qt::ElideRight, line.width()));
+}
+
+void PanelSearchField::paintEvent(QPaintEvent*)
+{
+    const auto key =
+        std::tuple(size(), m_edit->geometry(), m_scheme, m_focused, showsPlaceholder(), devicePixelRatioF());
+    if (m_face.isNull() || key != m_faceKey) {
+        m_faceKey = key;
+        renderFace();
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_face);
 }
 
 }  // namespace tessarine

@@ -2,7 +2,10 @@
 
 #include "app/views/theme/VeskTheme.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <tuple>
 
 class QLineEdit;
 
@@ -22,6 +25,11 @@ public:
     QLineEdit* lineEdit() const { return m_edit; }
     PaintedButton* clearButton() const { return m_clear; }
     bool isFocused() const { return m_focused; }
+    /// The hint shown in the empty field. The row paints it rather than the line edit, which
+    /// would lay the text out again on every blink of its caret.
+    QString placeholderText() const;
+    /// How many times the field's face (its fill, border and hint) has been drawn afresh.
+    int faceRenderCount() const { return m_faceRenders; }
     /// Shows `text` unless it is already there (the text cursor stays put then).
     void setText(const QString& text);
     void applyAppearance(ColorScheme scheme);
@@ -38,12 +46,19 @@ protected:
 
 private:
     void updateClearButton();
+    bool showsPlaceholder() const;
+    void renderFace();
 
     QLineEdit* m_edit;
     PaintedButton* m_clear;
     QWidget* m_glyph;
     bool m_focused = false;
     ColorScheme m_scheme = ColorScheme::light;
+    bool m_preediting = false;
+    // Fill, border and hint, drawn once per size, appearance, focus and hint state.
+    QImage m_face;
+    std::tuple<QSize, QRect, ColorScheme, bool, bool, qreal> m_faceKey;
+    int m_faceRenders = 0;
 };
 
 }  // namespace tessarine

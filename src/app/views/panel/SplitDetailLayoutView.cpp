@@ -29,7 +29,8 @@ SplitDetailLayoutView::SplitDetailLayoutView(AppStore& store, const Clock& clock
       m_delegate(new HistoryRowDelegate(
           thumbnails, [clock = &clock] { return clock->now(); }, this)),
       m_list(new HistoryListView(store, model, *m_delegate, this)),
-      m_detail(new ItemDetailView(store, pasteboard, thumbnails, this))
+      m_detail(new ItemDetailView(store, pasteboard, thumbnails, this)),
+      m_timeSource(clock)
 {
     setObjectName(QStringLiteral("SplitDetailLayoutView"));
     m_list->setFixedWidth(listWidth);
@@ -63,7 +64,7 @@ SplitDetailLayoutView::SplitDetailLayoutView(AppStore& store, const Clock& clock
     });
 
     m_timeRefresh.setInterval(RelativeTimeText::refreshIntervalMs());
-    connect(&m_timeRefresh, &QTimer::timeout, this, [this] { m_list->viewport()->update(); });
+    connect(&m_timeRefresh, &QTimer::timeout, this, &SplitDetailLayoutView::refreshShownTimes);
 }
 
 SplitDetailLayoutView::~SplitDetailLayoutView()
@@ -124,7 +125,15 @@ void SplitDetailLayoutView::showEvent(QShowEvent* event)
     if (m_store)
         m_thumbnails.prefetch(m_store->items());
     m_list->viewport()->update();
+    m_timesShownAt = m_timeSource.now();
     m_timeRefresh.start();
+}
+
+void SplitDetailLayoutView::refreshShownTimes()
+{
+    const QDateTime now = m_timeSource.now();
+    m_list->refreshTimes(m_timesShownAt, now);
+    m_timesShownAt = now;
 }
 
 void SplitDetailLayoutView::hideEvent(QHideEvent* event)

@@ -4,6 +4,7 @@
 #include "core/models/ClipboardModels.h"
 
 #include <QPointer>
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -50,6 +51,9 @@ public:
     ItemRenameSheet* renameSheet() const { return m_sheet; }
     /// Whether the relative times are being kept current (only while shown).
     bool isRefreshingTimes() const { return m_timeRefresh.isActive(); }
+    /// Repaints the rows whose relative time has changed since the last refresh (or the
+    /// showing); the refresh timer's tick.
+    void refreshShownTimes();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,7 +72,9 @@ private:
     std::optional<ClipboardItemRecord> m_renamingItem;
     QString m_draftTitle;
     QPointer<ItemRenameSheet> m_sheet;
+    const Clock& m_timeSource;
     QTimer m_timeRefresh;
+    QDateTime m_timesShownAt;
 };
 
 }  // namespace tessarine

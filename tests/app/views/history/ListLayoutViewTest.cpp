@@ -3,6 +3,7 @@
 #include "app/views/theme/VeskTheme.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QPropertyAnimation>
@@ -486,6 +487,84 @@ TEST_F(ListLayoutViewTest, RelativeTimesAreKeptCurrentOnlyWhileShown)
     view().show();
     EXPECT_TRUE(view().isRefreshingTimes());
 }
+
+/// The regions a widget is asked to paint.
+class PaintLog final : public QObject {
+public:
+    explicit PaintLog(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/// Both layouts keep their relative times current the same way.
+class TimeRefresh : public DeckLayoutTest, public ::testing::WithParamInterface<bool> {
+protected:
+    HistoryItemView& shown()
+    {
+        if (GetParam())
+            return deck();
+        return list();
+    }
+    /// Refreshes the times and waits until the repaints it asked for are made: a pixel in the
+    /// far corner, repainted in the same pass, tells when.
+    void refresh(PaintLog& log)
+    {
+        if (GetParam())
+            deck().refreshShownTimes();
+        else
+            view().refreshShownTimes();
+        QWidget& viewport = *shown().viewport();
+        viewport.update(sentinel());
+        ASSERT_TRUE(waitFor([&] { return log.painted.contains(sentinel()); }));
+        log.painted -= sentinel();
+    }
+    QRect sentinel() { return QRect(shown().viewport()->rect().bottomRight(), QSize(1, 1)); }
+};
+
+// A shown list left alone repaints the row whose "how long ago" changed, and nothing while none did.
+TEST_P(TimeRefresh, RepaintsOnlyTheRowsWhoseTimeReadsDifferently)
+{
+    const ClipboardItemRecord older = addText(QStringLiteral("older"));
+    m_fake.clock().advance(30);
+    const ClipboardItemRecord newer = addText(QStringLiteral("newer"));
+    // Now: the older item 90 s old ("1 分钟前"), the newer one just now ("刚刚").
+    HistoryItemView& items = shown();
+    const QRect olderRect = items.visualRect(model().index(model().rowOf(older.id)));
+    const QRect newerRect = items.visualRect(model().index(model().rowOf(newer.id)));
+    ASSERT_TRUE(items.viewport()->rect().contains(olderRect));
+    ASSERT_TRUE(items.viewport()->rect().contains(newerRect));
+
+    ASSERT_FALSE(sentinel().intersects(olderRect) || sentinel().intersects(newerRect));
+    PaintLog log(*items.viewport());
+    // Whatever the showing left to paint is painted first.
+    refresh(log);
+    log.painted = QRegion();
+    m_fake.clock().advance(20);
+    refresh(log);
+    EXPECT_TRUE(log.painted.isEmpty()) << "no text changed: nothing is repainted";
+
+    m_fake.clock().advance(15);
+    refresh(log);
+    // The older item is now two minutes old; the newer one still reads "刚刚".
+    EXPECT_TRUE(log.painted.contains(olderRect));
+    EXPECT_FALSE(log.painted.intersects(newerRect.adjusted(1, 1, -1, -1)));
+
+    log.painted = QRegion();
+    m_fake.clock().advance(30);
+    refresh(log);
+    EXPECT_TRUE(log.painted.contains(newerRect));
+    EXPECT_FALSE(log.painted.intersects(olderRect.adjusted(1, 1, -1, -1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, TimeRefresh, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "deck" : "list"); });
 
 }  // namespace
 }  // namespace tessarine

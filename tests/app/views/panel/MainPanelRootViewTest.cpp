@@ -17,14 +17,17 @@
 #include "app/views/theme/SymbolView.h"
 #include "app/views/theme/VeskChrome.h"
 #include "support/PrintTo.h"
+#include "support/WaitFor.h"
 #include "app/views/ViewsFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 
 #include <algorithm>
@@ -122,9 +125,48 @@ TEST_F(RootView, SearchFieldTakesTheKeyboardWhenFirstShownAndWritesEveryEditUntr
     QLineEdit* field = m_root->searchField();
     EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(header().isSearchFocused());
-    EXPECT_EQ(field->placeholderText(), QStringLiteral("搜索文本、代码、截图 OCR 文字、来源应用…"));
+    auto* row = qobject_cast<PanelSearchField*>(field->parentWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->placeholderText(), QStringLiteral("搜索文本、代码、截图 OCR 文字、来源应用…"));
+    EXPECT_EQ(field->accessibleName(), row->placeholderText());
     QTest::keyClicks(field, QStringLiteral(" a"));
     EXPECT_EQ(store().searchQuery(), QStringLiteral(" a"));
+}
+
+// The window's hairline lies along its edge: a blink of the caret inside it does not redraw it.
+TEST_F(RootView, ACaretBlinkLeavesTheWindowHairlineAlone)
+{
+    showRoot();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == m_root.get(); }));
+    QLineEdit* field = m_root->searchField();
+    ASSERT_TRUE(field->hasFocus());
+    QWidget* hairline = nullptr;
+    for (QWidget* child : m_root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->geometry() == m_root->rect() && child->testAttribute(Qt::WA_TransparentForMouseEvents))
+            hairline = child;
+    }
+    ASSERT_NE(hairline, nullptr);
+    // The first paint of the window is behind us.
+    QCoreApplication::sendPostedEvents();
+
+    struct PaintCounter final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return QObject::eventFilter(watched, event);
+        }
+    } hairlinePaints, fieldPaints;
+    hairline->installEventFilter(&hairlinePaints);
+    field->installEventFilter(&fieldPaints);
+    ASSERT_TRUE(waitFor([&] { return fieldPaints.paints >= 2; }, 4 * QGuiApplication::styleHints()->cursorFlashTime()))
+        << "the caret blinks while the field has the keyboard";
+    EXPECT_EQ(hairlinePaints.paints, 0);
+    // A change along the edge still redraws it.
+    m_root->update(QRect(0, m_root->height() / 2, 2, 2));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(hairlinePaints.paints, 0);
 }
 
 TEST_F(RootView, MagnifyingGlassTurnsIndigoWhileTheSearchFieldHasTheKeyboard)

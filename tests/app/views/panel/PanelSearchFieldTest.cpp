@@ -1,11 +1,16 @@
 #include "app/views/panel/PanelSearchField.h"
 
+#include "app/views/theme/PaintedButton.h"
+
 #include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QInputMethodEvent>
 #include <QPaintEvent>
+#include <QTest>
 #include <QRegion>
 #include <QStyleHints>
 
@@ -54,6 +59,7 @@ TEST(PanelSearchField, ACaretBlinkRepaintsTheCaretAlone)
     // The first paint of the window is behind us.
     spinEventLoop(50);
 
+    const int faceRenders = field->faceRenderCount();
     PaintLog windowPaints(window);
     PaintLog fieldPaints(*field);
     PaintLog editPaints(*edit);
@@ -69,6 +75,93 @@ TEST(PanelSearchField, ACaretBlinkRepaintsTheCaretAlone)
         EXPECT_LE(region.boundingRect().width(), kSliver);
     for (const QRegion& region : windowPaints.regions)
         EXPECT_LE(region.boundingRect().width(), kSliver);
+    EXPECT_EQ(field->faceRenderCount(), faceRenders) << "the field beneath the caret is drawn as it was drawn before";
+}
+
+/// The bounds of the pixels that differ between two renderings of the same size.
+QRect differingPixels(const QImage& a, const QImage& b)
+{
+    QRect bounds;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+/// `widget` alone, without its background, on a transparent image.
+QImage rendering(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The row draws the hint where the line edit would draw its own, in its colour and font.
+TEST(PanelSearchField, TheHintSitsWhereTheLineEditWouldPutIt)
+{
+    PanelSearchField field;
+    field.resize(600, 44);
+    field.applyAppearance(ColorScheme::light);
+    // Without the keyboard: no caret is drawn in the renderings compared.
+    field.setAttribute(Qt::WA_ShowWithoutActivating);
+    field.show();
+    ASSERT_TRUE(waitFor([&] { return field.isVisible(); }));
+    QLineEdit* edit = field.lineEdit();
+    ASSERT_FALSE(edit->hasFocus());
+    const QImage withHint = rendering(field);
+    const QRect editGeometry = edit->geometry();
+    field.setText(QStringLiteral(" "));
+    // The clear button a text brings would count as a difference; the field's own layout stays.
+    field.clearButton()->hide();
+    field.layout()->activate();
+    ASSERT_EQ(edit->geometry(), editGeometry);
+    const QImage withoutHint = rendering(field);
+    const QRect drawn = differingPixels(withHint, withoutHint).translated(-edit->geometry().topLeft());
+    ASSERT_FALSE(drawn.isEmpty()) << "the empty field shows its hint";
+
+    QLineEdit reference;
+    reference.setFrame(false);
+    reference.setFont(edit->font());
+    reference.setPalette(edit->palette());
+    reference.resize(edit->size());
+    reference.setPlaceholderText(field.placeholderText());
+    const QImage referenceHint = rendering(reference);
+    reference.setText(QStringLiteral(" "));
+    EXPECT_EQ(drawn, differingPixels(referenceHint, rendering(reference)));
+}
+
+// Typed text and text still being composed by an input method take the hint's place.
+TEST(PanelSearchField, TheHintGivesWayToTypedAndComposedText)
+{
+    PanelSearchField field;
+    field.resize(600, 44);
+    field.applyAppearance(ColorScheme::light);
+    // Without the keyboard: no caret is drawn in the renderings compared.
+    field.setAttribute(Qt::WA_ShowWithoutActivating);
+    field.show();
+    ASSERT_TRUE(waitFor([&] { return field.isVisible(); }));
+    QLineEdit* edit = field.lineEdit();
+    ASSERT_FALSE(edit->hasFocus());
+    // Right of where a first character goes (and left of the clear button), only the hint draws.
+    const QRect tail(edit->geometry().x() + 40, edit->geometry().y(), 160, edit->geometry().height());
+    const QImage empty = rendering(field).copy(tail);
+
+    QTest::keyClicks(edit, QStringLiteral("a"));
+    const QImage typed = rendering(field).copy(tail);
+    EXPECT_NE(typed, empty) << "the hint goes once something is typed";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(rendering(field).copy(tail), empty) << "and comes back when the field is empty again";
+
+    QInputMethodEvent composing(QStringLiteral("n"), {});
+    QCoreApplication::sendEvent(edit, &composing);
+    EXPECT_EQ(rendering(field).copy(tail), typed) << "text being composed takes its place too";
+    QInputMethodEvent cancelled;
+    QCoreApplication::sendEvent(edit, &cancelled);
+    EXPECT_EQ(rendering(field).copy(tail), empty);
 }
 
 }  // namespace
