@@ -100,16 +100,21 @@ QImage rendering(QWidget& widget)
     return image;
 }
 
+// Shows the field without the keyboard, so that no caret is drawn in the renderings compared.
+bool showWithoutKeyboard(PanelSearchField& field)
+{
+    field.resize(600, 44);
+    field.applyAppearance(ColorScheme::light);
+    field.setAttribute(Qt::WA_ShowWithoutActivating);
+    field.show();
+    return waitFor([&] { return field.isVisible(); });
+}
+
 // The row draws the hint where the line edit would draw its own, in its colour and font.
 TEST(PanelSearchField, TheHintSitsWhereTheLineEditWouldPutIt)
 {
     PanelSearchField field;
-    field.resize(600, 44);
-    field.applyAppearance(ColorScheme::light);
-    // Without the keyboard: no caret is drawn in the renderings compared.
-    field.setAttribute(Qt::WA_ShowWithoutActivating);
-    field.show();
-    ASSERT_TRUE(waitFor([&] { return field.isVisible(); }));
+    ASSERT_TRUE(showWithoutKeyboard(field));
     QLineEdit* edit = field.lineEdit();
     ASSERT_FALSE(edit->hasFocus());
     const QImage withHint = rendering(field);
@@ -138,12 +143,7 @@ TEST(PanelSearchField, TheHintSitsWhereTheLineEditWouldPutIt)
 TEST(PanelSearchField, TheHintGivesWayToTypedAndComposedText)
 {
     PanelSearchField field;
-    field.resize(600, 44);
-    field.applyAppearance(ColorScheme::light);
-    // Without the keyboard: no caret is drawn in the renderings compared.
-    field.setAttribute(Qt::WA_ShowWithoutActivating);
-    field.show();
-    ASSERT_TRUE(waitFor([&] { return field.isVisible(); }));
+    ASSERT_TRUE(showWithoutKeyboard(field));
     QLineEdit* edit = field.lineEdit();
     ASSERT_FALSE(edit->hasFocus());
     // Right of where a first character goes (and left of the clear button), only the hint draws.
