@@ -93,13 +93,27 @@ quint32 X11SelectionReader::owner()
 {
     if (!isValid())
         return XCB_NONE;
-    XcbReply<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
-    // Every change announced before the answer is queued by now. The other events queued are
-    // left over from earlier reads, which targets() drops anyway.
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)})
+    const xcb_get_selection_owner_cookie_t cookie = xcb_get_selection_owner(m_connection, m_clipboard);
+    if (m_ownerAsked) {
+        xcb_flush(m_connection);
+        m_ownerAsked();
+    }
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(m_connection, cookie, nullptr));
+    // Every change announced before the answer is queued by now. Events read in with the answer
+    // may also have come after it: those carry the answer's own sequence number, and a change
+    // among them is not the one the answer names (taking it for that would treat a new copy
+    // as read already). The other events queued are left over from earlier reads, which
+    // targets() drops anyway.
+    bool pastAnswer = false;
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)}) {
+        if (!pastAnswer && event->sequence == quint16(cookie.sequence)) {
+            m_ownerChange = m_lastChange;
+            pastAnswer = true;
+        }
         noteEvent(event.get());
-    m_ownerChange = m_lastChange;
+    }
+    if (!pastAnswer)
+        m_ownerChange = m_lastChange;
     return reply ? reply->owner : quint32(XCB_NONE);
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 struct xcb_connection_t;
@@ -82,6 +83,10 @@ public:
     void resume();
     bool isCancelled() const { return m_cancelled.load(); }
 
+    /// Runs once owner() has sent its question and before it reads the answer (for tests
+    /// that change the owner in between).
+    void setOwnerAskedHook(std::function<void()> hook) { m_ownerAsked = std::move(hook); }
+
 private:
     quint32 atom(const QString& name);
     QString atomName(quint32 atom);
@@ -112,6 +117,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     QHash<QString, quint32> m_atoms;
     QHash<quint32, QString> m_names;
+    std::function<void()> m_ownerAsked;
 };
 
 }  // namespace tessarine

@@ -390,4 +390,43 @@ TEST_F(X11ClipboardLoad, AChangeTheLastReadCameAfterIsNotReadAgain)
     EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
 }
 
+// A copy made just after the reader asked who owns the clipboard, and announced to it along
+// with the answer, is a change still to be read: taking it for the change that answer names
+// made the loader drop the copy as read already.
+TEST(X11SelectionReaderOwner, AChangeReadInWithTheAnswerIsNotTheOneTheAnswerNames)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        SKIP_OR_FAIL_UNDER_CI("needs an X display");
+    X11SelectionReader reader;
+    ASSERT_TRUE(reader.isValid());
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = internAtom(other, "CLIPBOARD");
+    const auto roundTrip = [other] { free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); };
+    const quint32 ownerBefore = reader.owner();
+    ASSERT_NE(ownerBefore, window);
+
+    // The other client's round trip lets the server take the reader's question first; the
+    // change that follows is sent to the reader before it reads the answer.
+    reader.setOwnerAskedHook([&] {
+        roundTrip();
+        xcb_set_selection_owner(other, window, clipboard, XCB_CURRENT_TIME);
+        roundTrip();
+    });
+    EXPECT_EQ(reader.owner(), ownerBefore);
+    reader.setOwnerAskedHook({});
+    const std::optional<X11SelectionChange> named = reader.ownerChange();
+    EXPECT_TRUE(!named || named->owner != window) << "the change after the answer was taken for the one it names";
+
+    // The next answer names it.
+    EXPECT_EQ(reader.owner(), window);
+    ASSERT_TRUE(reader.ownerChange().has_value());
+    EXPECT_EQ(reader.ownerChange()->owner, window);
+    xcb_disconnect(other);
+}
+
 }  // namespace
