@@ -47,7 +47,8 @@ protected:
     /// Starts xterm with WM_CLASS `windowClass`; its window in front once this returns.
     std::optional<RunningApplication> startXterm(const QString& windowClass)
     {
-        m_typed = m_folder.filePath(QStringLiteral("typed"));
+        // A file of its own: one left by an earlier terminal would pass for this one's shell being ready.
+        m_typed = m_folder.filePath(QStringLiteral("typed-") + windowClass);
         m_xterm.start(QStringLiteral("xterm"),
                       {QStringLiteral("-class"), windowClass, QStringLiteral("-geometry"), QStringLiteral("60x8+40+40"),
                        QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
