@@ -8,6 +8,7 @@
 #include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
 #include "OwnerNotices.h"
+#include "X11PasteboardFixture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -25,18 +26,8 @@ using namespace clipboard_owners;
 
 namespace {
 
-class X11Clipboard : public ::testing::Test {
+class X11Clipboard : public X11PasteboardFixture {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            SKIP_OR_FAIL_UNDER_CI("needs an X display (running on " << QGuiApplication::platformName().toStdString()
-                                                                    << ")");
-        if (!hasXclip())
-            SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
-        m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
-    }
-
     // Waits until the clipboard has changed since `count`.
     bool waitForChange(int count)
     {
@@ -104,8 +95,6 @@ protected:
         EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
     }
 
-    OwnerNotices m_notices;
-    std::unique_ptr<X11Pasteboard> m_pasteboard;
     QTemporaryDir m_folder;
 };
 

@@ -8,6 +8,7 @@
 #include "support/SkipOrFail.h"
 #include "ClipboardOwners.h"
 #include "OwnerNotices.h"
+#include "X11PasteboardFixture.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -141,18 +142,8 @@ private:
     xcb_atom_t m_incr = XCB_NONE;
 };
 
-class X11SelectionServing : public ::testing::Test {
+class X11SelectionServing : public X11PasteboardFixture {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != u"xcb"_s)
-            SKIP_OR_FAIL_UNDER_CI("needs an X display (running on " << QGuiApplication::platformName().toStdString()
-                                                                    << ")");
-        if (!hasXclip())
-            SKIP_OR_FAIL_UNDER_CI("xclip is not installed");
-        m_pasteboard = std::make_unique<X11Pasteboard>(*QGuiApplication::clipboard());
-    }
-
     // Writes `items` and waits until this program has heard that it owns the clipboard.
     void write(const QList<PasteboardRepresentations>& items)
     {
@@ -176,9 +167,6 @@ protected:
         reading.join();
         return result;
     }
-
-    OwnerNotices m_notices;
-    std::unique_ptr<X11Pasteboard> m_pasteboard;
 };
 
 // Every target of a large text with other types beside it comes out byte for byte, the text in
