@@ -1,62 +1,40 @@
 #include "platform/desktop/TesseractTextRecognizer.h"
 
-#include "core/capture/ImageDecoder.h"
+#include "platform/desktop/RecognitionFrames.h"
 
-#include <QPainter>
+#include <QCoreApplication>
 #include <QPointer>
-#include <QRegularExpression>
 
-#include <omp.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
 
-#include <atomic>
-#include <malloc.h>
+extern char** environ;
 
 namespace tessarine {
 
 const QString TesseractTextRecognizer::defaultLanguages = QStringLiteral("chi_sim+chi_tra+eng");
+const QString TesseractTextRecognizer::programFileName = QStringLiteral("tessarine-recognize-text");
 
-namespace {
-
-// Tesseract puts a space between Chinese characters it reads one by one; Chinese
-// text has none between characters.
-const QRegularExpression& spaceBetweenHan()
-{
-    static const QRegularExpression re(QStringLiteral("(?<=[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}])"
-                                                      "[ \\t]+"
-                                                      "(?=[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}])"));
-    return re;
-}
-
-QImage flattenedOnWhite(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB888);
-    // Transparent screenshots would otherwise turn black behind dark text.
-    QImage flat(image.size(), QImage::Format_RGB888);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
-}
-
-}  // namespace
+namespace frames = RecognitionFrames;
 
 class TesseractTextRecognizer::Worker final {
 public:
-    Worker(QString languages, QString dataPath, std::chrono::milliseconds engineIdleRelease)
+    Worker(QString languages, QString dataPath, std::chrono::milliseconds engineIdleRelease, QString program)
         : m_languages(std::move(languages)),
           m_dataPath(std::move(dataPath)),
+          m_program(std::move(program)),
           m_engineIdleRelease(engineIdleRelease),
           m_thread([this] { run(); })
     {}
@@ -67,6 +45,10 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_jobs.clear();
+            // A page in the middle of recognition is not waited for. The worker reaps the
+            // process only after clearing its id, so the id is still ours here.
+            if (m_processId > 0)
+                kill(m_processId, SIGKILL);
         }
         m_wake.notify_one();
         m_thread.join();
@@ -85,6 +67,12 @@ public:
 
     bool isEngineLoaded() const { return m_engineLoaded; }
 
+    qint64 processId() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_processId;
+    }
+
 private:
     struct Job {
         ImageSource source;
@@ -95,33 +83,34 @@ private:
 
     void run()
     {
-        // Recognition runs in the background while the user works: one core, lower
-        // priority. Tesseract's OpenMP teams also slow down badly on a busy machine;
-        // no active level keeps every parallel region of this thread on this thread.
-        omp_set_max_active_levels(0);
+        // The process started from here inherits the lower priority; it also sets it itself.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(m_mutex);
                 const auto due = [this] { return m_stopping || !m_jobs.empty(); };
-                if (m_engine && !m_wake.wait_for(lock, m_engineIdleRelease, due)) {
-                    // Idle: the language models and the buffers of the last page go back
-                    // to the system; the next request loads the engine again.
+                if (m_socket >= 0 && !m_wake.wait_for(lock, m_engineIdleRelease, due)) {
+                    // Idle: the language models and the buffers of the last page go back to
+                    // the system with the process; the next request starts it again.
                     lock.unlock();
-                    releaseEngine();
+                    endProcess();
                     lock.lock();
                 }
                 m_wake.wait(lock, due);
                 if (m_stopping)
-                    return;
+                    break;
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
             std::optional<QStringList> lines = recognize(job.source);
             job.source = nullptr;
-            // What this page needed beyond the engine goes back at once.
-            malloc_trim(0);
+            {
+                // A page cut short by the destructor has no answer.
+                std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    break;
+            }
             // The context pointer is only read on the main thread, where it lives.
             QMetaObject::invokeMethod(
                 &m_receiver,
@@ -133,110 +122,143 @@ private:
                 },
                 Qt::QueuedConnection);
         }
+        endProcess();
     }
 
-    void releaseEngine()
+    bool startProcess()
     {
-        if (!m_engine)
-            return;
-        m_engine->End();
-        m_engine.reset();
-        m_engineLoaded = false;
-        // The dictionaries outlive the engine in a library-wide cache unless cleared; only
-        // those no engine uses go.
-        tesseract::TessBaseAPI::ClearPersistentCache();
-        malloc_trim(0);
-    }
-
-    bool ensureEngine()
-    {
-        if (m_engine)
+        if (m_socket >= 0)
             return true;
-        if (m_engineFailed)
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;
-        auto engine = std::make_unique<tesseract::TessBaseAPI>();
-        const QByteArray path = m_dataPath.toLocal8Bit();
-        const QByteArray languages = m_languages.toUtf8();
-        // Keep the engine's diagnostics out of the program's output.
-        engine->SetVariable("debug_file", "/dev/null");
-        if (engine->Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(), tesseract::OEM_DEFAULT)
-            != 0) {
-            m_engineFailed = true;
+        const QByteArray program = m_program.toLocal8Bit();
+        const QByteArray languages = m_languages.toLocal8Bit();
+        const QByteArray dataPath = m_dataPath.toLocal8Bit();
+        char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(languages.constData()),
+                              const_cast<char*>(dataPath.constData()), nullptr};
+
+        // One end becomes the process's input and output; its diagnostics go nowhere.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // Signals the program blocks or ignores are the process's own business again.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (failed != 0) {
+            close(ends[0]);
             return false;
         }
-        // Init succeeds with whatever subset of the languages it found; demand all of them.
-        std::vector<std::string> loaded;
-        engine->GetLoadedLanguagesAsVector(&loaded);
-        for (const QString& wanted : m_languages.split(u'+', Qt::SkipEmptyParts)) {
-            if (std::find(loaded.begin(), loaded.end(), wanted.toStdString()) == loaded.end()) {
-                m_engineFailed = true;
-                return false;
-            }
+        m_socket = ends[0];
+        {
+            std::lock_guard lock(m_mutex);
+            m_processId = pid;
+            // The destructor may have come between the start and this line.
+            if (m_stopping)
+                kill(pid, SIGKILL);
         }
-        engine->SetVariable("preserve_interword_spaces", "1");
-        engine->SetPageSegMode(tesseract::PSM_AUTO);
-        m_engine = std::move(engine);
         m_engineLoaded = true;
         return true;
     }
 
+    void endProcess()
+    {
+        if (m_socket >= 0) {
+            close(m_socket);
+            m_socket = -1;
+        }
+        pid_t pid = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            pid = pid_t(m_processId);
+            m_processId = 0;
+        }
+        if (pid > 0) {
+            // Idle or broken: nothing of it is worth waiting for.
+            kill(pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        m_engineLoaded = false;
+    }
+
     std::optional<QStringList> recognize(const ImageSource& source)
     {
-        QImage image;
+        std::optional<frames::Answer> answer;
         {
-            // The bytes and the decoded image go as soon as the flat copy exists: a large page
-            // would otherwise be held two or three times through recognition.
             std::optional<QByteArray> bytes = source ? source() : std::nullopt;
-            if (!bytes)
+            // An image refused by its size does not start the engine.
+            if (!bytes || !announcesAcceptedSize(*bytes) || m_engineFailed || !startProcess())
                 return std::nullopt;
-            const QImage decoded = decodeImage(*bytes);
-            bytes.reset();
-            if (decoded.isNull() || !ensureEngine())
-                return std::nullopt;
-            image = flattenedOnWhite(decoded);
+            if (frames::writeRequest(m_socket, *bytes)) {
+                // The process has its own copy now.
+                bytes.reset();
+                answer = frames::readAnswer(m_socket);
+            }
         }
-        m_engine->SetImage(image.constBits(), image.width(), image.height(), 3, static_cast<int>(image.bytesPerLine()));
-        m_engine->SetSourceResolution(96);
-        if (m_engine->Recognize(nullptr) != 0) {
-            m_engine->Clear();
+        if (!answer) {
+            // The process died on this page (or was ended): the next page gets a fresh one.
+            endProcess();
             return std::nullopt;
         }
-        QStringList lines;
-        std::unique_ptr<tesseract::ResultIterator> it(m_engine->GetIterator());
-        if (it) {
-            do {
-                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                if (!text)
-                    continue;
-                QString line = QString::fromUtf8(text.get()).trimmed();
-                line.replace(spaceBetweenHan(), QString());
-                if (!line.isEmpty())
-                    lines.append(line);
-            } while (it->Next(tesseract::RIL_TEXTLINE));
+        switch (answer->status) {
+        case frames::Status::lines: {
+            const QStringList lines = QString::fromUtf8(answer->text).split(u'\n', Qt::SkipEmptyParts);
+            if (lines.isEmpty())
+                return std::nullopt;
+            return lines;
         }
-        m_engine->Clear();
-        if (lines.isEmpty())
+        case frames::Status::engineUnavailable:
+            // The languages are missing; asking again would not find them.
+            m_engineFailed = true;
+            endProcess();
             return std::nullopt;
-        return lines;
+        case frames::Status::noText:
+        case frames::Status::failed:
+            break;
+        }
+        return std::nullopt;
     }
 
     const QString m_languages;
     const QString m_dataPath;
+    const QString m_program;
     QObject m_receiver;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
+    qint64 m_processId = 0;
     const std::chrono::milliseconds m_engineIdleRelease;
-    std::unique_ptr<tesseract::TessBaseAPI> m_engine;
+    // Worker thread only.
+    int m_socket = -1;
     std::atomic<bool> m_engineLoaded = false;
     bool m_engineFailed = false;
     std::thread m_thread;
 };
 
 TesseractTextRecognizer::TesseractTextRecognizer(QString languages, QString dataPath,
-                                                 std::chrono::milliseconds engineIdleRelease)
-    : m_worker(std::make_unique<Worker>(std::move(languages), std::move(dataPath), engineIdleRelease))
+                                                 std::chrono::milliseconds engineIdleRelease, QString program)
+    : m_worker(std::make_unique<Worker>(
+        std::move(languages), std::move(dataPath), engineIdleRelease,
+        program.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' + programFileName : std::move(program)))
 {}
 
 bool TesseractTextRecognizer::isEngineLoaded() const
@@ -244,21 +266,16 @@ bool TesseractTextRecognizer::isEngineLoaded() const
     return m_worker->isEngineLoaded();
 }
 
+qint64 TesseractTextRecognizer::engineProcessId() const
+{
+    return m_worker->processId();
+}
+
 TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 
 void TesseractTextRecognizer::recognizeLines(ImageSource source, QObject* context, Completion completion)
 {
     m_worker->submit(std::move(source), context, std::move(completion));
-}
-
-QImage TesseractTextRecognizer::decodeImage(const QByteArray& imageBytes)
-{
-    // The header's size decides before any pixel is decoded; an image that does not
-    // announce its size is not decoded at all.
-    const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(imageBytes);
-    if (!header || header->size.width() > maxImageSide || header->size.height() > maxImageSide)
-        return {};
-    return ImageDecoder::decode(imageBytes, maxImagePixels).image;
 }
 
 }  // namespace tessarine

@@ -10,11 +10,13 @@
 
 namespace tessarine {
 
-/// Text recognition with Tesseract on one worker thread of its own. Requests run one after
-/// the other; each image is read from its source and decoded only when its turn comes, so one
-/// image at a time is held. The engine is set up for the first request and kept while the
-/// queue has work; once it has stayed empty for `engineIdleRelease` (by default: as soon as it
-/// is empty) the engine is released and its memory returned to the system.
+/// Text recognition with Tesseract, driven from one worker thread of its own. Requests run one
+/// after the other; each image is read from its source only when its turn comes, so one image
+/// at a time is held. The engine runs in a process of its own (`programFileName`), so that its
+/// memory is not the program's and a crash on a hostile image loses one answer, not the
+/// program. The process is started for the first request and kept while the queue has work;
+/// once the queue has stayed empty for `engineIdleRelease` (by default: as soon as it is
+/// empty) it is ended, and the next request starts a fresh one.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     /// "chi_sim+chi_tra+eng": simplified Chinese, traditional Chinese, English, in this order.
@@ -23,10 +25,16 @@ public:
     /// How long the engine stays loaded after the last request by default.
     static constexpr std::chrono::milliseconds defaultEngineIdleRelease{0};
 
-    /// `dataPath` empty: Tesseract's own tessdata folder.
+    /// The recognition process's file, looked for beside the running program.
+    static const QString programFileName;
+
+    /// `dataPath` empty: Tesseract's own tessdata folder. `program` empty: `programFileName`
+    /// in the running program's folder. Main thread, with the application object made.
     explicit TesseractTextRecognizer(QString languages = defaultLanguages, QString dataPath = {},
-                                     std::chrono::milliseconds engineIdleRelease = defaultEngineIdleRelease);
-    /// Waits for a running recognition to end; pending requests are dropped unanswered.
+                                     std::chrono::milliseconds engineIdleRelease = defaultEngineIdleRelease,
+                                     QString program = {});
+    /// Ends the recognition process, also in the middle of a page; pending requests are
+    /// dropped unanswered.
     ~TesseractTextRecognizer() override;
 
     using TextRecognizer::recognizeLines;
@@ -36,14 +44,19 @@ public:
     /// `maxImageSide` pixels on a side or `maxImagePixels` in all before anything is
     /// decoded. Null for no image or a refused one. Any thread.
     static QImage decodeImage(const QByteArray& imageBytes);
+    /// Whether the header of `imageBytes` announces a size decodeImage() accepts; no pixel is
+    /// decoded. Any thread.
+    static bool announcesAcceptedSize(const QByteArray& imageBytes);
 
     static constexpr int maxImageSide = 32768;
     /// Recognition holds about 10 bytes a pixel at its peak and takes seconds past this
     /// size (a 6000 × 4000 photo, two 4K screens side by side); larger images are skipped.
     static constexpr qint64 maxImagePixels = 24'000'000;
 
-    /// Whether the engine (its language models) is loaded now. Any thread.
+    /// Whether the engine (its language models) is loaded now: its process runs. Any thread.
     bool isEngineLoaded() const;
+    /// The recognition process's id while it runs, else 0. Any thread.
+    qint64 engineProcessId() const;
 
 private:
     class Worker;

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -22,6 +26,8 @@
 namespace tessarine {
 namespace {
 
+// The recognition process as built beside the program.
+const QString kProgram = QStringLiteral(TESSARINE_RECOGNIZE_TEXT_PROGRAM);
 const QString kCjkFamily = QStringLiteral("Noto Sans CJK SC");
 const QString kEnglishLine = QStringLiteral("Invoice 2048 paid in full");
 const QString kChineseLine = QStringLiteral("剪贴板历史记录");
@@ -88,6 +94,26 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
 }
 
+// A process as /proc shows it; none once it is gone (reaped).
+struct ProcessStatus {
+    char state = '?';
+    qint64 parent = 0;
+    int nice = 0;
+};
+
+std::optional<ProcessStatus> processStatus(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = file.readAll();
+    // The fields after the command's name, which may hold spaces, from the state on.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 17)
+        return std::nullopt;
+    return ProcessStatus{fields[0].isEmpty() ? '?' : fields[0][0], fields[1].toLongLong(), fields[16].toInt()};
+}
+
 class Tesseract : public ::testing::Test {
 protected:
     struct Answer {
@@ -116,7 +142,8 @@ protected:
         return answer->lines;
     }
 
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer{
+        TesseractTextRecognizer::defaultLanguages, {}, TesseractTextRecognizer::defaultEngineIdleRelease, kProgram};
 };
 
 TEST_F(Tesseract, RecognisesAnEnglishAndAChineseLine)
@@ -245,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TesseractPixelCap, ::testing::ValuesIn(kPixelCap
 
 TEST(TesseractPixelCap, ImageAboveTheCapIsAnsweredWithoutLoadingTheEngine)
 {
-    TesseractTextRecognizer fresh;
+    TesseractTextRecognizer fresh(TesseractTextRecognizer::defaultLanguages, {},
+                                  TesseractTextRecognizer::defaultEngineIdleRelease, kProgram);
     bool called = false;
     std::optional<QStringList> lines = QStringList{"unset"};
     fresh.recognizeLines(test::tinyGif(32272, 1036), nullptr, [&](std::optional<QStringList> result) {
@@ -259,7 +287,8 @@ TEST(TesseractPixelCap, ImageAboveTheCapIsAnsweredWithoutLoadingTheEngine)
 
 TEST(TesseractLanguages, MissingLanguageGivesNoTextEvenForClearEnglish)
 {
-    TesseractTextRecognizer partial(QStringLiteral("eng+tessarine_missing_language"));
+    TesseractTextRecognizer partial(QStringLiteral("eng+tessarine_missing_language"), {},
+                                    TesseractTextRecognizer::defaultEngineIdleRelease, kProgram);
     bool called = false;
     std::optional<QStringList> lines = QStringList{"unset"};
     partial.recognizeLines(encode(renderLines({kEnglishLine})), nullptr, [&](std::optional<QStringList> result) {
@@ -268,6 +297,28 @@ TEST(TesseractLanguages, MissingLanguageGivesNoTextEvenForClearEnglish)
     });
     ASSERT_TRUE(waitFor([&] { return called; }, 60000));
     EXPECT_EQ(lines, std::nullopt);
+}
+
+TEST(TesseractLanguages, MissingLanguageIsNotAskedForAgain)
+{
+    TesseractTextRecognizer partial(QStringLiteral("eng+tessarine_missing_language"), {}, std::chrono::minutes(1),
+                                    kProgram);
+    const QByteArray image = encode(renderLines({kEnglishLine}));
+    int answered = 0;
+    partial.recognizeLines(image, nullptr, [&](std::optional<QStringList>) { ++answered; });
+    ASSERT_TRUE(waitFor([&] { return answered == 1; }, 60000));
+    // While a later request waits behind this one, a process started for it would still run.
+    partial.recognizeLines(image, nullptr, [&](std::optional<QStringList>) { ++answered; });
+    auto runningAtTheNext = std::make_shared<std::atomic<qint64>>(-1);
+    partial.recognizeLines(
+        [&partial, runningAtTheNext]() -> std::optional<QByteArray> {
+            *runningAtTheNext = partial.engineProcessId();
+            return std::nullopt;
+        },
+        nullptr, [&](std::optional<QStringList>) { ++answered; });
+    ASSERT_TRUE(waitFor([&] { return answered == 3; }, 60000));
+    EXPECT_EQ(runningAtTheNext->load(), 0);
+    EXPECT_FALSE(partial.isEngineLoaded());
 }
 
 TEST_F(Tesseract, NothingIsDeliveredOnceTheContextIsGone)
@@ -286,7 +337,8 @@ TEST(TesseractLifetime, DestroyingTheRecognizerWithWorkPendingAnswersNothing)
 {
     bool called = false;
     {
-        TesseractTextRecognizer shortLived;
+        TesseractTextRecognizer shortLived(TesseractTextRecognizer::defaultLanguages, {},
+                                           TesseractTextRecognizer::defaultEngineIdleRelease, kProgram);
         for (int i = 0; i < 3; ++i)
             shortLived.recognizeLines(encode(renderLines({kEnglishLine})), nullptr,
                                       [&](std::optional<QStringList>) { called = true; });
@@ -295,10 +347,100 @@ TEST(TesseractLifetime, DestroyingTheRecognizerWithWorkPendingAnswersNothing)
     EXPECT_FALSE(called);
 }
 
+// Destroyed in the middle of a page, the recognizer does not wait for the page: its process is
+// ended and reaped.
+TEST(TesseractLifetime, DestroyingTheRecognizerEndsItsProcessMidPage)
+{
+    const QByteArray image = encode(renderLines({kEnglishLine, kChineseLine}));
+    auto running = std::make_shared<std::atomic<qint64>>(0);
+    bool secondCalled = false;
+    {
+        TesseractTextRecognizer shortLived(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::minutes(1),
+                                           kProgram);
+        TesseractTextRecognizer* recognizer = &shortLived;
+        shortLived.recognizeLines(image, nullptr, [](std::optional<QStringList>) {});
+        // Read while the first page's process runs: the queue still had this request.
+        shortLived.recognizeLines(
+            [recognizer, running, image]() -> std::optional<QByteArray> {
+                *running = recognizer->engineProcessId();
+                return image;
+            },
+            nullptr, [&](std::optional<QStringList>) { secondCalled = true; });
+        ASSERT_TRUE(waitFor([&] { return running->load() != 0; }, 60000));
+        ASSERT_TRUE(processStatus(running->load()));
+    }
+    EXPECT_FALSE(processStatus(running->load()).has_value());
+    spinEventLoop(50);
+    EXPECT_FALSE(secondCalled);
+}
+
+// A process that dies on a page (as Tesseract crashing on a hostile image would) costs that
+// page's answer only: the next page gets a fresh process.
+TEST_F(Tesseract, AProcessThatDiesOnAPageFailsThatPageOnly)
+{
+    TesseractTextRecognizer kept(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::minutes(1), kProgram);
+    const QByteArray image = encode(renderLines({kEnglishLine}));
+    auto first = recognize(kept, image);
+    ASSERT_TRUE(waitFor([&] { return first->called; }, 60000));
+    ASSERT_EQ(first->lines, QStringList{kEnglishLine});
+    const qint64 died = kept.engineProcessId();
+    ASSERT_GT(died, 0);
+
+    auto killed = std::make_shared<Answer>();
+    kept.recognizeLines(
+        [died, image]() -> std::optional<QByteArray> {
+            // Dead before the page reaches it: a zombie has closed its end.
+            kill(pid_t(died), SIGKILL);
+            for (;;) {
+                const std::optional<ProcessStatus> status = processStatus(died);
+                if (!status || status->state == 'Z')
+                    break;
+                QThread::msleep(1);
+            }
+            return image;
+        },
+        nullptr,
+        [killed](std::optional<QStringList> lines) {
+            killed->called = true;
+            killed->lines = std::move(lines);
+        });
+    ASSERT_TRUE(waitFor([&] { return killed->called; }, 60000));
+    EXPECT_EQ(killed->lines, std::nullopt);
+    // Reaped, not left a zombie.
+    EXPECT_FALSE(processStatus(died).has_value());
+
+    auto next = recognize(kept, image);
+    ASSERT_TRUE(waitFor([&] { return next->called; }, 60000));
+    EXPECT_EQ(next->lines, QStringList{kEnglishLine});
+    EXPECT_NE(kept.engineProcessId(), died);
+}
+
+// A process that ends at once or is not there at all gives failed answers, never a hang.
+TEST(TesseractProcess, AProcessThatGivesNoAnswerFailsEachPage)
+{
+    const QByteArray image = encode(renderLines({kEnglishLine}));
+    for (const QString& program : {QStringLiteral("/bin/true"), kProgram + QStringLiteral(".missing")}) {
+        SCOPED_TRACE(program.toStdString());
+        ASSERT_TRUE(program.endsWith(u".missing") || QFile::exists(program));
+        TesseractTextRecognizer broken(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::minutes(1), program);
+        int answered = 0;
+        std::optional<QStringList> lines = QStringList{"unset"};
+        for (int i = 0; i < 2; ++i)
+            broken.recognizeLines(image, nullptr, [&](std::optional<QStringList> result) {
+                ++answered;
+                lines = std::move(result);
+            });
+        ASSERT_TRUE(waitFor([&] { return answered == 2; }, 60000));
+        EXPECT_EQ(lines, std::nullopt);
+        EXPECT_FALSE(broken.isEngineLoaded());
+    }
+}
+
 // An idle engine is released, and the next request loads it again.
 TEST_F(Tesseract, AnIdleEngineIsReleasedAndLoadedAgainOnTheNextRequest)
 {
-    TesseractTextRecognizer quick(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::milliseconds(200));
+    TesseractTextRecognizer quick(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::milliseconds(200),
+                                  kProgram);
     EXPECT_FALSE(quick.isEngineLoaded());
     const QByteArray image = encode(renderLines({kEnglishLine}));
     for (int round = 0; round < 2; ++round) {
@@ -309,6 +451,34 @@ TEST_F(Tesseract, AnIdleEngineIsReleasedAndLoadedAgainOnTheNextRequest)
         EXPECT_EQ(*answer->lines, QStringList{kEnglishLine});
         EXPECT_TRUE(waitFor([&] { return !quick.isEngineLoaded(); }, 10000));
     }
+}
+
+// The process runs at a lower priority, as the program's child, and is reaped once idle.
+TEST(TesseractLifetime, TheIdleProcessIsReapedAndRanBelowTheProgram)
+{
+    TesseractTextRecognizer quick(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::milliseconds(200),
+                                  kProgram);
+    const QByteArray image = encode(renderLines({kEnglishLine}));
+    auto seen = std::make_shared<std::optional<ProcessStatus>>();
+    auto seenPid = std::make_shared<qint64>(0);
+    int answered = 0;
+    quick.recognizeLines(image, nullptr, [&](std::optional<QStringList>) { ++answered; });
+    // Read while the first page's process still runs: the queue was not empty.
+    TesseractTextRecognizer* recognizer = &quick;
+    quick.recognizeLines(
+        [recognizer, seen, seenPid, image]() -> std::optional<QByteArray> {
+            *seenPid = recognizer->engineProcessId();
+            *seen = processStatus(*seenPid);
+            return image;
+        },
+        nullptr, [&](std::optional<QStringList>) { ++answered; });
+    ASSERT_TRUE(waitFor([&] { return answered == 2; }, 120000));
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ((*seen)->parent, qint64(getpid()));
+    EXPECT_GE((*seen)->nice, 10);
+    ASSERT_TRUE(waitFor([&] { return !quick.isEngineLoaded(); }, 10000));
+    EXPECT_EQ(quick.engineProcessId(), 0);
+    EXPECT_FALSE(processStatus(*seenPid).has_value());
 }
 
 TEST_F(Tesseract, TheEngineIsReleasedOnceTheQueueIsEmptyByDefault)
