@@ -155,7 +155,8 @@ TesseractTextRecognizer& warmRecognizer()
 {
     // One engine for the program, loaded once outside the figures.
     static TesseractTextRecognizer& recognizer = BenchFixtures::keep(std::make_unique<TesseractTextRecognizer>(
-        TesseractTextRecognizer::defaultLanguages, QString(), std::chrono::minutes(10)));
+        TesseractTextRecognizer::defaultLanguages, QString(), std::chrono::minutes(10),
+        QStringLiteral(TESSARINE_RECOGNIZE_TEXT_PROGRAM)));
     static bool warmed = false;
     if (!warmed) {
         bool done = false;

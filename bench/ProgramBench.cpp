@@ -264,6 +264,32 @@ void countResidentMemory(benchmark::State& state, qint64 pid)
     }
 }
 
+/// Resident memory of the processes `pid` started (text recognition), beside its own.
+void countChildrenResidentMemory(benchmark::State& state, qint64 pid)
+{
+    double megabytes = 0;
+    int children = 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isProcess = false;
+        const qint64 child = entry.toLongLong(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        // The parent's id is the second field after the command's name.
+        const QList<QByteArray> afterName = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (afterName.size() < 2 || afterName[1].toLongLong() != pid)
+            continue;
+        ++children;
+        megabytes += statusMegabytes(child, "VmRSS").value_or(0);
+    }
+    state.counters["children"] = children;
+    state.counters["children_VmRSS_MB"] = megabytes;
+}
+
 /// Context switches of each thread of process `pid` so far, by thread id: each is a
 /// wake-up or a preemption.
 std::map<QString, qint64> contextSwitches(qint64 pid)
@@ -1178,6 +1204,7 @@ bool runAfterScreenshots(benchmark::State& state, After after)
     after(owner, probe, program.pid(), start);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     countResidentMemory(state, program.pid());
+    countChildrenResidentMemory(state, program.pid());
     state.counters["load1"] = loadAverage();
     return true;
 }

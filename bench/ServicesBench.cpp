@@ -78,7 +78,8 @@ void BM_OcrScreenshot1080p(benchmark::State& state)
 {
     const QByteArray png = textScreenshot();
     // Kept loaded between the requests, which come one by one.
-    TesseractTextRecognizer recognizer(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::minutes(1));
+    TesseractTextRecognizer recognizer(TesseractTextRecognizer::defaultLanguages, {}, std::chrono::minutes(1),
+                                       QStringLiteral(TESSARINE_RECOGNIZE_TEXT_PROGRAM));
     {
         // Loading the three languages happens once per recognizer; keep it out of the figure.
         bool warm = false;
