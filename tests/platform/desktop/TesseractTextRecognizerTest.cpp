@@ -11,17 +11,22 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace tessarine {
 namespace {
@@ -433,6 +438,52 @@ TEST(TesseractProcess, AProcessThatGivesNoAnswerFailsEachPage)
         ASSERT_TRUE(waitFor([&] { return answered == 2; }, 60000));
         EXPECT_EQ(lines, std::nullopt);
         EXPECT_FALSE(broken.isEngineLoaded());
+    }
+}
+
+// The process ends with the program, whether the program quits or is killed, and never
+// lingers on its own: at the end of its input, or when the thread that started it dies.
+TEST(TesseractProcess, EndsWithItsParent)
+{
+    for (const bool killParent : {false, true}) {
+        SCOPED_TRACE(killParent ? "parent killed" : "input closed");
+        // A shell stands in for the program. The process reads a pipe only this test writes to, so
+        // that the shell's death alone does not end its input.
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("input")));
+        ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+        int input = open(fifo.constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(input, 0);
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("\"$0\" eng '' <\"$1\" & echo $!; wait"), kProgram,
+                     QFile::decodeName(fifo)});
+        ASSERT_TRUE(shell.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return shell.canReadLine(); }, 10000));
+        const qint64 pid = shell.readLine().trimmed().toLongLong();
+        const qint64 shellPid = shell.processId();
+        // An empty request is answered as failed once the process runs its loop, past its set-up.
+        ASSERT_EQ(write(input, "\0\0\0\0", 4), 4);
+        ASSERT_TRUE(waitFor([&] { return shell.bytesAvailable() >= 5; }, 10000));
+        EXPECT_EQ(shell.read(5), QByteArray("\x02\0\0\0\0", 5));
+        const std::optional<ProcessStatus> running = processStatus(pid);
+        ASSERT_TRUE(running);
+        EXPECT_EQ(running->parent, shellPid);
+        if (killParent)
+            kill(pid_t(shellPid), SIGKILL);
+        else
+            close(std::exchange(input, -1));
+        EXPECT_TRUE(shell.waitForFinished());
+        // Once orphaned, whoever adopts it reaps it; a zombie has ended all the same.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const std::optional<ProcessStatus> status = processStatus(pid);
+                return !status || status->state == 'Z';
+            },
+            10000));
+        if (input >= 0)
+            close(input);
     }
 }
 
