@@ -96,7 +96,7 @@ quint32 X11SelectionReader::owner()
     const xcb_get_selection_owner_cookie_t cookie = xcb_get_selection_owner(m_connection, m_clipboard);
     if (m_ownerAsked) {
         xcb_flush(m_connection);
-        m_ownerAsked();
+        m_ownerAsked(xcb_get_file_descriptor(m_connection));
     }
     XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(m_connection, cookie, nullptr));
     // Every change announced before the answer is queued by now. Events read in with the answer

@@ -83,9 +83,9 @@ public:
     void resume();
     bool isCancelled() const { return m_cancelled.load(); }
 
-    /// Runs once owner() has sent its question and before it reads the answer (for tests
-    /// that change the owner in between).
-    void setOwnerAskedHook(std::function<void()> hook) { m_ownerAsked = std::move(hook); }
+    /// Runs once owner() has sent its question and before it reads the answer, given the
+    /// connection's socket (for tests that change the owner in between).
+    void setOwnerAskedHook(std::function<void(int socket)> hook) { m_ownerAsked = std::move(hook); }
 
 private:
     quint32 atom(const QString& name);
@@ -117,7 +117,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     QHash<QString, quint32> m_atoms;
     QHash<quint32, QString> m_names;
-    std::function<void()> m_ownerAsked;
+    std::function<void(int socket)> m_ownerAsked;
 };
 
 }  // namespace tessarine

@@ -10,10 +10,13 @@
 #include "OwnerNotices.h"
 #include "X11PasteboardFixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QThread>
 
+#include <sys/ioctl.h>
 #include <xcb/xcb.h>
 
 #include <mutex>
@@ -399,12 +402,20 @@ TEST(X11SelectionReaderOwner, AChangeReadInWithTheAnswerIsNotTheOneTheAnswerName
     const quint32 ownerBefore = reader.owner();
     ASSERT_NE(ownerBefore, window);
 
-    // The other client's round trip lets the server take the reader's question first; the
-    // change that follows is sent to the reader before it reads the answer.
-    reader.setOwnerAskedHook([&] {
-        roundTrip();
+    // The change is made once the answer is on its way, and its notice is behind the answer in
+    // the reader's socket: the two are read in together.
+    const auto waitForBytes = [](int socket, int bytes) {
+        const QDeadlineTimer deadline(5000);
+        int available = 0;
+        while (ioctl(socket, FIONREAD, &available) == 0 && available < bytes && !deadline.hasExpired())
+            QThread::msleep(1);
+        return available >= bytes;
+    };
+    reader.setOwnerAskedHook([&](int socket) {
+        EXPECT_TRUE(waitForBytes(socket, 32)) << "no answer";
         xcb_set_selection_owner(other, window, clipboard, XCB_CURRENT_TIME);
         roundTrip();
+        EXPECT_TRUE(waitForBytes(socket, 64)) << "no notice of the change";
     });
     EXPECT_EQ(reader.owner(), ownerBefore);
     reader.setOwnerAskedHook({});
