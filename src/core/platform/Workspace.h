@@ -34,6 +34,11 @@ public:
     /// The application owning the active window; none when no window is active. Main thread.
     virtual std::optional<RunningApplication> frontApplication() const = 0;
 
+    /// Whether keys typed now reach the active window: the window manager may announce a
+    /// window active before it has moved the keyboard focus there. True when it cannot be
+    /// told. Main thread.
+    virtual bool activeWindowHasKeyboardFocus() const = 0;
+
     /// Whether the application's window still exists. Main thread.
     virtual bool isRunning(const RunningApplication& app) const = 0;
 

@@ -111,10 +111,11 @@ struct PasteRun {
         PasteRun::later(run, 0, &PasteRun::awaitActivation);
     }
 
+    /// In front and holding the keyboard focus: the keys go nowhere else.
     bool targetInFront() const
     {
         const auto front = platform.workspace->frontApplication();
-        return front && isSameApplication(*front, *target);
+        return front && isSameApplication(*front, *target) && platform.workspace->activeWindowHasKeyboardFocus();
     }
 
     static void awaitActivation(const std::shared_ptr<PasteRun>& run)

@@ -50,7 +50,8 @@ public:
     static inline const QString fallbackBundleID = QStringLiteral("com.tessarine.app");
     /// Pause between activating the target and posting the paste shortcut.
     static constexpr int pasteDelayMs = 25;
-    /// How long to wait for the window manager to report the target active. It answers
+    /// How long to wait for the window manager to report the target active and give it the
+    /// keyboard focus. It answers
     /// in milliseconds when idle, but takes a second or more on a busy machine; the keys
     /// still go only to the target, so a longer wait never pastes anywhere else.
     static constexpr int activationTimeoutMs = 2000;

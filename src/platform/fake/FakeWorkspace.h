@@ -18,6 +18,7 @@ public:
 
     std::optional<RunningApplication> frontApplication() const override;
     std::optional<RunningApplication> copySourceApplication() const override;
+    bool activeWindowHasKeyboardFocus() const override { return m_front.has_value() && m_frontHasFocus; }
     bool isRunning(const RunningApplication& app) const override;
     bool activate(const RunningApplication& app) override;
     bool isCurrentProcess(const RunningApplication& app) const override;
@@ -33,6 +34,8 @@ public:
     void setFrontApplication(const std::optional<RunningApplication>& app);
     /// Marks `app` as quit; it leaves the front if it was there.
     void terminate(const RunningApplication& app);
+    /// Whether the keyboard focus has followed the window in front (it has at first).
+    void setFocusFollowsFront(bool follows) { m_frontHasFocus = follows; }
     /// Makes activate() fail, as without a window manager.
     void setActivationFails(bool fails);
     /// Starts or stops the pretended compositing manager (none at first).
@@ -62,6 +65,7 @@ private:
     QList<RunningApplication> m_activations;
     qint64 m_currentProcessID;
     bool m_activationFails = false;
+    bool m_frontHasFocus = true;
     bool m_compositing = false;
     CopySourceTracker m_copySource;
     std::function<void()> m_frontChangeHandler;

@@ -214,6 +214,45 @@ quint32 X11Workspace::activeWindow() const
     return window;
 }
 
+bool X11Workspace::activeWindowHasKeyboardFocus() const
+{
+    if (!m_connection)
+        return true;
+    const quint32 active = activeWindow();
+    if (active == 0)
+        return false;
+    const XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    if (!focus)
+        return false;
+    xcb_window_t window = focus->focus;
+    if (window == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        // The keys go to the window under the pointer: the top-level it is in.
+        const XcbReply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+        if (!pointer || pointer->child == XCB_NONE)
+            return false;
+        return isSameOrDescendant(active, pointer->child) || isSameOrDescendant(pointer->child, active);
+    }
+    // A client may hold the focus in a window of its own inside its top-level.
+    return window != XCB_NONE && isSameOrDescendant(window, active);
+}
+
+bool X11Workspace::isSameOrDescendant(quint32 window, quint32 ancestor) const
+{
+    // Windows nest a few levels deep; the bound only guards against a server gone strange.
+    for (int depth = 0; depth < 64 && window != XCB_NONE && window != m_root; ++depth) {
+        if (window == ancestor)
+            return true;
+        const XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        if (!tree)
+            return false;
+        window = tree->parent;
+    }
+    return false;
+}
+
 const DesktopEntryIndex& X11Workspace::desktopEntries() const
 {
     return m_desktopEntries.index();

@@ -28,6 +28,7 @@ public:
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontApplication() const override;
+    bool activeWindowHasKeyboardFocus() const override;
     std::optional<RunningApplication> copySourceApplication() const override;
     bool isRunning(const RunningApplication& app) const override;
     bool activate(const RunningApplication& app) override;
@@ -54,6 +55,8 @@ public:
     quint32 activeWindow() const;
 
 private:
+    /// Whether `window` is `ancestor` or lies inside it.
+    bool isSameOrDescendant(quint32 window, quint32 ancestor) const;
     quint32 atom(const char* name) const;
     std::optional<QByteArray> property(quint32 window, quint32 name, quint32 type) const;
     std::optional<quint32> cardinal(quint32 window, const char* name) const;

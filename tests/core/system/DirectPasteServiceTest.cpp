@@ -376,6 +376,42 @@ TEST_F(DirectPaste, ATargetTheWindowManagerBringsForwardLateStillGetsThePaste)
     EXPECT_EQ(fake.keys().postCount(), 1);
 }
 
+// The window manager announces the target active before the keyboard focus is there: keys
+// sent then would go to the window that still holds it.
+TEST_F(DirectPaste, KeysWaitUntilTheKeyboardFocusFollowsTheTargetInFront)
+{
+    struct Case {
+        const char* name;
+        int focusAfterMs;  // -1: never
+        PasteExecutionOutcome outcome;
+        int posts;
+    };
+    for (const Case& c : {Case{"late", 300, PasteExecutionOutcome::pastedDirectly, 1},
+                          Case{"never", -1, PasteExecutionOutcome::copiedOnlyTargetNotActive, 0}}) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        FakeWorkspace& workspace = platform.workspace();
+        workspace.setFrontApplication(editor());
+        workspace.setFrontApplication(terminal());
+        workspace.setFocusFollowsFront(false);
+        std::optional<bool> focusAtPost;
+        platform.keys().setOnPost([&] { focusAtPost = workspace.activeWindowHasKeyboardFocus(); });
+        std::optional<PasteExecutionOutcome> outcome;
+        DirectPasteService::performPaste(
+            platform.platform(), textItem("hello"), std::nullopt, false, false, true, terminal(), {}, nullptr,
+            [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
+        if (c.focusAfterMs >= 0)
+            QTimer::singleShot(c.focusAfterMs, [&] { workspace.setFocusFollowsFront(true); });
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(platform.keys().postCount(), c.posts);
+        if (c.posts > 0) {
+            EXPECT_EQ(focusAtPost, true);
+        }
+        EXPECT_EQ(platform.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "hello"}));
+    }
+}
+
 TEST_F(DirectPaste, ARefusedActivationRequestPostsNothing)
 {
     fake.workspace().setFrontApplication(terminal());

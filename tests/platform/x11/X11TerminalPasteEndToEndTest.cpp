@@ -5,6 +5,7 @@
 #include "support/PrintTo.h"
 #include "support/SkipOrFail.h"
 #include "support/WaitFor.h"
+#include "support/WindowManagerSync.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -40,8 +41,14 @@ protected:
 
     void TearDown() override
     {
+        if (m_xterm.state() == QProcess::NotRunning)
+            return;
+        const QList<quint32> windows = window_manager_sync::managedWindowsOf(m_xterm.processId());
         m_xterm.kill();
         m_xterm.waitForFinished(3000);
+        // The next terminal gets this one's window ids (see WindowManagerSync.h).
+        EXPECT_TRUE(window_manager_sync::waitUntilWindowManagerLetGo(windows))
+            << "the window manager still manages the ended terminal's windows";
     }
 
     /// Starts xterm with WM_CLASS `windowClass`; its window in front once this returns.

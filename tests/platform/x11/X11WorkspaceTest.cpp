@@ -63,6 +63,19 @@ public:
         return window;
     }
 
+    /// A window inside `parent`, given the keyboard focus, as a client with a focus window
+    /// of its own does.
+    quint32 focusChildOf(quint32 parent)
+    {
+        const xcb_window_t child = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, child, parent, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(m_connection, child);
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, child, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        return child;
+    }
+
     void close(quint32 window)
     {
         xcb_destroy_window(m_connection, window);
@@ -209,6 +222,18 @@ TEST_F(X11WorkspaceFixture, ActivatesARememberedWindow)
 
     EXPECT_TRUE(m_workspace->activate(*remembered));
     EXPECT_TRUE(waitForActive(first));
+}
+
+TEST_F(X11WorkspaceFixture, KnowsWhenTheKeyboardFocusHasReachedTheActiveWindow)
+{
+    const quint32 window = m_windows.open("typing", "TypingApp", 14);
+    if (!waitForActive(window))
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
+    EXPECT_TRUE(waitUntil([&] { return m_workspace->activeWindowHasKeyboardFocus(); }, 5000));
+    // The focus in a window inside the active one still sends the keys there.
+    m_windows.focusChildOf(window);
+    ASSERT_EQ(m_workspace->activeWindow(), window);
+    EXPECT_TRUE(m_workspace->activeWindowHasKeyboardFocus());
 }
 
 TEST_F(X11WorkspaceFixture, ForgetsAClosedWindow)
