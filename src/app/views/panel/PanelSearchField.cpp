@@ -6,12 +6,14 @@
 #include "app/views/theme/VeskChrome.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
@@ -51,7 +53,41 @@ PanelSearchField::PanelSearchField(QWidget* parent)
         updateClearButton();
         Q_EMIT cleared();
     });
+    m_caretRest.setSingleShot(true);
+    m_caretRest.setInterval(caretBlinkLimitMs);
+    connect(&m_caretRest, &QTimer::timeout, this, &PanelSearchField::restCaret);
+    connect(m_edit, &QLineEdit::textChanged, this, &PanelSearchField::wakeCaret);
     updateClearButton();
+}
+
+PanelSearchField::~PanelSearchField()
+{
+    endCaretRest();
+}
+
+void PanelSearchField::wakeCaret()
+{
+    endCaretRest();
+    if (m_focused)
+        m_caretRest.start();
+}
+
+void PanelSearchField::restCaret()
+{
+    if (!m_focused || m_caretResting || QGuiApplication::styleHints()->cursorFlashTime() <= 0)
+        return;
+    m_caretResting = true;
+    // The line edit stops its blink timer and shows the caret.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
+
+void PanelSearchField::endCaretRest()
+{
+    m_caretRest.stop();
+    // Below zero: the desktop's period again.
+    if (m_caretResting)
+        QGuiApplication::styleHints()->setCursorFlashTime(-1);
+    m_caretResting = false;
 }
 
 QString PanelSearchField::placeholderText() const
@@ -115,7 +151,16 @@ bool PanelSearchField::eventFilter(QObject* watched, QEvent* event)
             applyAppearance(m_scheme);
             Q_EMIT focusChanged(focused);
         }
+        // Any other field blinks as the desktop has it.
+        if (focused)
+            wakeCaret();
+        else
+            endCaretRest();
     }
+    if (watched == m_edit
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod
+            || event->type() == QEvent::MouseButtonPress))
+        wakeCaret();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "app/views/theme/VeskTheme.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <tuple>
@@ -19,8 +20,12 @@ class PanelSearchField final : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal cornerRadius = 11;
+    /// How long the caret blinks after the last key, click or focus, as in the desktop's own
+    /// text fields; it then stays lit, and a panel left open no longer wakes the program.
+    static constexpr int caretBlinkLimitMs = 10000;
 
     explicit PanelSearchField(QWidget* parent = nullptr);
+    ~PanelSearchField() override;
 
     QLineEdit* lineEdit() const { return m_edit; }
     PaintedButton* clearButton() const { return m_clear; }
@@ -33,6 +38,8 @@ public:
     /// Shows `text` unless it is already there (the text cursor stays put then).
     void setText(const QString& text);
     void applyAppearance(ColorScheme scheme);
+    /// Shortens caretBlinkLimitMs, for tests.
+    void setCaretBlinkLimit(int ms) { m_caretRest.setInterval(ms); }
 
 Q_SIGNALS:
     /// The user edited the text; the whole text, untrimmed.
@@ -48,6 +55,11 @@ private:
     void updateClearButton();
     bool showsPlaceholder() const;
     void renderFace();
+    /// The caret blinks again, for caretBlinkLimitMs.
+    void wakeCaret();
+    void restCaret();
+    /// Gives the application back the desktop's blink period, if the caret rests.
+    void endCaretRest();
 
     QLineEdit* m_edit;
     PaintedButton* m_clear;
@@ -59,6 +71,10 @@ private:
     QImage m_face;
     std::tuple<QSize, QRect, ColorScheme, bool, bool, qreal> m_faceKey;
     int m_faceRenders = 0;
+    QTimer m_caretRest;
+    // The caret rests by setting the application's blink period to none: the line edit
+    // offers no blinking of its own to stop.
+    bool m_caretResting = false;
 };
 
 }  // namespace tessarine

@@ -12,10 +12,14 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <QRegion>
+#include <QScreen>
 #include <QStyleHints>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace tessarine {
@@ -76,6 +80,72 @@ TEST(PanelSearchField, ACaretBlinkRepaintsTheCaretAlone)
     for (const QRegion& region : windowPaints.regions)
         EXPECT_LE(region.boundingRect().width(), kSliver);
     EXPECT_EQ(field->faceRenderCount(), faceRenders) << "the field beneath the caret is drawn as it was drawn before";
+}
+
+/// How many pixels of the caret's rectangle, as the screen shows it, differ from the field
+/// beside it: more while the caret is lit (the rectangle takes in some of the text, too).
+int caretPixels(QWidget& window, QLineEdit& edit)
+{
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+    const QRect caret = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(edit.mapTo(&window, QPoint()));
+    const QRgb beside = shown.pixel(caret.right() + 12, caret.center().y());
+    int count = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        for (int x = caret.left(); x <= caret.right(); ++x)
+            count += shown.pixel(x, y) != beside ? 1 : 0;
+    }
+    return count;
+}
+
+/// The fewest and the most caret pixels seen over two blinks.
+std::pair<int, int> caretOverTwoBlinks(QWidget& window, QLineEdit& edit, int flashTime)
+{
+    int fewest = std::numeric_limits<int>::max();
+    int most = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int count = caretPixels(window, edit);
+        fewest = std::min(fewest, count);
+        most = std::max(most, count);
+        spinEventLoop(flashTime / 10);
+    }
+    return {fewest, most};
+}
+
+// Left alone, the caret blinks for a while and then stays lit, so that a panel left open stops
+// waking the program; a key makes it blink again, and another field blinks as before.
+TEST(PanelSearchField, TheCaretComesToRestLitAndAKeyWakesIt)
+{
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(flashTime, 0) << "the caret blinks";
+    QWidget window;
+    window.resize(640, 80);
+    auto* field = new PanelSearchField(&window);
+    field->setCaretBlinkLimit(5 * flashTime / 2);
+    field->setGeometry(10, 10, 600, 44);
+    field->setText(QStringLiteral("abc"));
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+    QLineEdit* edit = field->lineEdit();
+    ASSERT_TRUE(edit->hasFocus());
+    const auto [unlit, lit] = caretOverTwoBlinks(window, *edit, flashTime);
+    ASSERT_LT(unlit, lit) << "the caret blinks at first";
+
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::styleHints()->cursorFlashTime() == 0; }, 4 * flashTime))
+        << "the caret comes to rest";
+    spinEventLoop(50);
+    PaintLog editPaints(*edit);
+    EXPECT_EQ(caretOverTwoBlinks(window, *edit, flashTime), std::make_pair(lit, lit)) << "a resting caret stays lit";
+    EXPECT_TRUE(editPaints.regions.empty()) << "a resting caret repaints nothing";
+
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), flashTime) << "a key makes it blink again";
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::styleHints()->cursorFlashTime() == 0; }, 4 * flashTime));
+
+    edit->clearFocus();
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), flashTime)
+        << "a field the caret leaves gives the others the desktop's blink";
 }
 
 /// The bounds of the pixels that differ between two renderings of the same size.
