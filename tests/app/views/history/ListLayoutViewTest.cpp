@@ -542,6 +542,9 @@ TEST_P(TimeRefresh, RepaintsOnlyTheRowsWhoseTimeReadsDifferently)
     ASSERT_TRUE(items.viewport()->rect().contains(newerRect));
 
     ASSERT_FALSE(sentinel().intersects(olderRect) || sentinel().intersects(newerRect));
+    // The window's activation, which can come late on a busy machine, repaints the whole list
+    // in the active colours: it is waited for first.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(items.window()));
     PaintLog log(*items.viewport());
     // Whatever the showing left to paint is painted first.
     refresh(log);
