@@ -232,7 +232,7 @@ bool X11Workspace::activeWindowHasKeyboardFocus() const
             xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
         if (!pointer || pointer->child == XCB_NONE)
             return false;
-        return isSameOrDescendant(active, pointer->child) || isSameOrDescendant(pointer->child, active);
+        return isSameOrDescendant(active, pointer->child);
     }
     // A client may hold the focus in a window of its own inside its top-level.
     return window != XCB_NONE && isSameOrDescendant(window, active);
