@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,15 @@ private:
         return fixtures;
     }
 };
+
+/// Runs the event loop until the coordinator has written the captures handed to its writer
+/// thread and its views have followed them, as the program's own event loop would.
+template <typename Store>
+void awaitStoredCaptures(Store& store)
+{
+    while (store.isStoringCaptures())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // Runs the registered benchmarks inside a Qt application of the given kind. Painting and
 // widget benchmarks draw offscreen unless the caller chose a platform.

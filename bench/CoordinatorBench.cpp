@@ -93,6 +93,7 @@ void BM_Coordinator_CaptureRepeatedCopy(benchmark::State& state)
         monitor.stop();
         state.ResumeTiming();
         monitor.capturePass();
+        awaitStoredCaptures(*filled.store);
     }
     state.counters["stored"] = double(filled.store->storageStats().totalItems);
 }

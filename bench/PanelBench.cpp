@@ -75,6 +75,7 @@ struct History {
         monitor.stop();
         if (due)
             monitor.capturePass();
+        awaitStoredCaptures(*store);
     }
 };
 

@@ -118,6 +118,7 @@ struct FullHistory {
             monitor.stop();
             if (due)
                 monitor.capturePass();
+            awaitStoredCaptures(*store);
         }
         store->refreshItems(false);
         if (store->items().size() != kItems)

@@ -691,6 +691,7 @@ void BM_Coordinator_CaptureNewCopy(benchmark::State& state)
         monitor.stop();
         state.ResumeTiming();
         monitor.capturePass();
+        awaitStoredCaptures(*full.store);
     }
     state.counters["listed"] = double(full.store->items().size());
 }

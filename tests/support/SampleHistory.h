@@ -6,6 +6,7 @@
 #include "core/storage/ClipboardDatabase.h"
 #include "core/system/PasteStackController.h"
 #include "core/system/DirectPasteService.h"
+#include "support/WaitFor.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -34,9 +35,16 @@ inline QByteArray pngBytes(int width, int height, const QColor& from, const QCol
     return bytes;
 }
 
+/// Runs the event loop until the coordinator has written every capture handed to its writer
+/// thread and its views have followed; false when that took longer than `timeoutMs`.
+inline bool waitUntilCapturesStored(AppStore& store, int timeoutMs = 10000)
+{
+    return waitFor([&] { return !store.isStoringCaptures(); }, timeoutMs);
+}
+
 /// Another application copies `items`; the coordinator records it through the
-/// monitor's capture pass at once, without the debounce. False when nothing was due
-/// (recording paused).
+/// monitor's capture pass at once, without the debounce, and this returns once it is
+/// written. False when nothing was due (recording paused).
 inline bool copy(FakePlatform& fake, AppStore& store, const QList<PasteboardRepresentations>& items)
 {
     fake.clock().advance(1);
@@ -47,6 +55,7 @@ inline bool copy(FakePlatform& fake, AppStore& store, const QList<PasteboardRepr
     monitor.stop();
     if (due)
         monitor.capturePass();
+    waitUntilCapturesStored(store);
     return due;
 }
 

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace tessarine {
@@ -59,6 +60,7 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
       m_dataFolder(dataFolder),
       m_pasteboardPermissionStatus(PasteboardPermissionStatus::granted),
       m_pasteLoader(std::make_unique<QThreadPool>()),
+      m_captureWriter(std::make_unique<QThreadPool>()),
       m_statusTimer(std::make_unique<QTimer>()),
       m_toasts(std::make_unique<ToastQueue>(*platform.clock, toastDurationMs)),
       m_iconCache(std::make_unique<AppIconCache>(*platform.appIcons))
@@ -69,6 +71,8 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     m_pasteLoader->setMaxThreadCount(1);
     // The thread goes when idle, so nothing of it stays at rest.
     m_pasteLoader->setExpiryTimeout(2000);
+    m_captureWriter->setMaxThreadCount(1);
+    m_captureWriter->setExpiryTimeout(2000);
     connect(m_toasts.get(), &ToastQueue::expired, this, &AppStore::toastExpired);
 
     // The first settings are taken as stored, without saving and without side effects.
@@ -139,6 +143,8 @@ AppStore::~AppStore()
     m_hotKeys.reset();
     // A payload still queued for a paste is not loaded for nobody.
     m_pasteLoader->clear();
+    // A copy already read is written before the history closes; the views no longer follow.
+    m_captureWriter->waitForDone();
 }
 
 // MARK: Observable state
@@ -342,9 +348,54 @@ void AppStore::storeHeldCaptures()
         storeCapture(package);
 }
 
+struct AppStore::StoredCapture {
+    CaptureRecord record;
+    /// Whether the copy came filed into a pinboard (a detected password, say).
+    bool cameFiled = false;
+    bool wantsTextRecognition = false;
+    /// The write ran out of memory (a copy near the size cap): dropped as too large.
+    bool outOfMemory = false;
+    /// The statistics' full counts made before the write.
+    quint64 storageStatsCounts = 0;
+};
+
 void AppStore::storeCapture(const ExtractedClipboardPackage& package)
 {
-    const CaptureRecord record = m_recorder->record(package, m_settings);
+    // The write and its pruning go to the writer thread: at 100,000 items they cost the most
+    // of a copy. One thread keeps the copies in their order; the package's large buffers
+    // are let go there too.
+    ++m_captureWritesInFlight;
+    const quint64 statsCounts = m_storageStatsCounts;
+    m_captureWriter->start(
+        [this, package = ExtractedClipboardPackage(package), settings = m_settings, statsCounts]() mutable {
+            StoredCapture stored;
+            try {
+                stored.record = m_recorder->record(package, settings);
+                stored.cameFiled = package.record.pinboardID.has_value();
+                stored.wantsTextRecognition = stored.record.stored
+                    && CaptureRecorder::wantsTextRecognition(package, stored.record.stored->item, settings);
+            } catch (const std::bad_alloc&) {
+                stored = {};
+                stored.outOfMemory = true;
+            }
+            stored.storageStatsCounts = statsCounts;
+            package = {};
+            // The destructor waits for this thread, so this object is there to post to; the
+            // call is dropped when it is gone before the event loop runs it.
+            QMetaObject::invokeMethod(
+                this, [this, stored = std::move(stored)] { captureStored(stored); }, Qt::QueuedConnection);
+        });
+}
+
+void AppStore::captureStored(const StoredCapture& stored)
+{
+    --m_captureWritesInFlight;
+    if (stored.outOfMemory) {
+        qCWarning(tessarineCapture, "Storing a capture ran out of memory; it was dropped");
+        handleDroppedCapture(CaptureDropReason::tooLarge);
+        return;
+    }
+    const CaptureRecord& record = stored.record;
     if (!record.stored) {
         qCDebug(tessarineCapture, "Storing a capture failed, shown as a toast: %s", qUtf8Printable(record.error));
         showToast(kToastStoreFailed + record.error);
@@ -379,9 +430,9 @@ void AppStore::storeCapture(const ExtractedClipboardPackage& package)
     const bool userMovedDown = m_selectedItemID && !m_items.isEmpty() && *m_selectedItemID != m_items.constFirst().id;
     if (!listNewItemOnTop(result, record, userMovedDown))
         refreshItems(userMovedDown);
-    noteCaptureInStorageStats(package, result, record.pruned);
+    noteCaptureInStorageStats(stored);
 
-    if (CaptureRecorder::wantsTextRecognition(package, result.item, m_settings))
+    if (stored.wantsTextRecognition)
         startTextRecognition(result.item.id);
 }
 
@@ -581,15 +632,19 @@ void AppStore::refreshStorageStats()
     ignoringStoreFailure("Reading the statistics", [this] {
         setStorageStats(m_database->fetchStorageStats());
         m_storageStatsCounted = true;
+        ++m_storageStatsCounts;
     });
 }
 
-void AppStore::noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
-                                         std::optional<int> pruned)
+void AppStore::noteCaptureInStorageStats(const StoredCapture& stored)
 {
-    // A repeated copy filed into a pinboard may or may not have been pinned before; that and
-    // a failed pruning leave the counts unknown, so they are recounted.
-    const bool countsKnown = m_storageStatsCounted && pruned && (result.wasInsertedNew || !package.record.pinboardID);
+    // A repeated copy filed into a pinboard may or may not have been pinned before; that, a
+    // failed pruning and a count made while the write was under way (it may hold the write
+    // already) leave the counts unknown, so they are recounted.
+    const UpsertResult& result = *stored.record.stored;
+    const std::optional<int>& pruned = stored.record.pruned;
+    const bool countsKnown = m_storageStatsCounted && stored.storageStatsCounts == m_storageStatsCounts && pruned
+        && (result.wasInsertedNew || !stored.cameFiled);
     if (m_settingsServices->isStorageStatsShown() || !countsKnown) {
         refreshStorageStats();
         return;

@@ -239,6 +239,9 @@ public:
     /// Whether the 1.5 s status timer runs: only while a timed pause counts down or one of
     /// the panels is shown, so that nothing wakes the program at rest.
     bool isStatusTimerRunning() const;
+    /// Whether captures handed to the history's writer thread still wait for their write or
+    /// for the views to follow it.
+    bool isStoringCaptures() const { return m_captureWritesInFlight > 0; }
 
     /// Announces a change that no property carries (a replaced donation image).
     void announceChange() { Q_EMIT objectWillChange(); }
@@ -293,13 +296,16 @@ private:
     /// Stores the capture, or keeps it back while the history's writes are held (the check
     /// of the whole file after a start), so that the main thread never waits for them.
     void handleCapturedPackage(const ExtractedClipboardPackage& package);
+    /// Hands the capture to the writer thread; captureStored() follows on the main thread.
     void storeCapture(const ExtractedClipboardPackage& package);
+    struct StoredCapture;
+    /// The views follow a capture the writer thread has written (or failed to write).
+    void captureStored(const StoredCapture& stored);
     /// Stores the captures kept back, in their order, once writes are no longer held.
     void storeHeldCaptures();
     /// A copy was not recorded for its size or read time: the user hears of it once.
     void handleDroppedCapture(CaptureDropReason reason);
-    void noteCaptureInStorageStats(const ExtractedClipboardPackage& package, const UpsertResult& result,
-                                   std::optional<int> pruned);
+    void noteCaptureInStorageStats(const StoredCapture& stored);
     /// Puts a newly stored item on top of the whole-history list without reloading it, when
     /// that gives exactly the list and selection a reload would; false when the list must be
     /// reloaded.
@@ -362,6 +368,13 @@ private:
     std::unique_ptr<SettingsServices> m_settingsServices;
     /// Loads payloads of pastes from blob files; after the database, so it ends first.
     std::unique_ptr<QThreadPool> m_pasteLoader;
+    /// Writes captures into the history, one at a time in the order they came, so that the
+    /// main thread never waits for the file. After the database, so it ends first.
+    std::unique_ptr<QThreadPool> m_captureWriter;
+    int m_captureWritesInFlight = 0;
+    /// Counts the full counts of the statistics, so that a capture written meanwhile, which
+    /// the count may already hold, is not added to them again.
+    quint64 m_storageStatsCounts = 0;
 
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;

@@ -29,7 +29,7 @@ struct CaptureRecord {
 };
 
 /// Writes captures into the history: the item, the pruning that follows every capture
-/// and the text recognised in an image later. Main thread.
+/// and the text recognised in an image later. Any thread: the history serialises its writes.
 class CaptureRecorder final {
 public:
     explicit CaptureRecorder(ClipboardDatabase& database);

@@ -9,6 +9,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace tessarine {
@@ -100,6 +102,111 @@ TEST_F(AppStoreCapture, CopiesKeptBackWhenTheFileIsRefusedAreToldAsNotStored)
     EXPECT_TRUE(waitFor([&] { return store().historyWriteFailure().has_value(); }));
     EXPECT_EQ(storedItems().size(), 1);
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("before")});
+}
+
+/// Holds the history's writer on a thread of its own, as a long write would, until released
+/// (or for five seconds, so that a capture that waits for it on the main thread ends).
+class WriterHold final {
+public:
+    explicit WriterHold(DatabasePool& pool)
+        : m_thread([this, &pool] {
+              pool.write([this](SQLite::Database&) {
+                  std::unique_lock lock(m_mutex);
+                  m_holding = true;
+                  m_changed.notify_all();
+                  m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_released; });
+              });
+          })
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_holding; });
+    }
+    ~WriterHold()
+    {
+        release();
+        m_thread.join();
+    }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    /// Whether the hold ended by itself, not by release().
+    bool timedOut()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_timedOut;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_released = false;
+    bool m_timedOut = false;
+    std::thread m_thread;
+};
+
+// A copy's write waits for the file on the writer thread, never on the main thread; copies
+// behind a slow write are written in their order and listed once written.
+TEST_F(AppStoreCapture, ACopyIsWrittenOffTheMainThreadInTheOrderCopied)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("before")));
+    WriterHold hold(store().database().dbWriter());
+    const QStringList copies{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    for (const QString& text : copies) {
+        m_fake.clock().advance(1);
+        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
+        store().monitor().pollStep();
+        store().monitor().stop();
+        store().monitor().capturePass();
+    }
+    spinEventLoop(50);
+    EXPECT_FALSE(hold.timedOut()) << "the main thread waited for the writer";
+    EXPECT_TRUE(store().isStoringCaptures());
+    EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("before")});
+
+    hold.release();
+    ASSERT_TRUE(sample::waitUntilCapturesStored(store()));
+    const QStringList expected{QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("one"),
+                               QStringLiteral("before")};
+    EXPECT_EQ(listedTexts(), expected);
+    EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("three")));
+    QStringList stored;
+    for (const ClipboardItemRecord& item : storedItems())
+        stored << item.textPreview;
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(store().storageStats().totalItems, 4);
+}
+
+// Quitting while a copy waits for the writer writes it before the history closes.
+TEST_F(AppStoreCapture, ACopyStillBeingWrittenAtQuitIsKept)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("before")));
+    {
+        WriterHold hold(store().database().dbWriter());
+        m_fake.clock().advance(1);
+        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, QByteArrayLiteral("copied at quit")}}});
+        store().monitor().pollStep();
+        store().monitor().stop();
+        store().monitor().capturePass();
+        ASSERT_TRUE(store().isStoringCaptures());
+        std::thread releaser([&hold] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            hold.release();
+        });
+        m_store.reset();
+        releaser.join();
+        EXPECT_FALSE(hold.timedOut());
+    }
+    QStringList stored;
+    for (const ClipboardItemRecord& item : storedItems())
+        stored << item.textPreview;
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("copied at quit"), QStringLiteral("before")}));
 }
 
 TEST_F(AppStoreCapture, PlaysTheSoundOnlyWhenEnabled)
@@ -283,23 +390,27 @@ TEST_F(AppStoreCapture, APermissionReportIsAssignedOnEveryCapturePass)
 TEST_F(AppStoreCapture, RecognisedImageTextIsStoredAndTheSelectionKept)
 {
     m_fake.textRecognizer().setResult(QStringList{QStringLiteral("Hello"), QStringLiteral("World")});
+    m_fake.textRecognizer().holdRequests();
     copyText(QStringLiteral("older text"));
     ASSERT_TRUE(copyImage(64, 32));
     ASSERT_EQ(store().items().size(), 2);
     const QString imageID = store().items().first().id;
     EXPECT_EQ(store().items().first().kind, ClipboardItemKind::image);
-    ASSERT_EQ(m_fake.textRecognizer().requests().size(), 1);
 
     // The user moves on before the recognition ends.
     store().moveSelection(1);
     const QString chosen = idOf(QStringLiteral("older text"));
     ASSERT_EQ(store().selectedItemID(), chosen);
 
-    bool found = false;
-    QObject::connect(&store(), &AppStore::textRecognitionFinished,
-                     [&](const QString& id, bool foundText) { found = id == imageID && foundText; });
-    ASSERT_TRUE(waitFor([&] { return found; }));
+    QStringList finished;
+    QObject::connect(&store(), &AppStore::textRecognitionFinished, [&](const QString& id, bool foundText) {
+        finished << id + (foundText ? QStringLiteral("+") : QStringLiteral("-"));
+    });
+    m_fake.textRecognizer().answerHeldRequests();
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
 
+    EXPECT_EQ(finished, QStringList{imageID + QStringLiteral("+")});
+    EXPECT_EQ(m_fake.textRecognizer().requests().size(), 1);
     EXPECT_EQ(store().items().first().ocrText, QStringLiteral("Hello\nWorld"));
     EXPECT_EQ(store().selectedItemID(), chosen);
 }
@@ -337,12 +448,14 @@ TEST_F(AppStoreCapture, RecognitionReadsEachImageFromTheHistoryWhenItsTurnComes)
 TEST_F(AppStoreCapture, ARecognitionWithoutTextChangesNothing)
 {
     m_fake.textRecognizer().setResult(std::nullopt);
+    m_fake.textRecognizer().holdRequests();
     copyImage(16, 16);
     int reloads = 0;
     QObject::connect(&store(), &AppStore::itemsChanged, [&] { ++reloads; });
     std::optional<bool> result;
     QObject::connect(&store(), &AppStore::textRecognitionFinished,
                      [&](const QString&, bool foundText) { result = foundText; });
+    m_fake.textRecognizer().answerHeldRequests();
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
 
     EXPECT_FALSE(*result);
@@ -576,6 +689,8 @@ TEST_F(AppStoreCapture, OpeningThePanelStoresACopyStillSettlingAndSelectsIt)
         (store().*c.open)();
         ASSERT_TRUE(m_panel.isVisible());
         EXPECT_FALSE(store().monitor().isCapturePending());
+        // The panel is up at once; the copy heads the list as soon as it is written.
+        ASSERT_TRUE(sample::waitUntilCapturesStored(store()));
         EXPECT_EQ(store().items().first().textPreview, text);
         EXPECT_EQ(store().selectedItemID(), idOf(text));
         EXPECT_EQ(store().items().first().sourceBundleID, editor().bundleID);

@@ -5,6 +5,7 @@
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/PrintTo.h"
+#include "support/SampleHistory.h"
 #include "support/WaitFor.h"
 #include "core/capture/ClipboardMonitor.h"
 #include "core/storage/ClipboardDatabase.h"
@@ -97,20 +98,9 @@ protected:
     }
 
     /// Another application copies `items`; the monitor's capture pass runs at once instead
-    /// of after its debounce. Returns whether a capture pass was due (not paused).
-    bool copy(const QList<PasteboardRepresentations>& items)
-    {
-        AppStore& coordinator = store();
-        m_fake.clock().advance(1);
-        m_fake.pasteboard().simulateCopy(items);
-        ClipboardMonitor& monitor = coordinator.monitor();
-        monitor.pollStep();
-        const bool due = monitor.isCapturePending();
-        monitor.stop();
-        if (due)
-            monitor.capturePass();
-        return due;
-    }
+    /// of after its debounce, and this returns once the capture is written. Returns whether a
+    /// capture pass was due (not paused).
+    bool copy(const QList<PasteboardRepresentations>& items) { return sample::copy(m_fake, store(), items); }
 
     bool copyText(const QString& text) { return copy({{{PasteboardType::utf8PlainText, text.toUtf8()}}}); }
 

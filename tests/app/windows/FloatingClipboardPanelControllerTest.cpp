@@ -409,6 +409,7 @@ TEST_F(ClipboardPanel, ACopyStillSettlingWhenThePanelOpensHeadsTheListSelected)
     ASSERT_TRUE(store().monitor().isCapturePending());
 
     openPanel();
+    ASSERT_TRUE(sample::waitUntilCapturesStored(store()));
     EXPECT_EQ(listRows(), (QStringList{QStringLiteral("*three"), QStringLiteral("two"), QStringLiteral("one")}));
     QSignalSpy pasted(&store(), &AppStore::pasteFinished);
     press(Qt::Key_Down);

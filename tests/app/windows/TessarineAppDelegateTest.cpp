@@ -8,6 +8,7 @@
 #include "app/windows/StatusMenuModel.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/SampleHistory.h"
 #include "support/PrintTo.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ protected:
         store().monitor().capturePass();
         // The pass is done; no timer may run it again later and reset the selection.
         store().monitor().stop();
+        sample::waitUntilCapturesStored(store());
     }
 
     AppStore& store() { return *m_delegate->store(); }

@@ -3,6 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "core/system/GlobalHotKeyManager.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/SampleHistory.h"
 #include "core/capture/ClipboardMonitor.h"
 #include "core/storage/ClipboardDatabase.h"
 #include "core/system/PasteStackController.h"
@@ -46,6 +47,7 @@ protected:
         m_store->monitor().capturePass();
         // The pass is done; no timer may run it again later and reset the selection.
         m_store->monitor().stop();
+        sample::waitUntilCapturesStored(*m_store);
     }
 
     /// The texts of the listed items, newest first.

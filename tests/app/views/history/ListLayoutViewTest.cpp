@@ -2,6 +2,7 @@
 #include "app/views/ListLayoutFixture.h"
 #include "app/views/theme/VeskTheme.h"
 
+#include <QCursor>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QMenu>
@@ -531,6 +532,8 @@ protected:
 // A shown list left alone repaints the row whose "how long ago" changed, and nothing while none did.
 TEST_P(TimeRefresh, RepaintsOnlyTheRowsWhoseTimeReadsDifferently)
 {
+    // A pointer left over a card by an earlier test would ease its hover in and out meanwhile.
+    QCursor::setPos(-1000, -1000);
     const ClipboardItemRecord older = addText(QStringLiteral("older"));
     m_fake.clock().advance(30);
     const ClipboardItemRecord newer = addText(QStringLiteral("newer"));
