@@ -1344,14 +1344,10 @@ void BM_LargeTextCopy(benchmark::State& state)
         }
     }
     RunningProgram program(home);
-    program.start();
-    if (!program.waitUntilReady(20000)) {
+    // Hidden after its first showing, as the program is while someone copies elsewhere.
+    if (!startHidden(program, display)) {
         state.SkipWithError("the program did not become ready");
         return;
-    }
-    if (const auto panel = display.findPanel(program.pid())) {
-        display.pressPanelHotKey();
-        display.waitForMapState(*panel, false, 5000);
     }
     QThread::sleep(1);
     SQLite::Database db(QDir(home.dataFolder()).filePath(QStringLiteral("tessarine.sqlite")).toStdString(),
