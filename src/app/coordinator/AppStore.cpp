@@ -631,7 +631,6 @@ void AppStore::refreshStorageStats()
 {
     ignoringStoreFailure("Reading the statistics", [this] {
         setStorageStats(m_database->fetchStorageStats());
-        m_storageStatsCounted = true;
         ++m_storageStatsCounts;
     });
 }
@@ -643,7 +642,7 @@ void AppStore::noteCaptureInStorageStats(const StoredCapture& stored)
     // already) leave the counts unknown, so they are recounted.
     const UpsertResult& result = *stored.record.stored;
     const std::optional<int>& pruned = stored.record.pruned;
-    const bool countsKnown = m_storageStatsCounted && stored.storageStatsCounts == m_storageStatsCounts && pruned
+    const bool countsKnown = m_storageStatsCounts > 0 && stored.storageStatsCounts == m_storageStatsCounts && pruned
         && (result.wasInsertedNew || !stored.cameFiled);
     if (m_settingsServices->isStorageStatsShown() || !countsKnown) {
         refreshStorageStats();

@@ -350,8 +350,6 @@ private:
     StorageStats m_storageStats{};
     /// Whether m_items is the page the database gave for the current search, filter and scope.
     bool m_itemsAreLoadedPage = false;
-    /// Whether m_storageStats came from a full count that captures may adjust since.
-    bool m_storageStatsCounted = false;
     bool m_isStackCollecting = false;
     PasteStackDirection m_stackDirection = PasteStackDirection::fifo;
     QList<ClipboardItemRecord> m_stackItems;
@@ -372,8 +370,8 @@ private:
     /// main thread never waits for the file. After the database, so it ends first.
     std::unique_ptr<QThreadPool> m_captureWriter;
     int m_captureWritesInFlight = 0;
-    /// Counts the full counts of the statistics, so that a capture written meanwhile, which
-    /// the count may already hold, is not added to them again.
+    /// How many full counts made m_storageStats: none yet means captures cannot adjust it, and
+    /// a count made while a capture was being written may already hold that capture.
     quint64 m_storageStatsCounts = 0;
 
     QPointer<ClipboardPanelHost> m_panelController;
