@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <QString>
 
-/// A private dbus-daemon for one test, stopped with it; it starts no service on demand. `address` stays empty when no
-/// daemon could start (dbus-daemon missing).
+/// A private dbus-daemon for one test, stopped with it; it starts no service on demand.
+/// `address` stays empty when no daemon could start (dbus-daemon missing).
 class PrivateBus {
 public:
     PrivateBus()
