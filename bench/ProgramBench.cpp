@@ -907,6 +907,25 @@ void BM_HotKeyToPanelShown(benchmark::State& state)
 }
 BENCHMARK(BM_HotKeyToPanelShown)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+/// Copies `contents` and answers the program until its newest row shows `text`: the seconds
+/// that took, or none past `limitSeconds`.
+std::optional<double> copyUntilStored(SelectionOwner& owner, HistoryProbe& probe,
+                                      const std::map<std::string, QByteArray>& contents,
+                                      const std::map<std::string, int>& delaysMs, const QByteArray& text,
+                                      double limitSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    owner.copy(contents, delaysMs);
+    double seconds = 0;
+    while (seconds < limitSeconds) {
+        owner.serve(1);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (probe.newestText() == text.toStdString())
+            return seconds;
+    }
+    return std::nullopt;
+}
+
 void BM_CopyToHistory(benchmark::State& state)
 {
     SelectionOwner owner;
@@ -932,22 +951,13 @@ void BM_CopyToHistory(benchmark::State& state)
                                     .arg(copy++)
                                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
                                     .toUtf8();
-        const auto start = std::chrono::steady_clock::now();
-        owner.copy({{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}, {"STRING", text}});
-        double seconds = 0;
-        bool stored = false;
-        while (seconds < 5) {
-            owner.serve(1);
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (probe.newestText() == text.toStdString()) {
-                stored = true;
-                break;
-            }
-        }
+        const std::optional<double> stored = copyUntilStored(
+            owner, probe, {{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}, {"STRING", text}}, {}, text, 5);
         if (!stored) {
             state.SkipWithError("the copy did not reach the history");
             break;
         }
+        const double seconds = *stored;
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
         // A user copies again a while later, not at once.
@@ -1053,24 +1063,13 @@ void BM_ManyFormatCopyToRow(benchmark::State& state)
             contents[svgTarget] = svg;
         contents["image/png"] = numberedPng(copy++);
         contents["text/plain"] = text;
-        const auto start = std::chrono::steady_clock::now();
-        owner.copy(contents, delays);
-        double seconds = 0;
-        bool stored = false;
-        while (seconds < 20) {
-            owner.serve(1);
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (probe.newestText() == text.toStdString()) {
-                stored = true;
-                break;
-            }
-        }
-        if (!stored) {
+        const std::optional<double> seconds = copyUntilStored(owner, probe, contents, delays, text, 20);
+        if (!seconds) {
             state.SkipWithError("the copy did not reach the history within 20 s");
             break;
         }
-        state.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
+        state.SetIterationTime(*seconds);
+        times.push_back(*seconds * 1000);
         owner.serveFor(500);
         asked += owner.asked();
     }

@@ -86,6 +86,28 @@ protected:
         return m_captured.last();
     }
 
+    // Starts the monitor, lets an exact owner copy `offered` and waits for the capture, made or
+    // dropped; the item it stored goes to `item` (a capture of one item).
+    std::optional<ExtractedClipboardPackage> captureExact(const QList<real_copies::OfferedTarget>& offered,
+                                                          std::unique_ptr<Owner>& owner, StoredPasteboardItem& item)
+    {
+        m_monitor->start();
+        owner = exactCopy(offered, m_folder);
+        if (!owner)
+            return std::nullopt;
+        std::optional<ExtractedClipboardPackage> package = captureOutcome(0);
+        if (!package)
+            return std::nullopt;
+        const std::optional<QByteArray> encoded =
+            package->externalBlobData ? package->externalBlobData : package->record.inlinePayload;
+        const StoredPasteboardPayload payload =
+            encoded ? decodePayloadPropertyList(*encoded) : StoredPasteboardPayload{};
+        if (payload.items.size() != 1)
+            return std::nullopt;
+        item = payload.items[0];
+        return package;
+    }
+
     // Writes a stored item back and waits until this program has heard that it owns the
     // clipboard, so that its own answers are the ones read.
     void pasteBack(const StoredPasteboardItem& item)
@@ -389,14 +411,6 @@ TEST_F(CaptureFromX11, ReadsOneImageOfABrowsersCopyAndPastesItInOtherTypes)
     }
 }
 
-// The payload a capture keeps, decoded.
-StoredPasteboardPayload payloadOf(const ExtractedClipboardPackage& package)
-{
-    const std::optional<QByteArray> encoded =
-        package.externalBlobData ? package.externalBlobData : package.record.inlinePayload;
-    return encoded ? decodePayloadPropertyList(*encoded) : StoredPasteboardPayload{};
-}
-
 QStringList sortedTypes(const StoredPasteboardItem& item)
 {
     QStringList types = item.representations.keys();
@@ -426,15 +440,12 @@ TEST_F(CaptureFromX11, KeepsOnlyTheContentOfAnOwnerThatOffersItsOwnTargetsBeside
 {
     QList<real_copies::OfferedTarget> offered = real_copies::emacsTextCopy("the copied words");
     offered.append(real_copies::internalTargetsBesideText("the copied words"));
-    m_monitor->start();
-    auto owner = exactCopy(offered, m_folder);
-    ASSERT_TRUE(owner);
-    const auto package = nextCapture(0);
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(offered, owner, item);
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.textPreview, u"the copied words"_s);
-    const StoredPasteboardPayload payload = payloadOf(*package);
-    ASSERT_EQ(payload.items.size(), 1);
-    EXPECT_EQ(sortedTypes(payload.items[0]), QStringList{PasteboardType::utf8PlainText});
+    EXPECT_EQ(sortedTypes(item), QStringList{PasteboardType::utf8PlainText});
     for (const QString& asked : owner->asked())
         EXPECT_FALSE(isProgramInternalTarget(asked)) << asked.toStdString();
 }
@@ -443,17 +454,14 @@ TEST_F(CaptureFromX11, KeepsOnlyTheContentOfAnOwnerThatOffersItsOwnTargetsBeside
 // reads as the program wrote it, UTF8_STRING with LF (xterm, vim and python read that one).
 TEST_F(CaptureFromX11, PastesEachTextFormBackWithTheLineEndingsItWasCopiedWith)
 {
-    m_monitor->start();
-    auto owner = exactCopy(real_copies::gtkTextCopy({u"a"_s, u"b"_s}), m_folder);
-    ASSERT_TRUE(owner);
-    const auto package = nextCapture(0);
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(real_copies::gtkTextCopy({u"a"_s, u"b"_s}), owner, item);
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.textPreview, u"a\nb"_s);
-    const StoredPasteboardPayload payload = payloadOf(*package);
-    ASSERT_EQ(payload.items.size(), 1);
-    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::utf8PlainText), QByteArray("a\nb"));
+    EXPECT_EQ(item.representations.value(PasteboardType::utf8PlainText), QByteArray("a\nb"));
 
-    ASSERT_NO_FATAL_FAILURE(pasteBack(payload.items[0]));
+    ASSERT_NO_FATAL_FAILURE(pasteBack(item));
     EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("a\nb"));
     EXPECT_EQ(readWithXclip(u"STRING"_s), QByteArray("a\nb"));
     EXPECT_EQ(readWithXclip(u"text/plain;charset=utf-8"_s), QByteArray("a\r\nb"));
@@ -465,17 +473,14 @@ TEST_F(CaptureFromX11, KeepsOnePictureOfAnOfficeSuitesImage)
 {
     const QImage picture = real_copies::photo(800, 600);
     const QByteArray png = real_copies::encoded(picture, "png");
-    m_monitor->start();
-    auto owner = exactCopy(real_copies::libreOfficeImageCopy(picture), m_folder);
-    ASSERT_TRUE(owner);
-    const auto package = nextCapture(0);
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(real_copies::libreOfficeImageCopy(picture), owner, item);
     ASSERT_TRUE(package.has_value());
     EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
     EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
-    const StoredPasteboardPayload payload = payloadOf(*package);
-    ASSERT_EQ(payload.items.size(), 1);
-    EXPECT_EQ(sortedTypes(payload.items[0]), QStringList{PasteboardType::png});
-    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::png), png);
+    EXPECT_EQ(sortedTypes(item), QStringList{PasteboardType::png});
+    EXPECT_EQ(item.representations.value(PasteboardType::png), png);
     // The five other forms hold a bitmap each, as large as the picture unpacked.
     EXPECT_LT(package->record.byteCount, png.size() + 4096);
 }
@@ -487,21 +492,18 @@ TEST_F(CaptureFromX11, AsksADrawingProgramOnlyForWhatPastesTheDrawingBack)
     constexpr int conversionMs = 300;
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"3\"/></svg>";
     const QByteArray png = real_copies::encoded(real_copies::photo(40, 30), "png");
-    m_monitor->start();
-    auto owner = exactCopy(real_copies::drawingCopy(svg, png, "Shape", conversionMs), m_folder);
-    ASSERT_TRUE(owner);
-    const auto package = captureOutcome(0);
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(real_copies::drawingCopy(svg, png, "Shape", conversionMs), owner, item);
     ASSERT_TRUE(package.has_value()) << "dropped: " << m_drops;
     QStringList asked = owner->asked();
     asked.sort();
     EXPECT_EQ(asked, (QStringList{u"image/png"_s, u"image/x-inkscape-svg"_s, u"text/plain"_s}));
     EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
-    const StoredPasteboardPayload payload = payloadOf(*package);
-    ASSERT_EQ(payload.items.size(), 1);
-    EXPECT_EQ(payload.items[0].representations.value(u"image/x-inkscape-svg"_s), svg);
-    EXPECT_EQ(payload.items[0].representations.value(PasteboardType::png), png);
+    EXPECT_EQ(item.representations.value(u"image/x-inkscape-svg"_s), svg);
+    EXPECT_EQ(item.representations.value(PasteboardType::png), png);
 
-    ASSERT_NO_FATAL_FAILURE(pasteBack(payload.items[0]));
+    ASSERT_NO_FATAL_FAILURE(pasteBack(item));
     EXPECT_EQ(readWithXclip(u"image/svg+xml"_s), svg);
     EXPECT_EQ(readWithXclip(u"image/x-inkscape-svg"_s), svg);
 }
