@@ -67,6 +67,10 @@ public:
     /// The targets an exact owner was asked for so far, in order.
     QStringList asked()
     {
+        // The owner writes each line before it answers, but the line may still be in the pipe
+        // when the answer has arrived: take in what is there first.
+        while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(0)) {
+        }
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("asked "))
