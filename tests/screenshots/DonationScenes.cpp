@@ -73,7 +73,8 @@ const SceneRegistration registration({
           [](Stage& stage) {
               sample::fillMixedHistory(stage.fake(), stage.store());
               stage.store().toggleLayoutMode();
-          }},
+          },
+          wholeDeckWithFooter},
     Scene{QStringLiteral("donation-deck-zoom"), kZoomSize,
           [](Stage& stage) -> QWidget* {
               auto* host = new Backdrop;

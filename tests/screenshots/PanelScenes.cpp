@@ -3,6 +3,7 @@
 
 #include "ScreenshotScenes.h"
 
+#include "app/views/history/BottomDeckLayoutView.h"
 #include "app/views/panel/FooterShortcutBar.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "app/views/panel/NewPinboardPopover.h"
@@ -37,6 +38,30 @@ void completeDonation(Stage& stage)
     stage.store().setSettings(settings);
 }
 
+}  // namespace
+
+QString wholeDeckWithFooter(Stage& stage)
+{
+    QWidget* picture = stage.subject();
+    const FooterShortcutBar* footer = root(stage).footerBar();
+    if (!footer->isVisible())
+        return QStringLiteral("the footer is hidden");
+    if (!picture->rect().contains(QRect(footer->mapTo(picture, QPoint(0, 0)), footer->size())))
+        return QStringLiteral("the footer runs past the picture");
+    const BottomDeckLayoutView* deck = picture->findChild<BottomDeckLayoutView*>();
+    if (deck == nullptr || !deck->isVisible())
+        return QStringLiteral("no deck is shown");
+    const QRect shown = deck->viewport()->rect();
+    for (int row = 0; row < deck->model()->rowCount(); ++row) {
+        const QRect card = deck->cardRect(row);
+        if (card.intersects(shown) && (card.top() < shown.top() || card.bottom() > shown.bottom()))
+            return QStringLiteral("card %1 is cut at the top or the bottom").arg(row);
+    }
+    return {};
+}
+
+namespace {
+
 const SceneRegistration registration({
     Scene{QStringLiteral("panel-history"), kSplitSize, {}, withHistory},
     Scene{QStringLiteral("panel-deck"),
@@ -45,7 +70,8 @@ const SceneRegistration registration({
           [](Stage& stage) {
               withHistory(stage);
               stage.store().toggleLayoutMode();
-          }},
+          },
+          wholeDeckWithFooter},
     Scene{QStringLiteral("panel-empty"), kSplitSize, {}, completeDonation},
     Scene{QStringLiteral("panel-empty-search"),
           kSplitSize,

@@ -38,7 +38,7 @@ Stage::~Stage()
     for (const QPointer<QWidget>& overlay : std::as_const(m_overlays))
         if (overlay)
             overlay->hide();
-    delete m_subject;
+    delete m_window;
     m_store.reset();
 }
 
@@ -72,11 +72,16 @@ std::optional<QImage> photograph(const Scene& scene, ColorScheme scheme, QString
     QWidget* subject = scene.build
         ? scene.build(stage)
         : new MainPanelRootView(stage.store(), stage.fake().clock(), stage.fake().pasteboard());
-    stage.setSubject(subject);
-    subject->setAttribute(Qt::WA_TranslucentBackground);
-    subject->setWindowFlags(Qt::FramelessWindowHint);
-    subject->setGeometry(QRect(QPoint(0, 0), scene.size));
+    // A child of a window of the scene's size, as the root view is of the panel: a
+    // top-level subject would grow to its layout's minimum size, past the picture's edge.
+    auto* window = new QWidget(nullptr, Qt::FramelessWindowHint);
+    stage.setSubject(subject, window);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setGeometry(QRect(QPoint(0, 0), scene.size));
+    subject->setParent(window);
+    subject->setGeometry(window->rect());
     subject->show();
+    window->show();
     settle();
     if (scene.prepare)
         scene.prepare(stage);

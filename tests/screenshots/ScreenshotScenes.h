@@ -29,9 +29,15 @@ public:
 
     FakePlatform& fake() { return m_fake; }
     AppStore& store() { return *m_store; }
-    /// The widget of the scene, shown at the scene's size at the origin.
+    /// The widget of the scene, shown at the scene's size at the origin, inside a
+    /// window of that size as the panel's root view is inside the panel.
     QWidget* subject() const { return m_subject; }
-    void setSubject(QWidget* subject) { m_subject = subject; }
+    /// Takes `subject` and the window it is shown in.
+    void setSubject(QWidget* subject, QWidget* window)
+    {
+        m_subject = subject;
+        m_window = window;
+    }
     /// Adds a window drawn over the subject at its screen position (a popover, a menu).
     void addOverlay(QWidget* window) { m_overlays << window; }
     const QList<QPointer<QWidget>>& overlays() const { return m_overlays; }
@@ -41,6 +47,7 @@ private:
     FakePlatform m_fake;
     std::unique_ptr<AppStore> m_store;
     QWidget* m_subject = nullptr;
+    QWidget* m_window = nullptr;
     QList<QPointer<QWidget>> m_overlays;
 };
 
@@ -56,6 +63,10 @@ struct Scene {
     /// does, else what is wrong. The program fails on a picture that does not.
     std::function<QString(Stage&)> check = {};
 };
+
+/// The check of a scene of the panel in the deck layout: empty when every card in view
+/// shows whole and the footer lies inside the picture.
+QString wholeDeckWithFooter(Stage& stage);
 
 /// Every scene of every view, in the order registered.
 QList<Scene>& allScenes();

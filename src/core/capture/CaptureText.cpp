@@ -92,6 +92,9 @@ qint64 lineCount(const QString& text)
             ++i;
         ++lines;
     }
+    // A final newline ends the last line; it starts no empty one after it.
+    if (lines > 1 && isNewline(text.back().unicode()))
+        --lines;
     return lines;
 }
 

@@ -28,8 +28,8 @@ Measure measure(const QString& text, qsizetype prefixLength);
 /// Whether the text holds at least `count` user-perceived characters; stops counting there.
 bool hasAtLeastCharacters(QStringView text, qsizetype count);
 
-/// Pieces between newline characters (LF, VT, FF, CR, CR LF, NEL, LS, PS), empty pieces
-/// kept; at least 1.
+/// Lines ended by newline characters (LF, VT, FF, CR, CR LF, NEL, LS, PS), empty lines
+/// kept; a final newline ends the last line instead of starting one. At least 1.
 qint64 lineCount(const QString& text);
 
 /// Calls `visit` with every piece between newline characters (as lineCount counts them),

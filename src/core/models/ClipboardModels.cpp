@@ -173,11 +173,11 @@ constexpr quint64 powerOfTen(int exponent)
 
 // Decimal units like the platform's file-style byte formatter in a Chinese interface: KB
 // without decimals, MB with one, GB and above with two, rounded half up, trailing zeros
-// dropped; the unit names stay, the words are Chinese ("零 KB", "244 字节").
+// dropped; the unit names stay, the words are Chinese ("0 KB", "244 字节").
 QString formatByteCount(qint64 count)
 {
     if (count == 0)
-        return QStringLiteral("零 KB");
+        return QStringLiteral("0 KB");
     const bool negative = count < 0;
     const quint64 magnitude = negative ? quint64(-(count + 1)) + 1 : quint64(count);
     QString body;

@@ -60,7 +60,7 @@ struct ClipboardItemRecord {
 
     /// The one-line title of rows, cards and the paste-stack overlay.
     QString summaryTitle() const;
-    /// byteCount in decimal units, the words Chinese: "零 KB", "1 字节", "1 KB", "1.5 MB", "1.23 GB".
+    /// byteCount in decimal units, the words Chinese: "0 KB", "1 字节", "1 KB", "1.5 MB", "1.23 GB".
     QString formattedByteSize() const;
     /// filePathsJSON decoded; empty for an absent or undecodable value.
     QStringList filePaths() const;
@@ -119,7 +119,7 @@ struct ExtractedClipboardPackage {
     bool operator==(const ExtractedClipboardPackage&) const = default;
 };
 
-/// A byte count in decimal units, as file sizes are shown, the words Chinese: "零 KB",
+/// A byte count in decimal units, as file sizes are shown, the words Chinese: "0 KB",
 /// "1 字节", "1 KB", "1.5 MB", "1.23 GB".
 QString formatFileByteCount(qint64 count);
 

@@ -1,4 +1,5 @@
 #include "core/capture/PasteboardExtractor.h"
+#include "core/capture/CaptureText.h"
 #include "core/storage/BlobStore.h"
 #include "core/storage/PayloadPropertyList.h"
 #include "core/platform/Workspace.h"
@@ -81,6 +82,44 @@ TEST_F(Extraction, KeepsInnerSpacesAndNormalisesLineEndingsOfText)
     EXPECT_EQ(package->record.textPreview, u"  hello\nworld  "_s);
     EXPECT_EQ(package->record.lineCount, 2);
     EXPECT_EQ(package->record.characterCount, 15);
+}
+
+struct LineCase {
+    const char* name;
+    QString text;
+    qint64 lines;
+};
+
+const LineCase kLineCases[] = {
+    {"Empty", u""_s, 1},
+    {"OneLineWithoutNewline", u"hello"_s, 1},
+    {"ThreeLinesWithoutTrailingNewline", u"a\nb\nc"_s, 3},
+    {"ThreeLinesWithTrailingNewline", u"a\nb\nc\n"_s, 3},
+    {"TrailingCarriageReturnLineFeed", u"a\r\nb\r\n"_s, 2},
+    {"TrailingCarriageReturn", u"a\rb\r"_s, 2},
+    {"TrailingLineSeparator", u"a\u2028b\u2028"_s, 2},
+    {"EmptyLastLineAfterTwoNewlines", u"a\n\n"_s, 2},
+    {"OnlyOneNewline", u"\n"_s, 1},
+    {"OnlyNewlines", u"\n\n\n"_s, 3},
+    {"OnlyCarriageReturnLineFeeds", u"\r\n\r\n"_s, 2},
+};
+
+class LineCount : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCount, CountsLinesAFinalNewlineEnds)
+{
+    EXPECT_EQ(CaptureText::lineCount(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LineCount, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Extraction, CountsThreeLinesOfCodeEndingInANewlineAsThree)
+{
+    const auto package = extractText(u"func total(a: Int) -> Int {\n    return a + 1\n}\n"_s);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::code);
+    EXPECT_EQ(package->record.lineCount, 3);
 }
 
 TEST_F(Extraction, CountsUserPerceivedCharacters)

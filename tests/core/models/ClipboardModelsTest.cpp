@@ -230,7 +230,7 @@ struct ByteCase {
 };
 
 const ByteCase kByteCases[] = {
-    {0, "零 KB"},
+    {0, "0 KB"},
     {1, "1 字节"},
     {2, "2 字节"},
     {244, "244 字节"},

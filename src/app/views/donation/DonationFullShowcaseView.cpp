@@ -36,6 +36,12 @@ constexpr int kWrapFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
 }  // namespace
 
+QColor DonationFullShowcaseView::thanksColor(ColorScheme scheme)
+{
+    // The bright green of the appearance, darkened where the light backdrop needs it.
+    return VeskTheme::legibleOn(VeskTheme::systemGreen(scheme), VeskTheme::panelBackdropColor(scheme));
+}
+
 DonationFullShowcaseView::DonationFullShowcaseView(AppStore& store, std::function<void()> onDismissPopover,
                                                    QWidget* parent)
     : QWidget(parent),
@@ -46,7 +52,7 @@ DonationFullShowcaseView::DonationFullShowcaseView(AppStore& store, std::functio
                                           QMarginsF(12, 4, 12, 4), this)),
       m_thanksLabel(new DonationSymbolLabel(
           "checkmark.seal.fill"_sym, QStringLiteral("已感谢您的赞赏支持，主面板二维码卡片已移除"), 12, QFont::Medium,
-          [](ColorScheme scheme) { return VeskTheme::systemGreen(scheme); }, this))
+          [](ColorScheme scheme) { return thanksColor(scheme); }, this))
 {
     setObjectName(QStringLiteral("donationFullShowcase"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/brand/DonationPaymentChannel.h"
+#include "app/views/theme/VeskTheme.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -37,6 +38,9 @@ public:
     DonationSymbolLabel* thanksLabel() const { return m_thanksLabel; }
     /// Where the channel's QR tile lies now, in this widget's coordinates.
     QRectF tileRect(DonationPaymentChannel channel) const;
+
+    /// The thank-you line's colour: the appearance's green, as dark as its size needs.
+    static QColor thanksColor(ColorScheme scheme);
 
     static QString headline() { return QStringLiteral("喜欢 Tessarine 吗？欢迎请作者喝杯咖啡 ☕️"); }
     static QString explanation()

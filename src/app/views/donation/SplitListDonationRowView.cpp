@@ -113,6 +113,18 @@ void SplitListDonationRowView::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+QColor SplitListDonationRowView::rowFill(bool selected, ColorScheme scheme)
+{
+    return VeskTheme::withOpacity(VeskTheme::systemPink(scheme), backgroundOpacity(selected));
+}
+
+QColor SplitListDonationRowView::serviceColor(DonationPaymentChannel channel, bool selected, ColorScheme scheme)
+{
+    // The services' brand colours, shaded as far as their small names need on the pink row.
+    const QColor list = VeskTheme::composite(VeskTheme::sidebarFill(scheme), VeskTheme::panelBackdropColor(scheme));
+    return VeskTheme::legibleOn(accentColor(channel), VeskTheme::composite(rowFill(selected, scheme), list));
+}
+
 void SplitListDonationRowView::paintEvent(QPaintEvent*)
 {
     const ColorScheme scheme = Appearance::shared().colorScheme();
@@ -122,7 +134,7 @@ void SplitListDonationRowView::paintEvent(QPaintEvent*)
     const QRectF bounds = QRectF(rect());
     const QColor pink = VeskTheme::systemPink(scheme);
 
-    painter.fillPath(continuousRoundedRect(bounds, cornerRadius), VeskTheme::withOpacity(pink, backgroundOpacity()));
+    painter.fillPath(continuousRoundedRect(bounds, cornerRadius), rowFill(m_isSelected, scheme));
     ListLayoutStyle::strokeInside(painter, bounds, cornerRadius, VeskTheme::withOpacity(pink, borderOpacity()));
 
     // Badge.
@@ -157,9 +169,9 @@ void SplitListDonationRowView::paintEvent(QPaintEvent*)
         x += advance + kServiceSpacing;
         return true;
     };
-    if (drawPart(kWeChatPay, accentColor(DonationPaymentChannel::wechat))
+    if (drawPart(kWeChatPay, serviceColor(DonationPaymentChannel::wechat, m_isSelected, scheme))
         && drawPart(kDot, VeskTheme::secondaryLabel(scheme)))
-        drawPart(kAlipay, accentColor(DonationPaymentChannel::alipay));
+        drawPart(kAlipay, serviceColor(DonationPaymentChannel::alipay, m_isSelected, scheme));
 }
 
 }  // namespace tessarine

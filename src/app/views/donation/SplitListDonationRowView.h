@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/brand/DonationPaymentChannel.h"
+#include "app/views/theme/VeskTheme.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -28,8 +31,13 @@ public:
 
     DonationButton* removeButton() const { return m_removeButton; }
     /// The background and border opacities of the pink as painted now.
-    qreal backgroundOpacity() const { return m_isSelected ? 0.2 : 0.07; }
+    qreal backgroundOpacity() const { return backgroundOpacity(m_isSelected); }
+    static qreal backgroundOpacity(bool selected) { return selected ? 0.2 : 0.07; }
     qreal borderOpacity() const { return m_isSelected ? 0.55 : 0.22; }
+    /// The pink a row is filled with, selected or not.
+    static QColor rowFill(bool selected, ColorScheme scheme);
+    /// The colour a service's name is written in on a row, selected or not.
+    static QColor serviceColor(DonationPaymentChannel channel, bool selected, ColorScheme scheme);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

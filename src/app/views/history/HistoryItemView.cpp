@@ -4,7 +4,9 @@
 #include "app/views/history/HistoryListModel.h"
 #include "app/views/history/RelativeTimeText.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEasingCurve>
 #include <QHoverEvent>
 #include <QItemSelectionModel>
@@ -275,6 +277,20 @@ void HistoryItemView::keyPressEvent(QKeyEvent* event)
     const QModelIndex after = currentIndex();
     if (m_store && after.isValid() && after != before)
         m_store->setSelectedItemID(after.data(HistoryListModel::ItemIDRole).toString());
+}
+
+void HistoryItemView::syncHoverWithPointer()
+{
+    const QPoint global = QCursor::pos();
+    const QWidget* under = isVisible() ? QApplication::widgetAt(global) : nullptr;
+    if (under == nullptr || (under != viewport() && !viewport()->isAncestorOf(under))) {
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
+        viewportEvent(&leave);
+        return;
+    }
+    const QPointF at = viewport()->mapFromGlobal(QPointF(global));
+    QHoverEvent move(QEvent::HoverMove, at, QPointF(global), at);
+    viewportEvent(&move);
 }
 
 void HistoryItemView::setHovered(int row)

@@ -41,6 +41,9 @@ public:
     /// The item whose row shows the selected look; none while nothing is listed.
     std::optional<QString> shownSelectedItemID() const;
     const std::optional<QString>& hoveredItemID() const { return m_hoveredItemID; }
+    /// Hovers the row under the pointer as it is now, or none when the pointer is not on
+    /// the list: after a window above it (a sheet) took the pointer's moves and leaves.
+    void syncHoverWithPointer();
 
     /// Repaints the rows in view whose relative time reads differently at `now` than at
     /// `before`; a shown list left alone repaints nothing else.

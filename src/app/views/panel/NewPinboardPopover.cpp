@@ -100,14 +100,10 @@ void NewPinboardPopover::openBelow(QWidget* anchor)
     m_name->clear();
     updateCreateButton();
     adjustSize();
-    QPoint origin = anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height() + 6));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() - width())));
-        if (origin.y() + height() > area.bottom())
-            origin.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height() - 6);
-    }
-    move(origin);
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QScreen* screen = anchor->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    move(popupOrigin(anchorRect, size(), area, 6, Qt::BottomEdge, Qt::AlignHCenter));
     show();
     raise();
     activateWindow();

@@ -2,6 +2,7 @@
 
 #include "app/coordinator/AppStore.h"
 #include "core/capture/ClipboardMonitor.h"
+#include "app/views/panel/ExplanationPopup.h"
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/SymbolGlyphs.h"
@@ -48,7 +49,7 @@ PermissionBannerView::PermissionBannerView(AppStore& store, QWidget* parent)
       m_message(new QLabel(m_card)),
       m_action(new PaintedButton(m_card)),
       m_dismiss(new PaintedButton(m_card)),
-      m_explanation(new QLabel(this, Qt::Popup))
+      m_explanation(new ExplanationPopup(this))
 {
     m_message->setFont(VeskTheme::systemFont(11.5));
     m_message->setTextFormat(Qt::PlainText);
@@ -67,12 +68,6 @@ PermissionBannerView::PermissionBannerView(AppStore& store, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 7, 12, 2);
     outer->addWidget(m_card);
-
-    m_explanation->setWordWrap(true);
-    m_explanation->setTextFormat(Qt::PlainText);
-    m_explanation->setMargin(10);
-    m_explanation->setFixedWidth(360);
-    m_explanation->setFont(VeskTheme::systemFont(12));
 
     connect(m_action, &QAbstractButton::clicked, this, &PermissionBannerView::runAction);
     connect(m_dismiss, &QAbstractButton::clicked, this, [this] {
@@ -175,7 +170,7 @@ void PermissionBannerView::refresh()
     m_dismiss->setFace(dismissFace);
     m_dismiss->setVisible(m_banner == Banner::accessibility);
 
-    m_explanation->setPalette(VeskTheme::controlPalette(scheme));
+    m_explanation->applyAppearance(scheme);
     update();
 }
 
@@ -189,11 +184,7 @@ void PermissionBannerView::runAction()
         m_store->monitor().openPasteboardPrivacySettings();
         break;
     case Banner::accessibility:
-        m_explanation->setText(kDirectPasteExplanation);
-        m_explanation->adjustSize();
-        m_explanation->move(
-            m_action->mapToGlobal(QPoint(m_action->width() - m_explanation->width(), m_action->height() + 6)));
-        m_explanation->show();
+        m_explanation->openBeside(m_action, kDirectPasteExplanation);
         break;
     case Banner::none:
         break;

@@ -10,6 +10,7 @@ class QLabel;
 namespace tessarine {
 
 class AppStore;
+class ExplanationPopup;
 class PaintedButton;
 class SymbolView;
 
@@ -34,7 +35,7 @@ public:
     bool isDismissing() const { return m_dismissal.state() == QAbstractAnimation::Running; }
     static constexpr int kDismissalMs = 150;
     /// The explanation the accessibility banner's action shows; hidden until then.
-    QLabel* explanation() const { return m_explanation; }
+    ExplanationPopup* explanation() const { return m_explanation; }
 
     void refresh();
 
@@ -55,7 +56,7 @@ private:
     QLabel* m_message;
     PaintedButton* m_action;
     PaintedButton* m_dismiss;
-    QLabel* m_explanation;
+    ExplanationPopup* m_explanation;
     QVariantAnimation m_dismissal;
     int m_heightBeforeDismissal = 0;
 };

@@ -153,6 +153,19 @@ ScopeFilterBar::ScopeFilterBar(AppStore& store, QWidget* parent)
     rebuildScopePills();
 }
 
+QColor ScopeFilterBar::activePillFill(const QColor& accent, ColorScheme scheme)
+{
+    return VeskTheme::withOpacity(accent, scheme == ColorScheme::dark ? 0.22 : 0.14);
+}
+
+QColor ScopeFilterBar::activePillTitleColor(const QColor& accent, ColorScheme scheme)
+{
+    // A light pinboard colour (the pinned scope's orange, a pale blue) on its own tint is
+    // unreadable in the light appearance: the title takes a darker shade of it.
+    const QColor behind = VeskTheme::composite(activePillFill(accent, scheme), VeskTheme::panelBackdropColor(scheme));
+    return VeskTheme::legibleOn(accent, behind);
+}
+
 QColor ScopeFilterBar::accentFromHex(const QString& hex)
 {
     if (const std::optional<ParsedColor> parsed = ColorParser::parse(hex))
@@ -307,10 +320,11 @@ void ScopeFilterBar::refresh()
         face.spacing = 5;
         face.padding = QMarginsF(10, 4.5, 10, 4.5);
         face.shape = ButtonFace::Shape::capsule;
-        face.fill = active ? VeskTheme::withOpacity(accent, dark ? 0.22 : 0.14)
+        face.fill = active ? activePillFill(accent, colours)
                            : VeskTheme::withOpacity(VeskTheme::elevatedControlFill(colours), 0.65);
         face.border = active ? VeskTheme::withOpacity(accent, 0.55) : VeskTheme::hairlineColor(colours);
-        face.foreground = active ? accent : VeskTheme::withOpacity(VeskTheme::primaryLabel(colours), 0.86);
+        face.foreground = active ? activePillTitleColor(accent, colours)
+                                 : VeskTheme::withOpacity(VeskTheme::primaryLabel(colours), 0.86);
         m_scopePills.at(i)->setFace(face, transitionMs);
     }
 

@@ -33,6 +33,11 @@ public:
     /// The accent of a pill from a hexadecimal colour text; brand indigo when the
     /// text is no colour.
     static QColor accentFromHex(const QString& hex);
+    /// The fill of the active pill of `accent`.
+    static QColor activePillFill(const QColor& accent, ColorScheme scheme);
+    /// The title colour of the active pill of `accent`: the accent, darkened or lightened
+    /// as far as a small text needs to be read on the pill.
+    static QColor activePillTitleColor(const QColor& accent, ColorScheme scheme);
 
     /// Scope pills in order: all history, pinned, then one per pinboard.
     const QList<PaintedButton*>& scopePills() const { return m_scopePills; }

@@ -87,6 +87,8 @@ void SplitDetailLayoutView::beginRename(const ClipboardItemRecord& item)
     auto* sheet = new ItemRenameSheet(m_draftTitle, window());
     m_sheet = sheet;
     connect(sheet, &ItemRenameSheet::draftTitleChanged, this, [this](const QString& text) { m_draftTitle = text; });
+    // The sheet had the pointer's moves and leaves while it was open.
+    connect(sheet, &QObject::destroyed, m_list, &HistoryItemView::syncHoverWithPointer);
     connect(sheet, &ItemRenameSheet::cancelled, this, [this, sheet] {
         if (m_sheet == sheet)
             endRename();

@@ -22,6 +22,7 @@ namespace {
 constexpr int kSpacing = 6;
 constexpr int kMinimumLabelWidth = 105;
 constexpr qreal kLabelPoints = 12;
+constexpr qreal kRecordingFillContrast = 10;
 constexpr int kWarningPixels = 16;
 
 // Keys that only modify others; pressing one alone never ends a recording.
@@ -210,13 +211,20 @@ void ShortcutRecorderButton::setMessage(const QString& message)
     Q_EMIT messageChanged(m_message);
 }
 
+QColor ShortcutRecorderButton::recordingFill()
+{
+    // The style paints a hovered button lighter than its colour: the accent starts dark
+    // enough for the white prompt to stay readable there.
+    return VeskTheme::legibleOn(VeskTheme::controlAccent(), Qt::white, kRecordingFillContrast);
+}
+
 void ShortcutRecorderButton::refresh()
 {
     const ColorScheme scheme = Appearance::shared().colorScheme();
     m_button->setText(m_isRecording ? recordingText : m_combo().linuxDisplayString());
     QPalette palette;  // no role of its own: everything else follows the window
     if (m_isRecording) {
-        palette.setColor(QPalette::Button, VeskTheme::controlAccent());
+        palette.setColor(QPalette::Button, recordingFill());
         palette.setColor(QPalette::ButtonText, Qt::white);
     }
     m_button->setPalette(palette);

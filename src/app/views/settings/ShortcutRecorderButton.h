@@ -3,6 +3,7 @@
 #include "app/windows/PanelKeyTranslator.h"
 #include "core/models/HotKeyCombo.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -59,6 +60,8 @@ public:
     void stopRecording();
 
     QPushButton& button() const { return *m_button; }
+    /// The button's colour while it records, under its white prompt.
+    static QColor recordingFill();
     QLabel& warningSymbol() const { return *m_warning; }
 
 Q_SIGNALS:

@@ -146,14 +146,25 @@ void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor&
     painter.restore();
 }
 
+QPoint popupOrigin(const QRect& anchor, const QSize& size, const QRect& area, int gap, Qt::Edge preferred,
+                   Qt::AlignmentFlag across)
+{
+    int x = across == Qt::AlignRight ? anchor.left() + anchor.width() - size.width()
+                                     : anchor.left() + anchor.width() / 2 - size.width() / 2;
+    const int above = anchor.top() - size.height() - gap;
+    const int below = anchor.top() + anchor.height() + gap;
+    if (area.isEmpty())
+        return QPoint(x, preferred == Qt::TopEdge ? above : below);
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - size.width()));
+    const bool fitsAbove = above >= area.top();
+    const bool fitsBelow = below + size.height() <= area.bottom();
+    const bool goesAbove = preferred == Qt::TopEdge ? fitsAbove || !fitsBelow : !fitsBelow;
+    return QPoint(x, goesAbove ? above : below);
+}
+
 namespace VeskPanelBackdrop {
 
 namespace {
-
-QColor rgb(qreal red, qreal green, qreal blue, qreal opacity = 1.0)
-{
-    return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
-}
 
 void paintGlow(QPainter& painter, const QPointF& centre, qreal diameter, qreal outerRadius, const QColor& colour)
 {
@@ -189,11 +200,11 @@ void paint(QPainter& painter, const QRectF& rect, ColorScheme scheme)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Opaque base of the appearance, where the blur would be.
-    painter.fillRect(rect, dark ? rgb(0.10, 0.11, 0.15) : rgb(0.93, 0.94, 0.96));
+    painter.fillRect(rect, VeskTheme::panelBackdropBase(scheme));
 
     QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
-    tint.setColorAt(0, dark ? rgb(0.07, 0.08, 0.12, 0.88) : rgb(0.97, 0.98, 1.00, 0.86));
-    tint.setColorAt(1, dark ? rgb(0.09, 0.10, 0.15, 0.91) : rgb(0.94, 0.96, 0.99, 0.90));
+    tint.setColorAt(0, VeskTheme::panelBackdropTintTop(scheme));
+    tint.setColorAt(1, VeskTheme::panelBackdropTintBottom(scheme));
     painter.fillRect(rect, tint);
 
     // Glows: centred in frames laid from the top-left corner, then shifted.

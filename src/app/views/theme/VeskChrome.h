@@ -3,6 +3,8 @@
 #include "app/views/theme/VeskTheme.h"
 
 #include <QPainterPath>
+#include <QPoint>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -26,6 +28,14 @@ void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor&
 /// along the inside of the edge with a light line within it, so that it shows on
 /// every fill, the brand gradient's included, and no clip of a parent cuts it.
 void paintFocusRing(QPainter& painter, const QPainterPath& shape);
+
+/// Where a popup of `size` opens beside `anchor` (both in global coordinates) inside
+/// `area`: `gap` away on the `preferred` side (Qt::TopEdge or Qt::BottomEdge), or on the
+/// other one when it does not fit there, so that it never covers the anchor; across,
+/// centred on the anchor or ending where it ends (Qt::AlignRight), kept inside the area.
+/// An empty `area` sets no bounds.
+QPoint popupOrigin(const QRect& anchor, const QSize& size, const QRect& area, int gap, Qt::Edge preferred,
+                   Qt::AlignmentFlag across);
 
 /// The layered backdrop behind both floating panels: an opaque base of the
 /// appearance, its vertical tint gradient and two soft brand glows near the top.

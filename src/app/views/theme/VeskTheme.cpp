@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace tessarine::VeskTheme {
@@ -174,14 +176,16 @@ QColor primaryLabel(ColorScheme scheme)
     return byScheme(scheme, white(0.85), black(0.85));
 }
 
+// Even the faintest label is read (the relative times, the search hint): each keeps a
+// contrast of 4.5:1 on the panel, and the secondary stays darker than the tertiary.
 QColor secondaryLabel(ColorScheme scheme)
 {
-    return byScheme(scheme, white(0.55), black(0.5));
+    return byScheme(scheme, white(0.55), black(0.64));
 }
 
 QColor tertiaryLabel(ColorScheme scheme)
 {
-    return byScheme(scheme, white(0.25), black(0.26));
+    return byScheme(scheme, white(0.52), black(0.58));
 }
 
 QColor controlAccent()
@@ -212,6 +216,84 @@ QColor systemBlue(ColorScheme scheme)
 QColor systemPink(ColorScheme scheme)
 {
     return byScheme(scheme, rgb(1.00, 0.22, 0.37), rgb(1.00, 0.18, 0.33));
+}
+
+QColor panelBackdropBase(ColorScheme scheme)
+{
+    return byScheme(scheme, rgb(0.10, 0.11, 0.15), rgb(0.93, 0.94, 0.96));
+}
+
+QColor panelBackdropTintTop(ColorScheme scheme)
+{
+    return byScheme(scheme, rgb(0.07, 0.08, 0.12, 0.88), rgb(0.97, 0.98, 1.00, 0.86));
+}
+
+QColor panelBackdropTintBottom(ColorScheme scheme)
+{
+    return byScheme(scheme, rgb(0.09, 0.10, 0.15, 0.91), rgb(0.94, 0.96, 0.99, 0.90));
+}
+
+QColor panelBackdropColor(ColorScheme scheme)
+{
+    // The bottom is darker in the light appearance and lighter in the dark one.
+    return composite(panelBackdropTintBottom(scheme), panelBackdropBase(scheme));
+}
+
+namespace {
+
+qreal linearComponent(float component)
+{
+    return component <= 0.04045f ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
+}
+
+qreal relativeLuminance(const QColor& colour)
+{
+    const QColor c = colour.toRgb();
+    return 0.2126 * linearComponent(c.redF()) + 0.7152 * linearComponent(c.greenF())
+        + 0.0722 * linearComponent(c.blueF());
+}
+
+}  // namespace
+
+qreal contrastRatio(const QColor& first, const QColor& second)
+{
+    const qreal a = relativeLuminance(first);
+    const qreal b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor composite(const QColor& top, const QColor& bottom)
+{
+    const QColor t = top.toRgb();
+    const QColor b = bottom.toRgb();
+    const float alpha = t.alphaF();
+    return QColor::fromRgbF(t.redF() * alpha + b.redF() * (1 - alpha), t.greenF() * alpha + b.greenF() * (1 - alpha),
+                            t.blueF() * alpha + b.blueF() * (1 - alpha));
+}
+
+QColor legibleOn(const QColor& colour, const QColor& background, qreal ratio)
+{
+    const QColor ground = composite(background, Qt::black);
+    const QColor start = composite(colour, ground);
+    if (contrastRatio(start, ground) >= ratio)
+        return start;
+    // Lightness moves every component the same way, so contrast grows steadily with it:
+    // halve the interval towards black or white down to the lightest (darkest) that does.
+    const bool darken = contrastRatio(Qt::black, ground) >= contrastRatio(Qt::white, ground);
+    float hue = 0;
+    float saturation = 0;
+    float lightness = 0;
+    start.getHslF(&hue, &saturation, &lightness);
+    float reaches = darken ? 0.0f : 1.0f;  // black or white reaches every ratio reachable
+    float misses = lightness;
+    for (int step = 0; step < 20; ++step) {
+        const float middle = (reaches + misses) / 2;
+        if (contrastRatio(QColor::fromHslF(hue, saturation, middle), ground) >= ratio)
+            reaches = middle;
+        else
+            misses = middle;
+    }
+    return QColor::fromHslF(hue, saturation, reaches).toRgb();
 }
 
 QPalette controlPalette(ColorScheme scheme)

@@ -58,6 +58,30 @@ QColor systemGreen(ColorScheme scheme);
 QColor systemBlue(ColorScheme scheme);
 QColor systemPink(ColorScheme scheme);
 
+// The panel backdrop's opaque layers, back to front.
+/// Where the blur would be.
+QColor panelBackdropBase(ColorScheme scheme);
+/// The tint over the base, at the top edge and at the bottom edge.
+QColor panelBackdropTintTop(ColorScheme scheme);
+QColor panelBackdropTintBottom(ColorScheme scheme);
+/// The backdrop where text contrasts least with it: the bottom tint over the base.
+QColor panelBackdropColor(ColorScheme scheme);
+
+// Legibility of text.
+/// The contrast text under 14 points needs against what lies behind it.
+inline constexpr qreal smallTextContrast = 4.5;
+/// The contrast larger text needs.
+inline constexpr qreal largeTextContrast = 3.0;
+/// The contrast ratio of two colours by their relative luminance, from 1 to 21; each is
+/// taken as opaque.
+qreal contrastRatio(const QColor& first, const QColor& second);
+/// What shows where `top` is painted over the opaque `bottom`.
+QColor composite(const QColor& top, const QColor& bottom);
+/// `colour` (painted over `background` when translucent), made darker on a light
+/// background or lighter on a dark one, its hue kept, just enough to reach `ratio`
+/// against `background`; unchanged when it does already. Opaque.
+QColor legibleOn(const QColor& colour, const QColor& background, qreal ratio = smallTextContrast);
+
 /// A palette for standard Qt controls (text fields, push buttons, menus) placed on
 /// the panel backdrop of the appearance.
 QPalette controlPalette(ColorScheme scheme);

@@ -117,7 +117,7 @@ TEST_F(ItemDetailViewTest, TheSizeLineJoinsSizeCharactersAndLines)
     item.byteCount = 0;
     item.characterCount = 0;
     item.lineCount = 1;
-    EXPECT_EQ(ItemDetailView::sizeLine(item), QStringLiteral("零 KB · 0 字符 · 1 行"));
+    EXPECT_EQ(ItemDetailView::sizeLine(item), QStringLiteral("0 KB · 0 字符 · 1 行"));
     item.byteCount = 2500000;
     item.characterCount = 1048576;
     item.lineCount = 20000;

@@ -214,7 +214,9 @@ TEST_F(DonationViewsTest, TheShowcaseOffersTheButtonUntilTheDonationIsDoneThenTh
     ASSERT_TRUE(view.thanksLabel()->isVisible());
     EXPECT_EQ(view.thanksLabel()->text(), QStringLiteral("已感谢您的赞赏支持，主面板二维码卡片已移除"));
     EXPECT_EQ(view.thanksLabel()->symbol(), QStringLiteral("checkmark.seal.fill"));
-    EXPECT_EQ(view.thanksLabel()->colour(), VeskTheme::systemGreen(ColorScheme::light));
+    // The appearance's green, shaded to be read on the light backdrop.
+    EXPECT_EQ(view.thanksLabel()->colour(), DonationFullShowcaseView::thanksColor(ColorScheme::light));
+    EXPECT_NEAR(view.thanksLabel()->colour().hslHueF(), VeskTheme::systemGreen(ColorScheme::light).hslHueF(), 0.01);
     EXPECT_TRUE(view.rect().contains(view.thanksLabel()->geometry()));
     // In the button's place: below the codes, centred.
     EXPECT_GT(view.thanksLabel()->y(), view.tileRect(DonationPaymentChannel::wechat).bottom() + 16);

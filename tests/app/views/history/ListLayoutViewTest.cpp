@@ -476,6 +476,67 @@ TEST_F(ListLayoutViewTest, HidingThePanelClosesTheSheetWithoutSaving)
     EXPECT_FALSE(listed(QStringLiteral("unsaved"))->title.has_value());
 }
 
+/// Tells the list the pointer is at `at`, as the last move it saw before a window above
+/// it took the pointer's moves and leaves.
+void hoverLastSeenAt(HistoryListView& list, const QPointF& at)
+{
+    QHoverEvent move(QEvent::HoverMove, at, list.viewport()->mapToGlobal(at), at);
+    QCoreApplication::sendEvent(list.viewport(), &move);
+}
+
+TEST_F(ListLayoutViewTest, ARowLosesItsHoverFillWhenTheRenameSheetClosesAwayFromIt)
+{
+    const ClipboardItemRecord item = addText(QStringLiteral("renamed"));
+    addText(QStringLiteral("selected one"));
+    view();
+    view().beginRename(item);
+    ItemRenameSheet* sheet = view().renameSheet();
+    ASSERT_NE(sheet, nullptr);
+    // The pointer is on the sheet's button, away from the row; the list saw it last on the row.
+    QCursor::setPos(sheet->cancelButton()->mapToGlobal(sheet->cancelButton()->rect().center()));
+    hoverLastSeenAt(list(), rowCentre(item.id));
+    ASSERT_EQ(list().hoveredItemID(), item.id);
+    sheet->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !list().hoveredItemID().has_value(); }));
+    // The row is drawn as one the pointer has left.
+    const QImage shown = painted();
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
+    QCoreApplication::sendEvent(list().viewport(), &leave);
+    EXPECT_EQ(shown, painted());
+}
+
+TEST_F(ListLayoutViewTest, TheRowUnderThePointerTakesTheHoverWhenTheRenameSheetCloses)
+{
+    const ClipboardItemRecord item = addText(QStringLiteral("renamed"));
+    const ClipboardItemRecord under = addText(QStringLiteral("under the pointer"));
+    view();
+    view().beginRename(item);
+    ItemRenameSheet* sheet = view().renameSheet();
+    ASSERT_NE(sheet, nullptr);
+    QCursor::setPos(list().viewport()->mapToGlobal(rowCentre(under.id)));
+    hoverLastSeenAt(list(), rowCentre(item.id));
+    sheet->close();
+    EXPECT_TRUE(waitFor([&] { return list().hoveredItemID() == under.id; }));
+}
+
+TEST_F(ListLayoutViewTest, SyncingTheHoverTakesWhereThePointerIsNotWhereTheListSawItLast)
+{
+    const ClipboardItemRecord seen = addText(QStringLiteral("seen last"));
+    const ClipboardItemRecord under = addText(QStringLiteral("under the pointer"));
+    view();
+    QCursor::setPos(list().viewport()->mapToGlobal(rowCentre(under.id)));
+    hoverLastSeenAt(list(), rowCentre(seen.id));
+    ASSERT_EQ(list().hoveredItemID(), seen.id);
+    list().syncHoverWithPointer();
+    EXPECT_EQ(list().hoveredItemID(), under.id);
+
+    QCursor::setPos(list().window()->geometry().bottomRight() + QPoint(40, 40));
+    hoverLastSeenAt(list(), rowCentre(seen.id));
+    ASSERT_EQ(list().hoveredItemID(), seen.id);
+    list().syncHoverWithPointer();
+    EXPECT_FALSE(list().hoveredItemID().has_value());
+}
+
 // MARK: Relative times
 
 TEST_F(ListLayoutViewTest, RelativeTimesAreKeptCurrentOnlyWhileShown)

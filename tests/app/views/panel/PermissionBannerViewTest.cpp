@@ -1,5 +1,8 @@
 #include "app/views/panel/PermissionBannerView.h"
 
+#include "app/views/panel/ExplanationPopup.h"
+#include "app/views/theme/Appearance.h"
+
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/SymbolView.h"
 #include "app/views/theme/VeskTheme.h"
@@ -9,7 +12,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace tessarine {
 namespace {
@@ -99,6 +105,84 @@ TEST_F(PermissionBanner, DirectPasteHintExplainsInsteadOfOpeningAPane)
     EXPECT_EQ(banner().banner(), Banner::accessibility);
     banner().explanation()->hide();
 }
+
+QRect globalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+TEST_F(PermissionBanner, TheExplanationOpensAboveItsButtonLeavingThePasteButtonInSight)
+{
+    copyText(QStringLiteral("an item to paste"));
+    store().setSelectedItemID(store().items().first().id);
+    setDirectPaste(true);
+    store().setIsAccessibilityGranted(false);
+    const QRect area = m_root->screen()->availableGeometry();
+    m_root->setGeometry(area.left() + 20, area.top() + 200, area.width() - 40, 540);
+    QApplication::processEvents();
+    const QWidget* paste = m_root->findChild<QWidget*>(QStringLiteral("inspectorPaste"));
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(paste->isVisible());
+
+    QTest::mouseClick(banner().actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(banner().explanation()->isVisible());
+    const QRect popup = banner().explanation()->frameGeometry();
+    EXPECT_FALSE(popup.intersects(globalRect(banner().actionButton())));
+    EXPECT_FALSE(popup.intersects(globalRect(paste)));
+    EXPECT_LT(popup.bottom(), globalRect(banner().actionButton()).top());
+    EXPECT_TRUE(area.contains(popup));
+    banner().explanation()->hide();
+}
+
+TEST_F(PermissionBanner, TheExplanationOpensBelowItsButtonWhenTheScreenHasNoRoomAbove)
+{
+    setDirectPaste(true);
+    store().setIsAccessibilityGranted(false);
+    QApplication::processEvents();
+    // The button a little below the screen's top edge: no room above it.
+    const QRect area = m_root->screen()->availableGeometry();
+    const int buttonTop = banner().actionButton()->mapTo(m_root.get(), QPoint(0, 0)).y();
+    m_root->move(area.left(), area.top() + 10 - buttonTop);
+    QApplication::processEvents();
+
+    QTest::mouseClick(banner().actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(banner().explanation()->isVisible());
+    const QRect popup = banner().explanation()->frameGeometry();
+    const QRect button = globalRect(banner().actionButton());
+    EXPECT_FALSE(popup.intersects(button));
+    EXPECT_GT(popup.top(), button.bottom());
+    EXPECT_GE(popup.left(), area.left());
+    EXPECT_LE(popup.right(), area.right());
+    banner().explanation()->hide();
+}
+
+class ExplanationEdge : public StatusViews, public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(ExplanationEdge, DrawsAVisibleWindowEdge)
+{
+    Appearance::shared().setOverride(GetParam());
+    setDirectPaste(true);
+    store().setIsAccessibilityGranted(false);
+    QApplication::processEvents();
+    QTest::mouseClick(banner().actionButton(), Qt::LeftButton);
+    ExplanationPopup* popup = banner().explanation();
+    ASSERT_TRUE(popup->isVisible());
+    const QImage image = popup->grab().toImage();
+    const int middle = image.width() / 2;
+    // The bottom edge's hairline against the backdrop just inside it.
+    const QColor edge = image.pixelColor(middle, image.height() - 1);
+    const QColor inside = image.pixelColor(middle, image.height() - 4);
+    EXPECT_EQ(edge.alpha(), 255);
+    EXPECT_GT(std::abs(edge.lightness() - inside.lightness()), 12)
+        << edge.name().toStdString() << " against " << inside.name().toStdString();
+    popup->hide();
+    Appearance::shared().setOverride(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, ExplanationEdge, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == ColorScheme::dark ? "Dark" : "Light");
+                         });
 
 TEST_F(PermissionBanner, DismissedDirectPasteHintStaysHiddenWhileTheViewLives)
 {

@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace tessarine {
@@ -66,8 +68,9 @@ protected:
     static bool looksSelected(const PaintedButton* button)
     {
         const ButtonFace& face = button->face();
+        // Written in a shade of its accent, the colour of its border.
         return face.border.alpha() > 0 && face.fill.alpha() > 0 && face.foreground.alpha() == 255
-            && face.foreground.rgb() == face.border.rgb();
+            && face.foreground.hslHueF() >= 0 && std::abs(face.foreground.hslHueF() - face.border.hslHueF()) < 0.01;
     }
 
     void click(PaintedButton* button)
@@ -103,7 +106,8 @@ TEST_F(FilterBar, ClickingPinnedMovesTheHighlightAndClickingItAgainKeepsIt)
     EXPECT_EQ(store().activeScope(), ActiveScopeFilter::pinnedOnly());
     EXPECT_TRUE(looksSelected(pill(QStringLiteral("已固定"))));
     EXPECT_FALSE(looksSelected(pill(QStringLiteral("全部"))));
-    EXPECT_TRUE(sameRgb(pill(QStringLiteral("已固定"))->face().foreground, QColor(0xFF, 0x9F, 0x0A)));
+    EXPECT_TRUE(sameRgb(pill(QStringLiteral("已固定"))->face().foreground,
+                        ScopeFilterBar::activePillTitleColor(QColor(0xFF, 0x9F, 0x0A), ColorScheme::light)));
     click(pill(QStringLiteral("已固定")));
     EXPECT_EQ(store().activeScope(), ActiveScopeFilter::pinnedOnly());
     EXPECT_TRUE(looksSelected(pill(QStringLiteral("已固定"))));
@@ -205,7 +209,8 @@ TEST_F(FilterBar, AnUnreadablePinboardColourFallsBackToBrandIndigo)
     EXPECT_EQ(odd->face().dotDiameter, 7);
     EXPECT_EQ(odd->face().dotColor, VeskTheme::brandIndigo());
     click(odd);
-    EXPECT_TRUE(sameRgb(odd->face().foreground, VeskTheme::brandIndigo()));
+    EXPECT_TRUE(sameRgb(odd->face().foreground,
+                        ScopeFilterBar::activePillTitleColor(VeskTheme::brandIndigo(), ColorScheme::light)));
     EXPECT_TRUE(looksSelected(odd));
 }
 

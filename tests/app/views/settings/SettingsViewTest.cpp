@@ -224,8 +224,8 @@ TEST_F(Settings, ShowingTheViewReadsTheLoginItemAndTheStatisticsAgain)
 TEST_F(Settings, StatisticsOfAnEmptyHistory)
 {
     EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("0 条（含 0 条已固定）"));
-    EXPECT_EQ(text(QStringLiteral("externalBlobBytes")), QStringLiteral("零 KB"));
-    EXPECT_NE(text(QStringLiteral("sqliteFileBytes")), QStringLiteral("零 KB")) << "a file on disk";
+    EXPECT_EQ(text(QStringLiteral("externalBlobBytes")), QStringLiteral("0 KB"));
+    EXPECT_NE(text(QStringLiteral("sqliteFileBytes")), QStringLiteral("0 KB")) << "a file on disk";
 }
 
 TEST_F(Settings, TheStorageTabFetchesTheFiguresWhenItIsShown)

@@ -2,6 +2,8 @@
 #include "app/views/settings/ShortcutRecorderButton.h"
 
 #include "app/views/SettingsFixture.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/VeskTheme.h"
 #include "core/models/KeyCodes.h"
 
 #include <QLabel>
@@ -10,9 +12,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace tessarine {
 namespace {
@@ -327,6 +331,42 @@ TEST_F(Recorder, DestroyingARecordingRecorderGrabsTheHotKeysAgain)
     EXPECT_FALSE(store().settingsServices().areGlobalHotKeysSuspended());
     EXPECT_EQ(grabbedCombos().size(), 2);
 }
+
+/// The lowest contrast of the button's white prompt with its fill, measured on the
+/// button as drawn: down its left side, between the edges, where no letter lies.
+qreal promptContrastAsDrawn(QPushButton& button)
+{
+    const QImage image = button.grab().toImage();
+    qreal lowest = 21;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+        for (int x = 4; x < 8; ++x)
+            lowest = std::min(lowest, VeskTheme::contrastRatio(Qt::white, image.pixelColor(x, y)));
+    return lowest;
+}
+
+class RecorderPrompt : public Recorder, public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(RecorderPrompt, StaysReadableOnTheHoveredButton)
+{
+    Appearance::shared().setDesktopPreference(GetParam());
+    click();
+    ASSERT_EQ(label(), ShortcutRecorderButton::recordingText);
+    QPushButton& button = m_recorder->button();
+    EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(Qt::white));
+    const qreal resting = promptContrastAsDrawn(button);
+    button.setAttribute(Qt::WA_UnderMouse, true);
+    const qreal hovered = promptContrastAsDrawn(button);
+    button.setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_GE(resting, VeskTheme::smallTextContrast);
+    EXPECT_GE(hovered, VeskTheme::smallTextContrast);
+    m_recorder->stopRecording();
+    Appearance::shared().setDesktopPreference(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, RecorderPrompt, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == ColorScheme::dark ? "Dark" : "Light");
+                         });
 
 }  // namespace
 }  // namespace tessarine
