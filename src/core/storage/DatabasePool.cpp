@@ -64,7 +64,9 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
         const std::string mode = pool->m_writer->execAndGet("PRAGMA journal_mode = WAL").getString();
         if (mode != "wal")
             throw DatabaseError("The history file cannot use write-ahead logging", SQLITE_ERROR, SQLITE_ERROR);
-        pool->m_writer->exec("PRAGMA synchronous = NORMAL");
+        // Every commit reaches the disk before it returns: a copy the panel shows survives a
+        // power loss. The writes run off the main thread, so the wait holds up no one.
+        pool->m_writer->exec("PRAGMA synchronous = FULL");
         // The log is folded back into the file every 256 pages and cut back to 1 MiB then,
         // so it does not keep the size of its largest burst on disk.
         pool->m_writer->exec("PRAGMA wal_autocheckpoint = 256");

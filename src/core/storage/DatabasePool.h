@@ -42,7 +42,7 @@ public:
     static constexpr int readerBusyTimeoutMs = 10'000;
 
     /// Opens (creating if needed) the file and switches it to write-ahead logging with
-    /// synchronous = NORMAL.
+    /// synchronous = FULL on the writer: each commit is on the disk when it returns.
     static std::unique_ptr<DatabasePool> openFile(const QString& path, const Options& options);
     static std::unique_ptr<DatabasePool> openInMemory(const Options& options);
 
