@@ -590,12 +590,16 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
+    /// The requests for content answered since the last copy().
+    int asked() const { return m_asked; }
+
     /// Takes the clipboard with `contents`, target name to bytes; the targets in `delaysMs`
     /// are answered that many milliseconds late, as an application converting anew.
     void copy(const std::map<std::string, QByteArray>& contents, const std::map<std::string, int>& delaysMs = {})
     {
         m_contents.clear();
         m_delaysMs.clear();
+        m_asked = 0;
         for (const auto& [target, bytes] : contents)
             m_contents[XInternAtom(m_display, target.c_str(), False)] = bytes;
         for (const auto& [target, delay] : delaysMs)
@@ -649,6 +653,7 @@ private:
                             reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
             reply.property = property;
         } else if (const auto it = m_contents.find(request.target); it != m_contents.end()) {
+            ++m_asked;
             if (const auto delay = m_delaysMs.find(request.target); delay != m_delaysMs.end())
                 QThread::msleep(delay->second);
             XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
@@ -665,6 +670,7 @@ private:
     Atom m_targets = 0;
     std::map<Atom, QByteArray> m_contents;
     std::map<Atom, int> m_delaysMs;
+    int m_asked = 0;
 };
 
 /// Reads the program's history file as it is written, over a read-only connection.
@@ -901,6 +907,25 @@ void BM_HotKeyToPanelShown(benchmark::State& state)
 }
 BENCHMARK(BM_HotKeyToPanelShown)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+/// Copies `contents` and answers the program until its newest row shows `text`: the seconds
+/// that took, or none past `limitSeconds`.
+std::optional<double> copyUntilStored(SelectionOwner& owner, HistoryProbe& probe,
+                                      const std::map<std::string, QByteArray>& contents,
+                                      const std::map<std::string, int>& delaysMs, const QByteArray& text,
+                                      double limitSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    owner.copy(contents, delaysMs);
+    double seconds = 0;
+    while (seconds < limitSeconds) {
+        owner.serve(1);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (probe.newestText() == text.toStdString())
+            return seconds;
+    }
+    return std::nullopt;
+}
+
 void BM_CopyToHistory(benchmark::State& state)
 {
     SelectionOwner owner;
@@ -926,22 +951,13 @@ void BM_CopyToHistory(benchmark::State& state)
                                     .arg(copy++)
                                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
                                     .toUtf8();
-        const auto start = std::chrono::steady_clock::now();
-        owner.copy({{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}, {"STRING", text}});
-        double seconds = 0;
-        bool stored = false;
-        while (seconds < 5) {
-            owner.serve(1);
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (probe.newestText() == text.toStdString()) {
-                stored = true;
-                break;
-            }
-        }
+        const std::optional<double> stored = copyUntilStored(
+            owner, probe, {{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}, {"STRING", text}}, {}, text, 5);
         if (!stored) {
             state.SkipWithError("the copy did not reach the history");
             break;
         }
+        const double seconds = *stored;
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
         // A user copies again a while later, not at once.
@@ -962,6 +978,106 @@ BENCHMARK(BM_CopyToHistory)
     ->UseManualTime()
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
+
+/// A small picture of its own for every copy, so that no copy is taken for an earlier one.
+QByteArray numberedPng(int number)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((number * 47) % 360, 160, 220));
+    QPainter painter(&image);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(number));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// From the copy until its row is stored, for a drawing program offering 30 exports of a shape
+// that each take it 0.3 s to make, answered one after the other (goal: within 1.5 s). The
+// counter `asked` is the number of exports the program asked for per copy.
+void BM_ManyFormatCopyToRow(benchmark::State& state)
+{
+    constexpr int kConversionMs = 300;
+    SelectionOwner owner;
+    Display display;
+    if (!owner.isOpen() || !display.isOpen()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const BenchHome& home = benchHome();
+    RunningProgram program(home);
+    if (!startHidden(program, display)) {
+        state.SkipWithError("the program did not become ready");
+        return;
+    }
+    HistoryProbe probe(home.databasePath());
+    owner.serveFor(500);
+    static const std::vector<std::string> exports{
+        "image/x-inkscape-svg",
+        "image/svg+xml",
+        "image/x-inkscape-svg-compressed",
+        "image/svg+xml-compressed",
+        "application/pdf",
+        "application/postscript",
+        "image/x-e-postscript",
+        "image/png",
+        "image/x-emf",
+        "image/x-wmf",
+        "text/x-povray-script",
+        "application/x-tex",
+        "application/x-fxg",
+        "application/xaml+xml",
+        "text/plain",
+        "text/html",
+        "application/zip",
+        "application/x-tar",
+        "image/x-xfig",
+        "image/vnd.dxf",
+        "application/vnd.oasis.opendocument.graphics",
+        "image/x-hpgl",
+        "application/x-sif",
+        "text/x-gcode",
+        "application/x-java-fx",
+        "text/x-csrc",
+        "application/x-gimp-gradient",
+        "image/x-portable-anymap",
+        "application/x-pcl",
+        "application/x-ms-xps",
+    };
+    std::vector<double> times;
+    int copy = 0;
+    int asked = 0;
+    for (auto _ : state) {
+        const QByteArray text =
+            QStringLiteral("Shape %1 %2").arg(copy).arg(QUuid::createUuid().toString(QUuid::WithoutBraces)).toUtf8();
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>" + text + "</text></svg>";
+        std::map<std::string, QByteArray> contents;
+        std::map<std::string, int> delays;
+        for (const std::string& target : exports) {
+            contents[target] = "export " + QByteArray::fromStdString(target);
+            delays[target] = kConversionMs;
+        }
+        for (const char* svgTarget : {"image/x-inkscape-svg", "image/svg+xml"})
+            contents[svgTarget] = svg;
+        contents["image/png"] = numberedPng(copy++);
+        contents["text/plain"] = text;
+        const std::optional<double> seconds = copyUntilStored(owner, probe, contents, delays, text, 20);
+        if (!seconds) {
+            state.SkipWithError("the copy did not reach the history within 20 s");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        times.push_back(*seconds * 1000);
+        owner.serveFor(500);
+        asked += owner.asked();
+    }
+    countMedian(state, times);
+    state.counters["asked"] = benchmark::Counter(asked, benchmark::Counter::kAvgIterations);
+    state.counters["load1"] = loadAverage();
+}
+BENCHMARK(BM_ManyFormatCopyToRow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 /// A text item of the sized histories below.
 ClipboardItemRecord sizedHistoryText(int i, const QDateTime& at)

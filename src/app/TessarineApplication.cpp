@@ -1,5 +1,7 @@
 #include "app/TessarineApplication.h"
 
+#include "app/views/theme/VeskTheme.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -24,7 +26,13 @@ namespace {
 
 }  // namespace
 
-TessarineApplication::TessarineApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TessarineApplication::TessarineApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The interface speaks Chinese whatever the system's locale: so do Qt's own dialogs and
+    // menus, in the same face as the rest.
+    installQtChineseTranslations();
+    VeskTheme::useSimplifiedChineseFaces();
+}
 
 bool TessarineApplication::notify(QObject* receiver, QEvent* event)
 {

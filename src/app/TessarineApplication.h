@@ -8,8 +8,9 @@ class QTranslator;
 
 namespace tessarine {
 
-/// The program's application object: an exception that would reach the event loop ends
-/// the program with a clear message instead of unwinding through Qt.
+/// The program's application object: Qt's own texts are Chinese and every font prefers
+/// the Simplified Chinese face, whatever the locale; an exception that would reach the
+/// event loop ends the program with a clear message instead of unwinding through Qt.
 class TessarineApplication final : public QApplication {
     Q_OBJECT
 

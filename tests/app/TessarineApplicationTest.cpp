@@ -1,14 +1,20 @@
 #include "app/TessarineApplication.h"
+#include "app/views/detail/SelectableText.h"
+#include "app/views/panel/PanelSearchField.h"
+#include "app/views/theme/VeskTheme.h"
 
 #include <gmock/gmock.h>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <stdexcept>
@@ -22,10 +28,21 @@ TEST(TessarineApplication, ADeliveryThatReturnsPassesItsAnswerOn)
     EXPECT_FALSE(TessarineApplication::deliverOrEnd([] { return false; }));
 }
 
-TEST(TessarineApplication, QtsOwnButtonsAndFileDialogSpeakChinese)
+/// What a menu says, without its mnemonics and shortcuts.
+QStringList menuTexts(const QMenu& menu)
 {
-    QTranslator* translator = TessarineApplication::installQtChineseTranslations();
-    ASSERT_NE(translator, nullptr) << "Qt's Chinese translations (qt6-translations-l10n) are not installed";
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator())
+            texts << action->text().section(u'\t', 0, 0).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+    }
+    return texts;
+}
+
+// The test main runs on the program's own application object, as the program does.
+TEST(TessarineApplication, QtsOwnDialogsAndMenusSpeakChinese)
+{
+    ASSERT_NE(qobject_cast<TessarineApplication*>(QCoreApplication::instance()), nullptr);
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
@@ -39,10 +56,18 @@ TEST(TessarineApplication, QtsOwnButtonsAndFileDialogSpeakChinese)
     EXPECT_FALSE(labels.contains(QStringLiteral("Look in:"))) << labels.join(u'|').toStdString();
     EXPECT_TRUE(labels.contains(QStringLiteral("查找范围："))) << labels.join(u'|').toStdString();
 
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
-    EXPECT_EQ(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel).button(QMessageBox::Cancel)->text(),
-              QStringLiteral("Cancel"));
+    PanelSearchField search;
+    const std::unique_ptr<QMenu> searchMenu(search.lineEdit()->createStandardContextMenu());
+    EXPECT_EQ(
+        menuTexts(*searchMenu),
+        (QStringList{QStringLiteral("撤消"), QStringLiteral("重做"), QStringLiteral("剪切"), QStringLiteral("复制"),
+                     QStringLiteral("粘贴"), QStringLiteral("删除"), QStringLiteral("全选")}))
+        << menuTexts(*searchMenu).join(u'|').toStdString();
+
+    SelectableText detail(QStringLiteral("text"), VeskTheme::systemFont(13), Qt::black, 0);
+    const std::unique_ptr<QMenu> detailMenu(detail.createStandardContextMenu());
+    EXPECT_EQ(menuTexts(*detailMenu), (QStringList{QStringLiteral("复制"), QStringLiteral("全选")}))
+        << menuTexts(*detailMenu).join(u'|').toStdString();
 }
 
 TEST(TessarineApplicationDeathTest, AnExceptionEndsTheProgramWithAClearMessage)

@@ -115,8 +115,7 @@ int main(int argc, char** argv)
     using namespace tessarine::screenshots;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TessarineApplication::installQtChineseTranslations();
+    TessarineApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: tessarine_screenshots <output folder> [name filter]\n");

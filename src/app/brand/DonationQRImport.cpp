@@ -3,9 +3,12 @@
 #include "app/brand/BrandAssetLoader.h"
 #include "app/coordinator/AppStore.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace tessarine::DonationQRImport {
 
@@ -16,6 +19,9 @@ std::unique_ptr<QFileDialog> makeImageDialog(QWidget* parent)
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    // Where a person keeps pictures, not wherever the program happened to be started.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    dialog->setDirectory(!pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));

@@ -33,6 +33,8 @@ SettingsWindowController::~SettingsWindowController() = default;
 void SettingsWindowController::showWindowAndActivate()
 {
     centre();
+    // show() leaves a window the user minimised iconic; bring it back to normal first.
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

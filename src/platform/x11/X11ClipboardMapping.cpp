@@ -68,6 +68,47 @@ bool isCopiedFilesTarget(const QString& target)
     return target == gnomeCopiedFiles() || target == QStringLiteral("x-special/mate-copied-files");
 }
 
+const QString& mateCopiedFiles()
+{
+    static const QString target = QStringLiteral("x-special/mate-copied-files");
+    return target;
+}
+
+// KDE's mark of a cut: "1" cut, "0" copied.
+const QString& kdeCutSelection()
+{
+    static const QString target = QStringLiteral("application/x-kde-cutselection");
+    return target;
+}
+
+// The text forms an owner may give bytes of its own for, beside UTF8_STRING (GTK writes
+// CRLF into these).
+const QStringList& textVariantTargets()
+{
+    static const QStringList targets{QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};
+    return targets;
+}
+
+// A second text form read at most this large: past it the text is served in one form.
+constexpr qsizetype maxTextVariantBytes = 1 << 20;
+
+// The forms of one picture an office suite offers beside the standard image targets: a
+// bitmap, metafiles and its own picture streams. Its parameters follow a ";".
+bool isPrivatePictureTarget(const QString& target)
+{
+    static const QStringList forms{
+        QStringLiteral("application/x-openoffice-bitmap"),
+        QStringLiteral("application/x-openoffice-emf"),
+        QStringLiteral("application/x-openoffice-wmf"),
+        QStringLiteral("application/x-openoffice-gdimetafile"),
+        QStringLiteral("application/x-openoffice-svxb"),
+        QStringLiteral("image/x-emf"),
+        QStringLiteral("image/x-wmf"),
+    };
+    const QString base = target.section(QLatin1Char(';'), 0, 0).trimmed();
+    return forms.contains(base, Qt::CaseInsensitive);
+}
+
 const MappingEntry* entryForTarget(const QString& target)
 {
     for (const MappingEntry& entry : mappingTable()) {
@@ -141,10 +182,47 @@ bool isBookkeepingTarget(const QString& target)
     return bookkeeping.contains(target);
 }
 
+bool isProgramInternalTarget(const QString& target)
+{
+    static const QStringList internal{
+        // What the selection protocol lets an owner say of itself or of a selection, and
+        // handles of its server resources.
+        QStringLiteral("HOST_NAME"),
+        QStringLiteral("USER"),
+        QStringLiteral("CLASS"),
+        QStringLiteral("NAME"),
+        QStringLiteral("OWNER_OS"),
+        QStringLiteral("LENGTH"),
+        QStringLiteral("LIST_LENGTH"),
+        QStringLiteral("CLIENT_WINDOW"),
+        QStringLiteral("PROCESS"),
+        QStringLiteral("TASK"),
+        QStringLiteral("CHARACTER_POSITION"),
+        QStringLiteral("LINE_NUMBER"),
+        QStringLiteral("COLUMN_NUMBER"),
+        QStringLiteral("PIXMAP"),
+        QStringLiteral("DRAWABLE"),
+        QStringLiteral("BITMAP"),
+        QStringLiteral("COLORMAP"),
+        QStringLiteral("FOREGROUND"),
+        QStringLiteral("BACKGROUND"),
+        // One-time tokens of the desktop portal's file transfer.
+        QStringLiteral("application/vnd.portal.filetransfer"),
+        QStringLiteral("application/vnd.portal.files"),
+        // Programs' own identities of a copy, or pointers into their memory.
+        QStringLiteral("chromium/x-internal-source-rfh-token"),
+        QStringLiteral("GTK_TEXT_BUFFER_CONTENTS"),
+    };
+    // The office suite's copy names the process that made it.
+    return internal.contains(target) || target.startsWith(QStringLiteral("application/x-libreoffice-internal-id-"));
+}
+
 bool isImageTarget(const QString& target)
 {
     // The icon types some toolkits offer beside image/x-icon.
     if (target == QStringLiteral("application/ico") || target == QStringLiteral("text/ico"))
+        return true;
+    if (isPrivatePictureTarget(target))
         return true;
     return target.startsWith(QStringLiteral("image/"), Qt::CaseInsensitive)
         && !target.contains(QStringLiteral("svg"), Qt::CaseInsensitive);
@@ -161,11 +239,55 @@ QString chooseImageTarget(const QStringList& targets)
         if (targets.contains(preferred))
             return preferred;
     }
+    // An office suite's own picture forms are read only where it offers no standard one.
     for (const QString& target : targets) {
-        if (isImageTarget(target))
+        if (isImageTarget(target) && !isPrivatePictureTarget(target))
+            return target;
+    }
+    for (const QString& target : targets) {
+        if (target.startsWith(QStringLiteral("application/x-openoffice-bitmap")))
             return target;
     }
     return {};
+}
+
+bool isSvgTarget(const QString& target)
+{
+    return target.startsWith(QStringLiteral("image/"), Qt::CaseInsensitive)
+        && target.contains(QStringLiteral("svg"), Qt::CaseInsensitive);
+}
+
+QString chooseSvgTarget(const QStringList& targets)
+{
+    // A drawing program's own dialect keeps what plain SVG loses; a compressed form is the
+    // same drawing, read only where no other is offered.
+    static const QStringList richestFirst{
+        QStringLiteral("image/x-inkscape-svg"),
+        QStringLiteral("image/svg+xml"),
+        QStringLiteral("image/svg"),
+    };
+    for (const QString& preferred : richestFirst) {
+        if (targets.contains(preferred))
+            return preferred;
+    }
+    for (const QString& target : targets) {
+        if (isSvgTarget(target))
+            return target;
+    }
+    return {};
+}
+
+bool readsTextVariant(const QByteArray& text)
+{
+    return text.size() <= maxTextVariantBytes && text.contains('\n');
+}
+
+std::optional<QByteArray> keptTextVariant(const std::optional<QByteArray>& text,
+                                          const std::optional<QByteArray>& variant)
+{
+    if (!variant || variant->isEmpty() || (text && *text == *variant))
+        return std::nullopt;
+    return variant;
 }
 
 QList<QByteArray> fileAddresses(const QByteArray& bytes, bool copiedFiles)
@@ -194,6 +316,35 @@ QList<QByteArray> fileAddresses(const QByteArray& bytes, bool copiedFiles)
     return addresses;
 }
 
+namespace {
+
+// Whether a drawing's copy keeps `target`: besides its SVG and its picture, only the text and
+// the markers (a password manager's hint, a transient or source mark) paste it back anywhere.
+bool keptForDrawing(const QString& target, const MappingEntry* entry)
+{
+    if (target == PasteboardType::source)
+        return true;
+    return entry
+        && (entry->type == PasteboardType::utf8PlainText || entry->type == PasteboardType::concealed
+            || entry->type == PasteboardType::transient);
+}
+
+// The text target read for the item's text: UTF8_STRING where offered (toolkits write it with
+// the line endings the text has), else the best other form.
+QString chooseTextTarget(const QSet<QString>& offered)
+{
+    static const QString utf8String = QStringLiteral("UTF8_STRING");
+    if (offered.contains(utf8String))
+        return utf8String;
+    for (const QString& candidate : entryForType(PasteboardType::utf8PlainText)->targets) {
+        if (offered.contains(candidate) && !isLegacyTextTarget(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
 QList<PlannedItem> planItems(const QStringList& allTargets,
                              const std::function<std::optional<QByteArray>(const QString& target)>& read)
 {
@@ -202,13 +353,25 @@ QList<PlannedItem> planItems(const QStringList& allTargets,
     QSet<QString> seenTypes;
     const QStringList targets = allTargets.mid(0, maxTargets);
     const QSet<QString> offered(targets.cbegin(), targets.cend());
-    const bool hasUriList = offered.contains(uriListTarget());
     const QString imageTarget = chooseImageTarget(targets);
+    const QString svgTarget = chooseSvgTarget(targets);
+    const QString textTarget = chooseTextTarget(offered);
+    // The copied-files forms carry the list and whether it was cut; the uri-list only the list.
+    QString fileListTarget;
+    for (const QString& candidate : {mateCopiedFiles(), gnomeCopiedFiles(), uriListTarget()}) {
+        if (offered.contains(candidate)) {
+            fileListTarget = candidate;
+            break;
+        }
+    }
 
     for (const QString& target : targets) {
-        if (isBookkeepingTarget(target) || target.isEmpty())
+        if (isBookkeepingTarget(target) || isProgramInternalTarget(target) || target.isEmpty())
             continue;
-        if (hasUriList && isCopiedFilesTarget(target))
+        const MappingEntry* entry = entryForTarget(target);
+        // Each conversion a drawing program makes costs it time: the SVG, one picture and the
+        // text paste the drawing back, here and anywhere else.
+        if (!svgTarget.isEmpty() && target != svgTarget && !isImageTarget(target) && !keptForDrawing(target, entry))
             continue;
         // The other image targets are conversions of the same picture.
         if (isImageTarget(target)) {
@@ -218,41 +381,58 @@ QList<PlannedItem> planItems(const QStringList& allTargets,
             first.append({imageTypeForTarget(target), target, std::nullopt});
             continue;
         }
-        const MappingEntry* entry = entryForTarget(target);
         const QString type = entry ? entry->type : target;
         if (seenTypes.contains(type))
             continue;
 
         if (entry && entry->type == PasteboardType::utf8PlainText) {
-            QString best;
-            for (const QString& candidate : entry->targets) {
-                if (offered.contains(candidate) && !isLegacyTextTarget(candidate)) {
-                    best = candidate;
-                    break;
-                }
-            }
-            if (best.isEmpty())
+            if (textTarget.isEmpty())
                 continue;
             seenTypes.insert(type);
-            first.append({type, best, std::nullopt});
+            first.append({type, textTarget, std::nullopt});
+            // The owner's own bytes of its other forms, where they differ from the text.
+            if (textTarget != QStringLiteral("UTF8_STRING"))
+                continue;
+            std::optional<QByteArray> text;
+            for (const QString& variant : textVariantTargets()) {
+                if (!offered.contains(variant))
+                    continue;
+                if (!text && !(text = read(textTarget)))
+                    break;
+                if (!readsTextVariant(*text))
+                    break;
+                if (const std::optional<QByteArray> kept = keptTextVariant(text, read(variant)))
+                    first.append({variant, variant, kept});
+            }
             continue;
         }
         if (target == uriListTarget() || isCopiedFilesTarget(target)) {
             if (seenTypes.contains(PasteboardType::fileURL))
                 continue;
-            const std::optional<QByteArray> list = read(target);
-            const QList<QByteArray> files =
-                list ? fileAddresses(*list, isCopiedFilesTarget(target)) : QList<QByteArray>();
-            seenTypes.insert(type);
-            if (files.isEmpty()) {
-                // Web links and the like pass under the target's own name.
-                first.append({target, target, list});
-                continue;
+            std::optional<QByteArray> list = read(fileListTarget);
+            bool copiedFiles = isCopiedFilesTarget(fileListTarget);
+            QList<QByteArray> files = list ? fileAddresses(*list, copiedFiles) : QList<QByteArray>();
+            if (files.isEmpty() && fileListTarget != uriListTarget() && offered.contains(uriListTarget())) {
+                list = read(uriListTarget());
+                copiedFiles = false;
+                files = list ? fileAddresses(*list, false) : QList<QByteArray>();
             }
             seenTypes.insert(PasteboardType::fileURL);
-            first.append({PasteboardType::fileURL, target, files.first()});
+            if (files.isEmpty()) {
+                // Web links and the like pass under the target's own name.
+                const QString name = copiedFiles ? fileListTarget : uriListTarget();
+                if (offered.contains(name))
+                    first.append({name, name, list});
+                continue;
+            }
+            first.append({PasteboardType::fileURL, fileListTarget, files.first()});
             for (qsizetype i = 1; i < files.size(); ++i)
-                more.append(PlannedItem{{PasteboardType::fileURL, target, files[i]}});
+                more.append(PlannedItem{{PasteboardType::fileURL, fileListTarget, files[i]}});
+            // Files cut are kept as KDE marks them, unless the owner says so in that form too.
+            if (copiedFiles && list->trimmed().startsWith("cut") && !offered.contains(kdeCutSelection())) {
+                seenTypes.insert(kdeCutSelection());
+                first.append({kdeCutSelection(), kdeCutSelection(), QByteArray("1")});
+            }
             continue;
         }
         seenTypes.insert(type);
@@ -301,9 +481,17 @@ ClipboardOffer offerForItems(const QList<PasteboardRepresentations>& items)
         return offer;
     }
 
+    // What another program alone could use, or what says nothing of the content, goes to nobody:
+    // items stored before it was kept out carry some of it.
+    PasteboardRepresentations content;
+    for (const auto& representation : items.first()) {
+        if (!isProgramInternalTarget(representation.first) && !isBookkeepingTarget(representation.first))
+            content.append(representation);
+    }
+
     // An item's first image is the picture the other image types are converted from.
     std::shared_ptr<X11ImageConversions> images;
-    for (const auto& [type, bytes] : items.first()) {
+    for (const auto& [type, bytes] : std::as_const(content)) {
         if (!isCoreImageType(type) || bytes.isEmpty())
             continue;
         images = std::make_shared<X11ImageConversions>(bytes);
@@ -315,6 +503,16 @@ ClipboardOffer offerForItems(const QList<PasteboardRepresentations>& items)
         mime->setData(target, bytes);
         offer.served.insert(target, ServedTarget{bytes, false, nullptr});
     };
+    // The text forms the toolkit offers: the same bytes, or Latin-1 for the old clients.
+    const auto setText = [&](const QByteArray& bytes) {
+        // The stored UTF-8 bytes are served as they are: text set as a string would be
+        // converted to UTF-16 and back for every reader, a stall for a large text.
+        set(QStringLiteral("text/plain;charset=utf-8"), bytes);
+        set(QStringLiteral("text/plain"), bytes);
+        offer.served.insert(QStringLiteral("UTF8_STRING"), ServedTarget{bytes, false, nullptr});
+        offer.served.insert(QStringLiteral("STRING"), ServedTarget{bytes, true, nullptr});
+        offer.served.insert(QStringLiteral("TEXT"), ServedTarget{bytes, true, nullptr});
+    };
 
     QList<QByteArray> uris;
     for (const PasteboardRepresentations& item : items) {
@@ -323,30 +521,41 @@ ClipboardOffer offerForItems(const QList<PasteboardRepresentations>& items)
                 uris.append(bytes.trimmed());
         }
     }
-    if (!uris.isEmpty()) {
-        set(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
-        set(gnomeCopiedFiles(), "copy\n" + uris.join('\n'));
-    }
-    for (const auto& [type, bytes] : items.first()) {
-        if (type == PasteboardType::fileURL)
+    bool hasText = false;
+    for (const auto& [type, bytes] : std::as_const(content)) {
+        if (type == PasteboardType::fileURL || textVariantTargets().contains(type))
             continue;
         if (type == PasteboardType::utf8PlainText) {
-            // The stored UTF-8 bytes are served as they are, for UTF8_STRING too: text set as a
-            // string would be converted to UTF-16 and back for every reader, a stall for a
-            // large text.
-            set(QStringLiteral("text/plain;charset=utf-8"), bytes);
-            set(QStringLiteral("text/plain"), bytes);
+            setText(bytes);
+            hasText = true;
             continue;
         }
         const MappingEntry* entry = entryForType(type);
         set(entry ? entry->targets.first() : type, bytes);
+        // A drawing program's SVG is an SVG to every other program.
+        if (isSvgTarget(type) && !type.contains(QStringLiteral("compressed")))
+            set(QStringLiteral("image/svg+xml"), bytes);
     }
-    // The toolkit offers these for a text: the same bytes, or Latin-1 for the old clients.
-    if (auto text = offer.served.constFind(QStringLiteral("text/plain")); text != offer.served.constEnd()) {
-        const QByteArray bytes = text->bytes;
-        offer.served.insert(QStringLiteral("UTF8_STRING"), ServedTarget{bytes, false, nullptr});
-        offer.served.insert(QStringLiteral("STRING"), ServedTarget{bytes, true, nullptr});
-        offer.served.insert(QStringLiteral("TEXT"), ServedTarget{bytes, true, nullptr});
+    if (!uris.isEmpty()) {
+        // Every file manager finds the list under the name it reads; GNOME's family reads
+        // whether the files were cut in its own form, KDE's in its mark.
+        const QByteArray cut = offer.served.value(kdeCutSelection()).bytes;
+        const QByteArray verb = cut.trimmed() == "1" ? "cut" : "copy";
+        set(uriListTarget(), uris.join("\r\n") + "\r\n");
+        set(gnomeCopiedFiles(), verb + '\n' + uris.join('\n'));
+        set(mateCopiedFiles(), verb + '\n' + uris.join('\n'));
+        if (!hasText) {
+            QStringList paths;
+            for (const QByteArray& uri : std::as_const(uris))
+                paths.append(QUrl::fromEncoded(uri, QUrl::StrictMode).toLocalFile());
+            setText(paths.join(QLatin1Char('\n')).toUtf8());
+        }
+    }
+    // The owner's own bytes of a text form answer for that form. Not in the toolkit's data: it
+    // makes UTF8_STRING of those forms for a request it answers itself.
+    for (const auto& [type, bytes] : std::as_const(content)) {
+        if (textVariantTargets().contains(type) && !bytes.isEmpty())
+            offer.served.insert(type, ServedTarget{bytes, false, nullptr});
     }
     if (images) {
         for (const QString& target : X11ImageConversions::targets()) {

@@ -3,9 +3,11 @@
 #include "app/coordinator/AppStoreFixture.h"
 #include "support/SkipOrFail.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -261,6 +263,29 @@ TEST(DonationQRImportDialog, OpensOneImageFileAboveTheAlwaysOnTopPanel)
         EXPECT_TRUE(filter.contains(QLatin1StringView(pattern))) << pattern;
     EXPECT_FALSE(filter.contains(QStringLiteral("*.*")));
     EXPECT_FALSE(filter.contains(QStringLiteral("*.txt")));
+}
+
+TEST(DonationQRImportDialog, OpensInThePicturesFolderOrElseTheHomeFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto openedIn = [] { return QDir(DonationQRImport::makeImageDialog(nullptr)->directory()).canonicalPath(); };
+
+    const QString withoutPictures = openedIn();
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+    const QString withPictures = openedIn();
+
+    qputenv("HOME", previousHome);
+    if (previousConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+    EXPECT_EQ(withoutPictures, QDir(home.path()).canonicalPath());
+    EXPECT_EQ(withPictures, QDir(home.filePath(QStringLiteral("Pictures"))).canonicalPath());
 }
 
 }  // namespace

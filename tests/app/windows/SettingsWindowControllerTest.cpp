@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -103,6 +104,17 @@ TEST_F(SettingsWindow, ClosingAndReopeningKeepsTypedInputAndTheChosenTab)
     m_settings->showWindowAndActivate();
     EXPECT_EQ(field->text(), QStringLiteral("org.example.Unsent"));
     EXPECT_EQ(view->tabs().currentIndex(), int(SettingsView::Tab::storage));
+}
+
+TEST_F(SettingsWindow, AMinimisedWindowComesBackNormalAndActive)
+{
+    m_settings->showWindowAndActivate();
+    m_settings->window().showMinimized();
+    ASSERT_TRUE(m_settings->window().isMinimized());
+    m_settings->showWindowAndActivate();
+    EXPECT_FALSE(m_settings->window().isMinimized()) << "show() alone would leave it iconic";
+    EXPECT_TRUE(m_settings->window().isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&m_settings->window()));
 }
 
 TEST_F(SettingsWindow, TheCoordinatorBringsItUp)

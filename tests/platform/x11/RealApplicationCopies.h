@@ -196,4 +196,138 @@ inline QList<OfferedTarget> browserImageCopy(const QImage& picture, int imageDel
     return targets;
 }
 
+/// Emacs's copy of `text`: its text forms and what it says of itself beside them.
+inline QList<OfferedTarget> emacsTextCopy(const QByteArray& text)
+{
+    return {
+        {QStringLiteral("TEXT"), text},
+        {QStringLiteral("COMPOUND_TEXT"), text},
+        {QStringLiteral("UTF8_STRING"), text},
+        {QStringLiteral("STRING"), text},
+        {QStringLiteral("HOST_NAME"), QByteArray("workstation.example")},
+        {QStringLiteral("USER"), QByteArray("alice")},
+        {QStringLiteral("CLASS"), QByteArray("Emacs")},
+        {QStringLiteral("NAME"), QByteArray("emacs")},
+        {QStringLiteral("OWNER_OS"), QByteArray("GNU/Linux")},
+        {QStringLiteral("LENGTH"), QByteArray::number(text.size())},
+        {QStringLiteral("DELETE"), std::nullopt},
+        {QStringLiteral("SAVE_TARGETS"), std::nullopt},
+    };
+}
+
+/// Program-internal targets other programs put beside a text (a file manager's portal tokens,
+/// a browser's and a text editor's own handles, an office suite's identity of its copy).
+inline QList<OfferedTarget> internalTargetsBesideText(const QByteArray& text)
+{
+    return {
+        {QStringLiteral("application/vnd.portal.filetransfer"), QByteArray("7f3c9a1e")},
+        {QStringLiteral("application/vnd.portal.files"), QByteArray("a41c02d9")},
+        {QStringLiteral("chromium/x-internal-source-rfh-token"), QByteArray("0F1E2D3C4B5A69788796A5B4C3D2E1F0")},
+        {QStringLiteral("GTK_TEXT_BUFFER_CONTENTS"), QByteArray("\x10\x7f\x3a\x55\x00\x00\x00\x00", 8)},
+        {QStringLiteral("application/x-libreoffice-internal-id-4242"), QByteArray("")},
+        {QStringLiteral("UTF8_STRING"), text},
+        {QStringLiteral("text/plain;charset=utf-8"), text},
+    };
+}
+
+/// A GTK program's copy of `lines` (Mousepad, gedit, the VTE terminals): UTF8_STRING with LF,
+/// its text/plain forms with CRLF.
+inline QList<OfferedTarget> gtkTextCopy(const QStringList& lines)
+{
+    return {
+        {QStringLiteral("GTK_TEXT_BUFFER_CONTENTS"), QByteArray("\x10\x7f\x3a\x55\x00\x00\x00\x00", 8)},
+        {QStringLiteral("application/x-gtk-text-buffer-rich-text"), std::nullopt},
+        {QStringLiteral("UTF8_STRING"), joined(lines, "\n")},
+        {QStringLiteral("COMPOUND_TEXT"), joined(lines, "\n")},
+        {QStringLiteral("TEXT"), joined(lines, "\n")},
+        {QStringLiteral("STRING"), joined(lines, "\n")},
+        {QStringLiteral("text/plain;charset=utf-8"), joined(lines, "\r\n")},
+        {QStringLiteral("text/plain"), joined(lines, "\r\n")},
+    };
+}
+
+/// An office suite's picture forms beside the standard PNG of the same picture.
+inline QStringList officePictureForms()
+{
+    return {
+        QStringLiteral("application/x-openoffice-bitmap;windows_formatname=\"Bitmap\""),
+        QStringLiteral("image/x-emf"),
+        QStringLiteral("image/x-wmf"),
+        QStringLiteral("application/x-openoffice-gdimetafile;windows_formatname=\"GDIMetaFile\""),
+        QStringLiteral("application/x-openoffice-svxb;windows_formatname=\"SVXB (StarView Bitmap/Animation)\""),
+    };
+}
+
+/// LibreOffice's copy of `picture`: the PNG, its five own forms of the picture (each as large
+/// as the picture or more) and its identity of the copy.
+inline QList<OfferedTarget> libreOfficeImageCopy(const QImage& picture)
+{
+    QList<OfferedTarget> targets{{QStringLiteral("application/x-libreoffice-internal-id-31337"), QByteArray("")}};
+    const QByteArray bmp = encoded(picture, "bmp");
+    for (const QString& form : officePictureForms())
+        targets.append({form, form.contains(QStringLiteral("bitmap")) ? bmp : bmp + QByteArray(4096, 'm')});
+    targets.append({QStringLiteral("image/png"), encoded(picture, "png")});
+    return targets;
+}
+
+/// The targets of a vector drawing program's copy of a shape, 30 in all: every export it
+/// knows, each converted anew when asked for.
+inline QStringList drawingTargets()
+{
+    return {
+        QStringLiteral("image/x-inkscape-svg"),
+        QStringLiteral("image/svg+xml"),
+        QStringLiteral("image/x-inkscape-svg-compressed"),
+        QStringLiteral("image/svg+xml-compressed"),
+        QStringLiteral("application/pdf"),
+        QStringLiteral("application/postscript"),
+        QStringLiteral("image/x-e-postscript"),
+        QStringLiteral("image/png"),
+        QStringLiteral("image/x-emf"),
+        QStringLiteral("image/x-wmf"),
+        QStringLiteral("text/x-povray-script"),
+        QStringLiteral("application/x-tex"),
+        QStringLiteral("application/x-fxg"),
+        QStringLiteral("application/xaml+xml"),
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/html"),
+        QStringLiteral("application/zip"),
+        QStringLiteral("application/x-tar"),
+        QStringLiteral("image/x-xfig"),
+        QStringLiteral("image/vnd.dxf"),
+        QStringLiteral("application/vnd.oasis.opendocument.graphics"),
+        QStringLiteral("image/x-hpgl"),
+        QStringLiteral("application/x-sif"),
+        QStringLiteral("text/x-gcode"),
+        QStringLiteral("application/x-java-fx"),
+        QStringLiteral("text/x-csrc"),
+        QStringLiteral("application/x-gimp-gradient"),
+        QStringLiteral("image/x-portable-anymap"),
+        QStringLiteral("application/x-pcl"),
+        QStringLiteral("application/x-ms-xps"),
+    };
+}
+
+/// That program's copy: the SVG, a PNG of the shape, its text, every other export (some
+/// empty) answered after `delayMs`.
+inline QList<OfferedTarget> drawingCopy(const QByteArray& svg, const QByteArray& png, const QByteArray& text,
+                                        int delayMs)
+{
+    QList<OfferedTarget> targets;
+    for (const QString& target : drawingTargets()) {
+        QByteArray bytes = "export of the shape as " + target.toUtf8();
+        if (target.contains(QStringLiteral("svg")))
+            bytes = svg;
+        else if (target == QStringLiteral("image/png"))
+            bytes = png;
+        else if (target == QStringLiteral("text/plain"))
+            bytes = text;
+        else if (target == QStringLiteral("text/html") || target.endsWith(QStringLiteral("zip"))
+                 || target.endsWith(QStringLiteral("tar")))
+            bytes = QByteArray();
+        targets.append({target, bytes, delayMs});
+    }
+    return targets;
+}
+
 }  // namespace real_copies

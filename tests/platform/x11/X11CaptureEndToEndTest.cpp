@@ -3,6 +3,7 @@
 #include "core/storage/PayloadPropertyList.h"
 #include "core/platform/UserDefaults.h"
 #include "platform/desktop/SystemClock.h"
+#include "platform/x11/X11ClipboardMapping.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "support/GeneratedImages.h"
@@ -25,6 +26,7 @@
 using namespace tessarine;
 using namespace Qt::StringLiterals;
 using namespace clipboard_owners;
+using tessarine::X11ClipboardMapping::isProgramInternalTarget;
 
 namespace {
 
@@ -82,6 +84,40 @@ protected:
             || m_captured.size() <= before)
             return std::nullopt;
         return m_captured.last();
+    }
+
+    // Starts the monitor, lets an exact owner copy `offered` and waits for the capture, made or
+    // dropped; the item it stored goes to `item` (a capture of one item).
+    std::optional<ExtractedClipboardPackage> captureExact(const QList<real_copies::OfferedTarget>& offered,
+                                                          std::unique_ptr<Owner>& owner, StoredPasteboardItem& item)
+    {
+        m_monitor->start();
+        owner = exactCopy(offered, m_folder);
+        if (!owner)
+            return std::nullopt;
+        std::optional<ExtractedClipboardPackage> package = captureOutcome(0);
+        if (!package)
+            return std::nullopt;
+        const std::optional<QByteArray> encoded =
+            package->externalBlobData ? package->externalBlobData : package->record.inlinePayload;
+        const StoredPasteboardPayload payload =
+            encoded ? decodePayloadPropertyList(*encoded) : StoredPasteboardPayload{};
+        if (payload.items.size() != 1)
+            return std::nullopt;
+        item = payload.items[0];
+        return package;
+    }
+
+    // Writes a stored item back and waits until this program has heard that it owns the
+    // clipboard, so that its own answers are the ones read.
+    void pasteBack(const StoredPasteboardItem& item)
+    {
+        PasteboardRepresentations written;
+        for (auto it = item.representations.cbegin(); it != item.representations.cend(); ++it)
+            written.append({it.key(), it.value()});
+        const int before = m_pasteboard->changeCount();
+        ASSERT_TRUE(m_pasteboard->writeItems({written}));
+        ASSERT_TRUE(waitUntil([&] { return m_pasteboard->changeCount() != before; }, 5000));
     }
 
     static QByteArray png(int width, int height)
@@ -373,6 +409,103 @@ TEST_F(CaptureFromX11, ReadsOneImageOfABrowsersCopyAndPastesItInOtherTypes)
         ASSERT_TRUE(pasted.loadFromData(reader.readAllStandardOutput(), format));
         EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), picture);
     }
+}
+
+QStringList sortedTypes(const StoredPasteboardItem& item)
+{
+    QStringList types = item.representations.keys();
+    types.sort();
+    return types;
+}
+
+// What xclip, another client, reads of this program's clipboard for `target`.
+QByteArray readWithXclip(const QString& target)
+{
+    QProcess reader;
+    reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, target});
+    QByteArray read;
+    waitUntil(
+        [&] {
+            read += reader.readAllStandardOutput();
+            return reader.state() == QProcess::NotRunning;
+        },
+        8000);
+    return read + reader.readAllStandardOutput();
+}
+
+// Emacs's host and user name, a portal's transfer tokens, a browser's and an editor's handles
+// and an office suite's identity are not the copy: only the text is kept, and they are not
+// even asked for.
+TEST_F(CaptureFromX11, KeepsOnlyTheContentOfAnOwnerThatOffersItsOwnTargetsBesideText)
+{
+    QList<real_copies::OfferedTarget> offered = real_copies::emacsTextCopy("the copied words");
+    offered.append(real_copies::internalTargetsBesideText("the copied words"));
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(offered, owner, item);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.textPreview, u"the copied words"_s);
+    EXPECT_EQ(sortedTypes(item), QStringList{PasteboardType::utf8PlainText});
+    for (const QString& asked : owner->asked())
+        EXPECT_FALSE(isProgramInternalTarget(asked)) << asked.toStdString();
+}
+
+// A GTK program's copy: LF in UTF8_STRING, CRLF in its text/plain forms. Pasted back, each form
+// reads as the program wrote it, UTF8_STRING with LF (xterm, vim and python read that one).
+TEST_F(CaptureFromX11, PastesEachTextFormBackWithTheLineEndingsItWasCopiedWith)
+{
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(real_copies::gtkTextCopy({u"a"_s, u"b"_s}), owner, item);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.textPreview, u"a\nb"_s);
+    EXPECT_EQ(item.representations.value(PasteboardType::utf8PlainText), QByteArray("a\nb"));
+
+    ASSERT_NO_FATAL_FAILURE(pasteBack(item));
+    EXPECT_EQ(readWithXclip(u"UTF8_STRING"_s), QByteArray("a\nb"));
+    EXPECT_EQ(readWithXclip(u"STRING"_s), QByteArray("a\nb"));
+    EXPECT_EQ(readWithXclip(u"text/plain;charset=utf-8"_s), QByteArray("a\r\nb"));
+    EXPECT_EQ(readWithXclip(u"text/plain"_s), QByteArray("a\r\nb"));
+}
+
+// An office suite's picture: the PNG is kept, not its five other forms of the same picture.
+TEST_F(CaptureFromX11, KeepsOnePictureOfAnOfficeSuitesImage)
+{
+    const QImage picture = real_copies::photo(800, 600);
+    const QByteArray png = real_copies::encoded(picture, "png");
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(real_copies::libreOfficeImageCopy(picture), owner, item);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
+    EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
+    EXPECT_EQ(sortedTypes(item), QStringList{PasteboardType::png});
+    EXPECT_EQ(item.representations.value(PasteboardType::png), png);
+    // The five other forms hold a bitmap each, as large as the picture unpacked.
+    EXPECT_LT(package->record.byteCount, png.size() + 4096);
+}
+
+// A drawing program that takes its time for each of its thirty exports is asked for its SVG,
+// one picture and its text, and for nothing else.
+TEST_F(CaptureFromX11, AsksADrawingProgramOnlyForWhatPastesTheDrawingBack)
+{
+    constexpr int conversionMs = 300;
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"3\"/></svg>";
+    const QByteArray png = real_copies::encoded(real_copies::photo(40, 30), "png");
+    std::unique_ptr<Owner> owner;
+    StoredPasteboardItem item;
+    const auto package = captureExact(real_copies::drawingCopy(svg, png, "Shape", conversionMs), owner, item);
+    ASSERT_TRUE(package.has_value()) << "dropped: " << m_drops;
+    QStringList asked = owner->asked();
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{u"image/png"_s, u"image/x-inkscape-svg"_s, u"text/plain"_s}));
+    EXPECT_EQ(package->record.kind, ClipboardItemKind::image);
+    EXPECT_EQ(item.representations.value(u"image/x-inkscape-svg"_s), svg);
+    EXPECT_EQ(item.representations.value(PasteboardType::png), png);
+
+    ASSERT_NO_FATAL_FAILURE(pasteBack(item));
+    EXPECT_EQ(readWithXclip(u"image/svg+xml"_s), svg);
+    EXPECT_EQ(readWithXclip(u"image/x-inkscape-svg"_s), svg);
 }
 
 // --- Driven by the server's selection events, with no poll -------------------------------------

@@ -281,3 +281,309 @@ TEST(ClipboardMapping, OffersAnImageInTheOtherCommonTypes)
 }
 
 }  // namespace
+
+namespace {
+
+// The owner's targets as a reading client finds them: in its order, behind the bookkeeping.
+QList<PlannedItem> planFrom(const QList<real_copies::OfferedTarget>& offered)
+{
+    return planItems(targetsOf(offered), readFrom(offered));
+}
+
+PasteboardRepresentations storedAs(const PlannedItem& item, const QList<real_copies::OfferedTarget>& offered)
+{
+    PasteboardRepresentations stored;
+    const auto read = readFrom(offered);
+    for (const auto& representation : item) {
+        const std::optional<QByteArray> bytes =
+            representation.bytes ? representation.bytes : read(representation.target);
+        if (bytes && !bytes->isEmpty())
+            stored.append({representation.type, *bytes});
+    }
+    return stored;
+}
+
+QStringList storedTypes(const PasteboardRepresentations& stored)
+{
+    QStringList types;
+    for (const auto& representation : stored)
+        types.append(representation.first);
+    return types;
+}
+
+struct InternalTargetCase {
+    const char* name;
+    QString target;
+};
+
+class ProgramInternalTargets : public ::testing::TestWithParam<InternalTargetCase> {};
+
+TEST_P(ProgramInternalTargets, AreNeitherKeptNorOffered)
+{
+    const QString& target = GetParam().target;
+    EXPECT_TRUE(isProgramInternalTarget(target));
+    const auto items = planItems({u"TARGETS"_s, target, u"UTF8_STRING"_s}, noUriList());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(typesOf(items[0]), QStringList{PasteboardType::utf8PlainText});
+    EXPECT_TRUE(planItems({u"TARGETS"_s, target}, noUriList()).isEmpty()) << "no content, no item";
+
+    // An item stored with it before it was kept out pastes without it.
+    const ClipboardOffer offer = offerForItems({{{PasteboardType::utf8PlainText, "text"}, {target, "handle"}}});
+    std::unique_ptr<QMimeData> mime(offer.mime);
+    EXPECT_FALSE(offer.served.contains(target));
+    EXPECT_FALSE(mime->formats().contains(target));
+    EXPECT_EQ(offer.served.value(u"UTF8_STRING"_s).bytes, QByteArray("text"));
+}
+
+const InternalTargetCase kInternalTargets[] = {
+    {"HostName", u"HOST_NAME"_s},
+    {"User", u"USER"_s},
+    {"Class", u"CLASS"_s},
+    {"Name", u"NAME"_s},
+    {"OwnerOs", u"OWNER_OS"_s},
+    {"Length", u"LENGTH"_s},
+    {"ClientWindow", u"CLIENT_WINDOW"_s},
+    {"PortalFileTransfer", u"application/vnd.portal.filetransfer"_s},
+    {"PortalFiles", u"application/vnd.portal.files"_s},
+    {"ChromiumSourceToken", u"chromium/x-internal-source-rfh-token"_s},
+    {"GtkTextBufferContents", u"GTK_TEXT_BUFFER_CONTENTS"_s},
+    {"LibreOfficeInternalId", u"application/x-libreoffice-internal-id-8817"_s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramInternalTargets, ::testing::ValuesIn(kInternalTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardMapping, ContentTargetsAreNotTakenForInternalOnes)
+{
+    for (const QString& target : {u"UTF8_STRING"_s, u"text/html"_s, u"image/png"_s, u"application/x-libreoffice-tsvc"_s,
+                                  u"text/uri-list"_s, u"x-special/gnome-copied-files"_s, u"NAMES"_s}) {
+        EXPECT_FALSE(isProgramInternalTarget(target)) << target.toStdString();
+    }
+}
+
+TEST(ClipboardMapping, KeepsOnlyTheTextOfAnEmacsCopy)
+{
+    const auto offered = real_copies::emacsTextCopy("copied in emacs");
+    const auto items = planFrom(offered);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(storedAs(items[0], offered),
+              (PasteboardRepresentations{{PasteboardType::utf8PlainText, "copied in emacs"}}));
+}
+
+// --- Line endings ---------------------------------------------------------------------------
+
+TEST(ClipboardMapping, TakesTheTextFromUtf8StringAndKeepsTheOwnersOtherFormsWhereTheyDiffer)
+{
+    const auto offered = real_copies::gtkTextCopy({u"def f():"_s, u"    return 1"_s, u""_s});
+    const auto items = planFrom(offered);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(storedAs(items[0], offered),
+              (PasteboardRepresentations{
+                  {PasteboardType::utf8PlainText, "def f():\n    return 1\n"},
+                  {u"text/plain;charset=utf-8"_s, "def f():\r\n    return 1\r\n"},
+                  {u"text/plain"_s, "def f():\r\n    return 1\r\n"},
+              }));
+}
+
+TEST(ClipboardMapping, ReadsTheOtherTextFormsOnlyBesideAMultiLineText)
+{
+    QStringList asked;
+    const auto items = planItems({u"UTF8_STRING"_s, u"text/plain;charset=utf-8"_s, u"text/plain"_s},
+                                 [&](const QString& target) -> std::optional<QByteArray> {
+                                     asked.append(target);
+                                     return target == u"UTF8_STRING"_s ? "one line" : "one line\r\n";
+                                 });
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(typesOf(items[0]), QStringList{PasteboardType::utf8PlainText});
+    EXPECT_EQ(asked, QStringList{u"UTF8_STRING"_s});
+}
+
+struct TextVariantCase {
+    const char* name;
+    QByteArray text;
+    std::optional<QByteArray> variant;
+    bool read;
+    std::optional<QByteArray> kept;
+};
+
+class TextVariants : public ::testing::TestWithParam<TextVariantCase> {};
+
+TEST_P(TextVariants, AreReadAndKeptOnlyWhereTheyCanDiffer)
+{
+    EXPECT_EQ(readsTextVariant(GetParam().text), GetParam().read);
+    EXPECT_EQ(keptTextVariant(GetParam().text, GetParam().variant), GetParam().kept);
+}
+
+const TextVariantCase kTextVariants[] = {
+    {"CrlfBesideLf", "a\nb", QByteArray("a\r\nb"), true, QByteArray("a\r\nb")},
+    {"SameBytes", "a\nb", QByteArray("a\nb"), true, std::nullopt},
+    {"OneLineIsNotReadTwice", "one line", QByteArray("one line"), false, std::nullopt},
+    {"RefusedForm", "a\nb", std::nullopt, true, std::nullopt},
+    {"EmptyForm", "a\nb", QByteArray(), true, std::nullopt},
+    {"LargeTextIsNotReadTwice", QByteArray(2 << 20, 'x') + '\n', QByteArray("x"), false, QByteArray("x")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TextVariants, ::testing::ValuesIn(kTextVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardMapping, AnswersEachTextFormWithTheBytesTheOwnerGaveForIt)
+{
+    const ClipboardOffer offer =
+        offerForItems({{{u"text/plain;charset=utf-8"_s, "a\r\nb"}, {PasteboardType::utf8PlainText, "a\nb"}}});
+    std::unique_ptr<QMimeData> mime(offer.mime);
+    EXPECT_EQ(offer.served.value(u"UTF8_STRING"_s).resolve(u"UTF8_STRING"_s), QByteArray("a\nb"));
+    EXPECT_EQ(offer.served.value(u"STRING"_s).resolve(u"STRING"_s), QByteArray("a\nb"));
+    EXPECT_EQ(offer.served.value(u"text/plain;charset=utf-8"_s).bytes, QByteArray("a\r\nb"));
+    EXPECT_EQ(mime->data(u"text/plain;charset=utf-8"_s), QByteArray("a\nb"))
+        << "the toolkit makes UTF8_STRING of it where it answers a request itself";
+    EXPECT_EQ(offer.served.value(u"text/plain"_s).bytes, QByteArray("a\nb")) << "none stored: the LF text";
+}
+
+// --- Files ----------------------------------------------------------------------------------
+
+// What each file manager looks for on the clipboard before it enables Paste, and reads the
+// files from.
+struct FileManagerPaste {
+    const char* name;
+    QString target;
+    bool copiedFiles;
+};
+
+class FileManagerPastes : public ::testing::TestWithParam<FileManagerPaste> {};
+
+TEST_P(FileManagerPastes, FindEveryFileOfAStoredFileItem)
+{
+    const QStringList paths{u"/home/u/Documents/a one.txt"_s, u"/home/u/Documents/café.txt"_s, u"/home/u/b.pdf"_s};
+    QList<PasteboardRepresentations> items;
+    QList<QByteArray> uris;
+    for (const QString& path : paths) {
+        uris.append(QUrl::fromLocalFile(path).toEncoded());
+        items.append({{PasteboardType::fileURL, uris.last()}});
+    }
+    const ClipboardOffer offer = offerForItems(items);
+    std::unique_ptr<QMimeData> mime(offer.mime);
+    const FileManagerPaste& manager = GetParam();
+    ASSERT_TRUE(offer.served.contains(manager.target));
+    ASSERT_TRUE(mime->formats().contains(manager.target));
+    const QByteArray list = offer.served.value(manager.target).bytes;
+    EXPECT_EQ(fileAddresses(list, manager.copiedFiles), uris);
+    if (manager.copiedFiles) {
+        EXPECT_TRUE(list.startsWith("copy\n"));
+    }
+    EXPECT_EQ(offer.served.value(u"text/plain"_s).bytes, paths.join(u'\n').toUtf8());
+}
+
+const FileManagerPaste kFileManagerPastes[] = {
+    {"Nautilus", u"x-special/gnome-copied-files"_s, true},
+    {"Caja", u"x-special/mate-copied-files"_s, true},
+    {"Nemo", u"x-special/gnome-copied-files"_s, true},
+    {"Thunar", u"x-special/gnome-copied-files"_s, true},
+    {"PCManFM", u"text/uri-list"_s, false},
+    {"Dolphin", u"text/uri-list"_s, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FileManagerPastes, ::testing::ValuesIn(kFileManagerPastes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardMapping, FilesCutAreServedAsCutToEveryFileManager)
+{
+    const QList<real_copies::OfferedTarget> cut{
+        {u"x-special/mate-copied-files"_s, QByteArray("cut\nfile:///tmp/a%20b\nfile:///tmp/c")},
+        {u"text/uri-list"_s, QByteArray("file:///tmp/a%20b\r\nfile:///tmp/c\r\n")},
+    };
+    const auto items = planFrom(cut);
+    ASSERT_EQ(items.size(), 2);
+    QList<PasteboardRepresentations> stored;
+    for (const PlannedItem& item : items)
+        stored.append(storedAs(item, cut));
+    EXPECT_EQ(storedTypes(stored[0]), (QStringList{PasteboardType::fileURL, u"application/x-kde-cutselection"_s}));
+    const ClipboardOffer offer = offerForItems(stored);
+    std::unique_ptr<QMimeData> mime(offer.mime);
+    EXPECT_EQ(offer.served.value(u"x-special/mate-copied-files"_s).bytes,
+              QByteArray("cut\nfile:///tmp/a%20b\nfile:///tmp/c"));
+    EXPECT_EQ(offer.served.value(u"x-special/gnome-copied-files"_s).bytes,
+              QByteArray("cut\nfile:///tmp/a%20b\nfile:///tmp/c"));
+    EXPECT_EQ(offer.served.value(u"application/x-kde-cutselection"_s).bytes, QByteArray("1"));
+}
+
+TEST(ClipboardMapping, ServesKdesCutMarkOnlyWhereItWasRead)
+{
+    const ClipboardOffer copied = offerForItems({{{PasteboardType::fileURL, "file:///tmp/a"}}});
+    std::unique_ptr<QMimeData> copiedMime(copied.mime);
+    EXPECT_FALSE(copied.served.contains(u"application/x-kde-cutselection"_s));
+    EXPECT_TRUE(copied.served.value(u"x-special/mate-copied-files"_s).bytes.startsWith("copy\n"));
+    const ClipboardOffer dolphin =
+        offerForItems({{{PasteboardType::fileURL, "file:///tmp/a"}, {u"application/x-kde-cutselection"_s, "0"}}});
+    std::unique_ptr<QMimeData> dolphinMime(dolphin.mime);
+    EXPECT_EQ(dolphin.served.value(u"application/x-kde-cutselection"_s).bytes, QByteArray("0"));
+    EXPECT_TRUE(dolphin.served.value(u"x-special/gnome-copied-files"_s).bytes.startsWith("copy\n"));
+}
+
+// --- Pictures -------------------------------------------------------------------------------
+
+TEST(ClipboardMapping, KeepsOnlyThePngOfAnOfficeSuitesPicture)
+{
+    const QImage picture = real_copies::photo(80, 60);
+    const auto offered = real_copies::libreOfficeImageCopy(picture);
+    const auto items = planFrom(offered);
+    ASSERT_EQ(items.size(), 1);
+    const PasteboardRepresentations stored = storedAs(items[0], offered);
+    EXPECT_EQ(storedTypes(stored), QStringList{PasteboardType::png});
+    for (const QString& form : real_copies::officePictureForms())
+        EXPECT_TRUE(isImageTarget(form)) << form.toStdString();
+}
+
+TEST(ClipboardMapping, ReadsAnOfficeSuitesBitmapOnlyWhereNoStandardPictureIsOffered)
+{
+    const QStringList forms = real_copies::officePictureForms();
+    EXPECT_EQ(chooseImageTarget(forms), forms.first());
+    EXPECT_EQ(chooseImageTarget(QStringList(forms) << u"image/bmp"_s), u"image/bmp"_s);
+    EXPECT_TRUE(chooseImageTarget(forms.mid(1)).isEmpty()) << "metafiles and picture streams are no picture to read";
+}
+
+TEST(ClipboardMapping, ReadsOneSvgOnePictureAndTheTextOfADrawing)
+{
+    const auto offered = real_copies::drawingCopy("<svg/>", "png", "Shape", 0);
+    const auto items = planFrom(offered);
+    ASSERT_EQ(items.size(), 1);
+    QStringList targets;
+    for (const auto& representation : items[0])
+        targets.append(representation.target);
+    EXPECT_EQ(targets, (QStringList{u"image/x-inkscape-svg"_s, u"image/png"_s, u"text/plain"_s}));
+    EXPECT_EQ(typesOf(items[0]),
+              (QStringList{u"image/x-inkscape-svg"_s, PasteboardType::png, PasteboardType::utf8PlainText}));
+}
+
+struct SvgChoiceCase {
+    const char* name;
+    QStringList targets;
+    QString chosen;
+};
+
+class SvgChoices : public ::testing::TestWithParam<SvgChoiceCase> {};
+
+TEST_P(SvgChoices, TakeTheRichestForm)
+{
+    EXPECT_EQ(chooseSvgTarget(GetParam().targets), GetParam().chosen);
+}
+
+const SvgChoiceCase kSvgChoices[] = {
+    {"ProgramsOwnDialect", {u"image/svg+xml"_s, u"image/x-inkscape-svg"_s}, u"image/x-inkscape-svg"_s},
+    {"PlainSvgOverCompressed", {u"image/svg+xml-compressed"_s, u"image/svg+xml"_s}, u"image/svg+xml"_s},
+    {"CompressedWhenAlone", {u"image/png"_s, u"image/svg+xml-compressed"_s}, u"image/svg+xml-compressed"_s},
+    {"NoSvg", {u"image/png"_s, u"application/pdf"_s}, QString()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SvgChoices, ::testing::ValuesIn(kSvgChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardMapping, OffersADrawingProgramsSvgAsSvgToEveryProgram)
+{
+    const ClipboardOffer offer =
+        offerForItems({{{u"image/x-inkscape-svg"_s, "<svg/>"}, {PasteboardType::utf8PlainText, "Shape"}}});
+    std::unique_ptr<QMimeData> mime(offer.mime);
+    EXPECT_EQ(offer.served.value(u"image/x-inkscape-svg"_s).bytes, QByteArray("<svg/>"));
+    EXPECT_EQ(offer.served.value(u"image/svg+xml"_s).bytes, QByteArray("<svg/>"));
+}
+
+}  // namespace

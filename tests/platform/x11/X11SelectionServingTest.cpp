@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QUrl>
 
 #include <xcb/xcb.h>
 
@@ -324,6 +325,50 @@ TEST_F(X11SelectionServing, ARequestorThatStopsReadingDoesNotHoldUpTheNext)
     const X11SelectionReader::Result result = readAside(u"UTF8_STRING"_s);
     ASSERT_EQ(result.status, X11SelectionReader::Status::ok);
     EXPECT_TRUE(result.bytes == text);
+}
+
+// A file manager of MATE's family reads the files of a stored file item from its own target:
+// every path comes back, spaces and letters beyond ASCII in the names included.
+TEST_F(X11SelectionServing, AMateFileManagerReadsEveryPathOfAFileItem)
+{
+    const QStringList paths{u"/home/u/Documents/annual report.pdf"_s, u"/home/u/Bilder/Straße am Fluß.jpg"_s,
+                            u"/home/u/文档/笔记 1.txt"_s};
+    QList<PasteboardRepresentations> items;
+    for (const QString& path : paths)
+        items.append({{PasteboardType::fileURL, QUrl::fromLocalFile(path).toEncoded()}});
+    ASSERT_NO_FATAL_FAILURE(write(items));
+
+    QProcess reader;
+    reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"x-special/mate-copied-files"_s});
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 8000));
+    const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QByteArray("copy"));
+    QStringList read;
+    for (const QByteArray& line : lines.mid(1))
+        read.append(QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode).toLocalFile());
+    EXPECT_EQ(read, paths);
+}
+
+// An item stored with a program's own targets before they were kept out pastes without them.
+TEST_F(X11SelectionServing, OffersNoProgramInternalTargetOfAStoredItem)
+{
+    ASSERT_NO_FATAL_FAILURE(write({{{PasteboardType::utf8PlainText, "Kw item A"},
+                                    {u"application/x-libreoffice-internal-id-4242"_s, ""},
+                                    {u"HOST_NAME"_s, "workstation.example"},
+                                    {u"USER"_s, "alice"}}}));
+    QProcess reader;
+    reader.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"TARGETS"_s});
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 8000));
+    const QStringList targets = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(targets.contains(u"UTF8_STRING"_s)) << targets.join(u' ').toStdString();
+    for (const QString& internal : {u"application/x-libreoffice-internal-id-4242"_s, u"HOST_NAME"_s, u"USER"_s}) {
+        EXPECT_FALSE(targets.contains(internal)) << internal.toStdString();
+        // The toolkit answers a target it does not hold with nothing, or refuses it.
+        const X11SelectionReader::Result result = readAside(internal);
+        EXPECT_TRUE(result.status != X11SelectionReader::Status::ok || result.bytes.isEmpty())
+            << internal.toStdString() << " answered " << result.bytes.toStdString();
+    }
 }
 
 }  // namespace

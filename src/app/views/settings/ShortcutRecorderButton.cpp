@@ -107,6 +107,9 @@ void ShortcutRecorderButton::startRecording()
     if (m_services)
         m_services->suspendGlobalHotKeys();
     qApp->installEventFilter(this);
+    // Another program's grab would take its combination before it reached this window;
+    // while the keyboard is ours, every key comes here.
+    grabKeyboard();
     refresh();
     Q_EMIT recordingChanged(true);
 }
@@ -116,6 +119,8 @@ void ShortcutRecorderButton::stopRecording()
     if (!m_isRecording)
         return;
     m_isRecording = false;
+    if (QWidget::keyboardGrabber() == this)
+        releaseKeyboard();
     qApp->removeEventFilter(this);
     if (m_services)
         m_services->resumeGlobalHotKeys();
@@ -135,6 +140,17 @@ bool ShortcutRecorderButton::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         handleKeyPress(static_cast<const QKeyEvent&>(*event));
         return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click elsewhere gives the keyboard back; the click itself goes on.
+        if (watched != m_button)
+            stopRecording();
+        return false;
+    case QEvent::WindowDeactivate:
+        // The user went to another window: the keyboard must follow.
+        if (watched == window())
+            stopRecording();
+        return false;
     default:
         return false;
     }

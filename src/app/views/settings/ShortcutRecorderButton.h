@@ -21,9 +21,10 @@ class SettingsServices;
 
 /// Records a global hot key: shows the current combination; a click starts recording;
 /// the next key press with Shift, Control, Alt or Super (read as ⌘) becomes the new
-/// combination. While recording, every key press of the program is taken here and both
-/// global hot keys are released, so that a combination they grab reaches the program.
-/// Main thread.
+/// combination. While recording, the keyboard is grabbed, every key press of the program
+/// is taken here and both global hot keys are released, so that a combination grabbed by
+/// them or by another program reaches the recorder. A click elsewhere, the window hidden or
+/// left, Escape and every key recorded or refused end a recording. Main thread.
 class ShortcutRecorderButton final : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "app/views/theme/VeskTheme.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
@@ -49,6 +50,11 @@ QFont sized(QFont font, qreal points, QFont::Weight weight)
 }
 
 }  // namespace
+
+QString simplifiedChineseFamily()
+{
+    return QStringLiteral("Noto Sans CJK SC");
+}
 
 QColor brandIndigo()
 {
@@ -252,6 +258,13 @@ QColor withOpacity(QColor color, qreal opacity)
     return color;
 }
 
+void useSimplifiedChineseFaces()
+{
+    QFont font = QGuiApplication::font();
+    font.setFamilies({simplifiedChineseFamily(), QFontInfo(font).family()});
+    QGuiApplication::setFont(font);
+}
+
 QFont systemFont(qreal points, QFont::Weight weight)
 {
     return sized(QGuiApplication::font(), points, weight);
@@ -259,7 +272,16 @@ QFont systemFont(qreal points, QFont::Weight weight)
 
 QFont monospacedFont(qreal points, QFont::Weight weight)
 {
-    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), points, weight);
+    // The desktop's fixed-pitch face for Latin, then the Simplified Chinese one of the same
+    // design for Han characters in code. Resolved once: the families never change while the
+    // program runs.
+    static const QStringList families = [] {
+        return QStringList{QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family(),
+                           QStringLiteral("Noto Sans Mono CJK SC")};
+    }();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies(families);
+    return sized(font, points, weight);
 }
 
 QFont roundedFont(qreal points, QFont::Weight weight)

@@ -69,9 +69,19 @@ void setTextColor(QWidget* widget, const QColor& colour);
 QColor withOpacity(QColor color, qreal opacity);
 
 // Fonts. Sizes are design points, drawn as that many logical pixels.
-/// The desktop's interface font at `points`; CJK and emoji fall back to the Noto fonts.
+/// The face the interface's Chinese texts are drawn in, whatever the locale.
+QString simplifiedChineseFamily();
+/// Makes the application's font (every widget's, Qt's own dialogs' and menus') prefer the
+/// Simplified Chinese face, with the desktop's interface face after it for what that lacks.
+/// The interface speaks Chinese whatever the locale; outside a Chinese locale fontconfig
+/// draws Han characters from whichever face it prefers for them (often a Japanese one), so
+/// one word mixed faces and weights, and every string first ran a fallback search over all
+/// installed fonts.
+void useSimplifiedChineseFaces();
+/// The application's interface font at `points`.
 QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal);
-/// The desktop's fixed-pitch font at `points`.
+/// The desktop's fixed-pitch font at `points`, Han characters in the Simplified Chinese
+/// monospaced face.
 QFont monospacedFont(qreal points, QFont::Weight weight = QFont::Normal);
 /// The rounded design where one exists; the interface font otherwise.
 QFont roundedFont(qreal points, QFont::Weight weight = QFont::Normal);

@@ -9,6 +9,7 @@
 #include "app/views/ListLayoutFixture.h"
 
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -144,7 +145,11 @@ TEST_P(TextBodies, ShowThePreviewWithACodeHeaderOnlyForCode)
     EXPECT_EQ(part("inspectorCodeHeader") != nullptr, GetParam().codeHeader);
     if (GetParam().codeHeader) {
         EXPECT_EQ(part<QLabel>("inspectorCodeLines")->text(), QStringLiteral("3 行"));
-        EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+        // What the reader sees: equal advances (fontconfig lists Noto Sans Mono without a
+        // spacing tag, so QFontInfo::fixedPitch() says no).
+        const QFontMetricsF metrics(text->font());
+        EXPECT_EQ(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
+        EXPECT_EQ(metrics.horizontalAdvance(u'0'), metrics.horizontalAdvance(u'W'));
     }
 }
 

@@ -10,7 +10,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 
 namespace tessarine {
 namespace {
@@ -219,6 +221,97 @@ TEST_F(Recorder, HidingTheRecorderEndsRecording)
     EXPECT_EQ(grabbedCombos().size(), 2);
     m_recorder->show();
     EXPECT_EQ(label(), QStringLiteral("Super+Shift+V"));
+}
+
+TEST_F(Recorder, HoldsTheKeyboardOnlyWhileRecording)
+{
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    click();
+    EXPECT_EQ(QWidget::keyboardGrabber(), m_recorder) << "another program's grab would take the combination first";
+    QTest::keyClick(&m_recorder->button(), Qt::Key_Launch0, kSuperShift);
+    EXPECT_TRUE(m_recorder->isRecording());
+    EXPECT_EQ(QWidget::keyboardGrabber(), m_recorder) << "a key without a key code leaves the recording going";
+}
+
+// Every way a recording ends gives the keyboard back, so no other window is left without it.
+class RecorderWayOut;
+struct WayOut {
+    const char* name;
+    std::function<void(RecorderWayOut&)> end;
+};
+
+void PrintTo(const WayOut& wayOut, std::ostream* out)
+{
+    *out << wayOut.name;
+}
+
+class RecorderWayOut : public Recorder, public ::testing::WithParamInterface<WayOut> {
+public:
+    void pressOnRecorder(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(&m_recorder->button(), Qt::Key(key), modifiers);
+    }
+    void clickRecorder() { click(); }
+    void clickField() { QTest::mouseClick(m_field, Qt::LeftButton); }
+    void hideWindow() { m_window->hide(); }
+    void closeWindow() { m_window->close(); }
+    void refuseEverything()
+    {
+        m_recorder->setComboCheck([](const HotKeyCombo&) { return std::optional<QString>(QStringLiteral("no")); });
+    }
+    void takeByAnotherProgram(const HotKeyCombo& combo) { fake().hotKeys().takeByOtherClient(combo); }
+    void activateAnotherWindow()
+    {
+        m_other = std::make_unique<QWidget>();
+        m_other->show();
+        m_other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_other.get()));
+    }
+
+    std::unique_ptr<QWidget> m_other;
+};
+
+TEST_P(RecorderWayOut, ReleasesTheKeyboardAndTheHotKeys)
+{
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    click();
+    ASSERT_EQ(QWidget::keyboardGrabber(), m_recorder);
+    GetParam().end(*this);
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    EXPECT_FALSE(store().settingsServices().areGlobalHotKeysSuspended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RecorderWayOut,
+    ::testing::Values(WayOut{"KeyRecorded", [](RecorderWayOut& r) { r.pressOnRecorder(Qt::Key_K, kSuperShift); }},
+                      WayOut{"TakenByAnotherProgram",
+                             [](RecorderWayOut& r) {
+                                 r.takeByAnotherProgram(HotKeyCombo{KeyCode::ansiK, 768});
+                                 r.pressOnRecorder(Qt::Key_K, kSuperShift);
+                             }},
+                      WayOut{"RefusedByTheCheck",
+                             [](RecorderWayOut& r) {
+                                 r.refuseEverything();
+                                 r.pressOnRecorder(Qt::Key_K, kSuperShift);
+                             }},
+                      WayOut{"Escape", [](RecorderWayOut& r) { r.pressOnRecorder(Qt::Key_Escape, {}); }},
+                      WayOut{"SecondClick", [](RecorderWayOut& r) { r.clickRecorder(); }},
+                      WayOut{"ClickElsewhere", [](RecorderWayOut& r) { r.clickField(); }},
+                      WayOut{"WindowHidden", [](RecorderWayOut& r) { r.hideWindow(); }},
+                      WayOut{"WindowClosed", [](RecorderWayOut& r) { r.closeWindow(); }},
+                      WayOut{"AnotherWindowActivated", [](RecorderWayOut& r) { r.activateAnotherWindow(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Recorder, AClickElsewhereStillReachesItsWidget)
+{
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    click();
+    QTest::mouseClick(m_field, Qt::LeftButton);
+    EXPECT_FALSE(m_recorder->isRecording());
+    EXPECT_TRUE(m_field->hasFocus()) << "ending the recording must not swallow the click";
 }
 
 TEST_F(Recorder, TheLabelFollowsTheSettings)

@@ -2,9 +2,15 @@
 #include "app/views/theme/VeskTheme.h"
 #include "support/PrintTo.h"
 
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 
 namespace tessarine {
@@ -155,6 +161,47 @@ TEST(VeskTheme, FontsTakeDesignPointsAsLogicalPixels)
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.0);
     EXPECT_EQ(font.weight(), QFont::DemiBold);
     EXPECT_DOUBLE_EQ(VeskTheme::monospacedFont(10).pointSizeF(), 7.5);
+}
+
+/// The faces (family and style) a line of `text` is drawn in with `font`.
+std::set<std::pair<QString, QString>> facesDrawing(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::set<std::pair<QString, QString>> faces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        faces.emplace(run.rawFont().familyName(), run.rawFont().styleName());
+    return faces;
+}
+
+class InterfaceFontWeights : public ::testing::TestWithParam<QFont::Weight> {};
+
+// The tests run under LANG=C.UTF-8 (the test main sees to it), where fontconfig prefers a
+// Japanese face for Han characters: 的 is in VL Gothic, 贴 and 键 are Simplified only.
+TEST_P(InterfaceFontWeights, DrawSharedAndSimplifiedOnlyCharactersInOneSimplifiedChineseFace)
+{
+    const auto faces =
+        facesDrawing(QStringLiteral("的贴键录维赞 Tessarine 设置"), VeskTheme::systemFont(13, GetParam()));
+    ASSERT_EQ(faces.size(), 1u) << ::testing::PrintToString(faces);
+    EXPECT_EQ(faces.begin()->first, VeskTheme::simplifiedChineseFamily());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWeightTheViewsUse, InterfaceFontWeights,
+                         ::testing::Values(QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
+
+TEST(VeskTheme, TheMonospacedFontHasEqualAdvancesAndASimplifiedChineseFaceForHan)
+{
+    // fontconfig lists some monospaced faces (Noto Sans Mono) without a spacing tag, so
+    // QFontInfo::fixedPitch() says no; what the reader sees is the advances.
+    const QFontMetricsF metrics(VeskTheme::monospacedFont(12.5));
+    EXPECT_EQ(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
+    EXPECT_EQ(metrics.horizontalAdvance(u'0'), metrics.horizontalAdvance(u'W'));
+    const auto han = facesDrawing(QStringLiteral("贴键的"), VeskTheme::monospacedFont(12.5));
+    ASSERT_EQ(han.size(), 1u) << ::testing::PrintToString(han);
+    EXPECT_TRUE(han.begin()->first.contains(QStringLiteral("CJK SC"))) << han.begin()->first.toStdString();
 }
 
 struct GlowCase {
