@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -103,11 +104,39 @@ StatusMenuState TessarineAppDelegate::statusMenuState(const AppStore& store)
     return state;
 }
 
+namespace {
+
+// Main thread only, like the alert itself.
+bool g_terminationRequested = false;
+QPointer<QMessageBox> g_startupFailureAlert;
+
+}  // namespace
+
 void TessarineAppDelegate::showStartupFailureAlert(const QString& description)
 {
+    // The session is ending: nobody is left to dismiss it.
+    if (g_terminationRequested)
+        return;
     QMessageBox alert(QMessageBox::Critical, startupFailureTitle, startupFailureTitle, QMessageBox::Ok);
     alert.setInformativeText(description);
+    g_startupFailureAlert = &alert;
     alert.exec();
+    g_startupFailureAlert = nullptr;
+}
+
+void TessarineAppDelegate::requestTermination()
+{
+    g_terminationRequested = true;
+    // Before the event loop has started, quitting does nothing; the alert's own loop is
+    // ended by closing the alert.
+    if (g_startupFailureAlert)
+        g_startupFailureAlert->done(QMessageBox::Cancel);
+    QCoreApplication::quit();
+}
+
+bool TessarineAppDelegate::terminationRequested()
+{
+    return g_terminationRequested;
 }
 
 void TessarineAppDelegate::handleTogglePanel()

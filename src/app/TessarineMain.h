@@ -62,8 +62,16 @@ public:
     /// The tray icon while the history cannot be written: the usual one with a warning badge.
     static QIcon failingStatusIcon();
 
-    /// The critical alert "Tessarine 初始化失败", modal.
+    /// The critical alert "Tessarine 初始化失败", modal. Not shown once termination was
+    /// requested; closed when it is requested while shown.
     static void showStartupFailureAlert(const QString& description);
+
+    /// A termination signal arrived: ends the event loop, or the start-up failure alert, or
+    /// whichever runs, so that the program ends even before its event loop has started.
+    /// Main thread.
+    static void requestTermination();
+    /// Whether requestTermination() was called; the event loop is then not to be started.
+    static bool terminationRequested();
 
     void setFailureReporter(FailureReporter reporter) { m_reportFailure = std::move(reporter); }
     void setQuitHandler(QuitHandler handler) { m_quit = std::move(handler); }

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     try {
         // The end of a desktop session (SIGTERM), Ctrl+C and a closed terminal end the program
         // as the quit of its menu does, so the history file is closed cleanly.
-        const TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
+        const TerminationSignals terminationSignals([](int) { TessarineAppDelegate::requestTermination(); });
         const QString dataFolder = AppStore::defaultDataFolder();
         // Listening before the coordinator starts its monitor: two copies never record at once.
         SingleInstance instance(SingleInstance::serverNameForCurrentUser(dataFolder));
@@ -60,6 +60,9 @@ int main(int argc, char** argv)
                          [&delegate] { delegate.applicationShouldHandleReopen(); });
         if (!delegate.applicationDidFinishLaunching())
             return 1;
+        // A signal during the start came before there was a loop to end.
+        if (TessarineAppDelegate::terminationRequested())
+            return 0;
         return QApplication::exec();
     } catch (const std::exception&) {
         return 1;

@@ -1,5 +1,7 @@
 #include "app/windows/SingleInstance.h"
 
+#include "core/storage/PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -8,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <unistd.h>
+
+#include <exception>
 
 namespace tessarine {
 
@@ -36,9 +40,22 @@ QString SingleInstance::serverName(uint userID, const QString& dataFolder)
 QString SingleInstance::serverNameForCurrentUser(const QString& dataFolder)
 {
     const QString name = serverName(static_cast<uint>(::getuid()), dataFolder);
-    // Qt makes sure the folder is the user's own and closed to others.
-    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtimeFolder.isEmpty() ? name : QDir(runtimeFolder).filePath(name);
+    // Qt makes sure the runtime folder is the user's own and closed to others. Without
+    // XDG_RUNTIME_DIR it would make one under the shared temporary folder, whose name another
+    // user can take first, and a name taken there stopped the program from starting.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtimeFolder.isEmpty())
+            return QDir(runtimeFolder).filePath(name);
+    }
+    try {
+        PrivateFolder::createRestricted(dataFolder);
+    } catch (const std::exception&) {
+        // Listening there fails then, and the start says it cannot confirm another copy.
+    }
+    // One history per data folder: the folder alone tells the copies apart, and a short name
+    // keeps the socket's path within the system's limit.
+    return QDir(dataFolder).filePath(QStringLiteral("instance.socket"));
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs)
@@ -50,8 +67,16 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs)
     QLockFile lock(lockPath);
     if (!lock.tryLock(timeoutMs))
         return Role::failed;
-    if (askRunningInstanceToReopen(timeoutMs))
+    switch (askRunningInstanceToReopen(timeoutMs)) {
+    case Answer::confirmed:
         return Role::secondary;
+    case Answer::unconfirmed:
+        // Something listens under the name but is not known to be this program: giving way
+        // silently would leave the user with no program and no word why.
+        return Role::failed;
+    case Answer::nobody:
+        break;
+    }
     return listen() ? Role::primary : Role::failed;
 }
 
@@ -60,21 +85,20 @@ bool SingleInstance::isListening() const
     return m_server != nullptr && m_server->isListening();
 }
 
-bool SingleInstance::askRunningInstanceToReopen(int timeoutMs)
+SingleInstance::Answer SingleInstance::askRunningInstanceToReopen(int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return Answer::nobody;
     socket.write(kReopenMessage);
     socket.waitForBytesWritten(timeoutMs);
-    // The running program answers once it has taken the request; a program that
-    // hangs still owns the history, so this start gives way either way.
+    // The running program answers once it has taken the request.
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
         if (!socket.waitForReadyRead(timeoutMs))
             break;
     }
-    return true;
+    return socket.canReadLine() && socket.readLine(64) == kAcknowledgement ? Answer::confirmed : Answer::unconfirmed;
 }
 
 bool SingleInstance::listen()

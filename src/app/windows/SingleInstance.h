@@ -27,11 +27,14 @@ public:
     /// The socket name for a user id and a history folder.
     static QString serverName(uint userID, const QString& dataFolder);
     /// The socket for this process's user and its history folder: in the user's private
-    /// runtime folder, where no other user can take the name first.
+    /// runtime folder (XDG_RUNTIME_DIR), else in the history folder itself, made private
+    /// (0700): never where another user can take the name first.
     static QString serverNameForCurrentUser(const QString& dataFolder);
 
     /// Either reaches a running program (and asks it to reopen) or starts listening.
-    /// Blocks for at most about `timeoutMs` milliseconds. Main thread.
+    /// Reaching something that does not acknowledge the request within `timeoutMs` is a
+    /// failure: another copy cannot be confirmed. Blocks for at most about three times
+    /// `timeoutMs` milliseconds. Main thread.
     Role claim(int timeoutMs = 3000);
 
     bool isListening() const;
@@ -41,7 +44,15 @@ Q_SIGNALS:
     void reopenRequested();
 
 private:
-    bool askRunningInstanceToReopen(int timeoutMs);
+    enum class Answer {
+        /// Nothing listens under the name.
+        nobody,
+        /// The running program took the request.
+        confirmed,
+        /// Something took the connection but did not acknowledge the request.
+        unconfirmed,
+    };
+    Answer askRunningInstanceToReopen(int timeoutMs);
     bool listen();
     void serveConnection();
 

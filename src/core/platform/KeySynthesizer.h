@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace tessarine {
 
@@ -20,10 +21,23 @@ public:
     /// worth asking again now and then. False on X11: a display keeps its extensions.
     virtual bool canTrustChange() const = 0;
 
+    /// How a postPasteShortcut() ended.
+    enum class PostResult {
+        /// Every key was posted.
+        posted,
+        /// The keys could not be posted.
+        failed,
+        /// The target window was no longer the active one holding the keyboard focus: no key
+        /// went anywhere (a key already pressed was released again).
+        targetLost,
+    };
+
     /// Releases modifier keys the user still holds, then posts a press and release of the
     /// paste shortcut to the focused window: Control+V, or Control+Shift+V into a terminal
-    /// emulator. False when the keys could not be posted.
-    virtual bool postPasteShortcut() = 0;
+    /// emulator. With a `targetWindow` (the handle of RunningApplication), each key is posted
+    /// only while that window is the active one and holds the keyboard focus, as checked
+    /// right before the key; 0 posts to whatever holds the focus.
+    virtual PostResult postPasteShortcut(quint64 targetWindow) = 0;
 
     /// Opens a system settings location by URL; does nothing where none exists (X11).
     virtual void openSettingsLocation(const QString& url) = 0;

@@ -12,8 +12,10 @@
 #include "core/storage/PayloadPropertyList.h"
 #include "core/storage/PinboardTable.h"
 #include "core/storage/PrivateFolder.h"
+#include "core/storage/SearchIndexes.h"
 #include "core/storage/SearchQuery.h"
 #include "core/storage/SqlValues.h"
+#include "core/storage/StorageError.h"
 #include "core/storage/StorageSql.h"
 #include "core/storage/StoredDate.h"
 #include "core/storage/WordMatch.h"
@@ -28,7 +30,10 @@
 #include <QSet>
 #include <QUuid>
 
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+
+#include <sqlite3.h>
 
 namespace tessarine {
 
@@ -209,6 +214,7 @@ ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPru
     struct Written {
         CaptureOutcome outcome;
         std::optional<std::vector<std::string>> keptKeys;
+        std::optional<PruneFailure> pruneFailure;
     };
     // One transaction, so the file is written once per copy. A failing pruning is undone to
     // its savepoint, leaving the item stored, as when it ran on its own.
@@ -221,7 +227,8 @@ ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPru
             result.outcome.pruned = work.pruned;
             result.keptKeys = std::move(work.keptKeys);
         } catch (const std::runtime_error& error) {
-            qCDebug(tessarineStore, "Pruning after a capture failed, undone: %s", error.what());
+            const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+            result.pruneFailure = PruneFailure{error.what(), sqlite ? sqlite->getErrorCode() : 0};
             db.exec("ROLLBACK TO pruneAfterCapture");
             db.exec("RELEASE pruneAfterCapture");
         }
@@ -229,7 +236,41 @@ ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPru
     });
     if (written.keptKeys)
         m_blobStore.garbageCollectKeepingUtf8(std::move(*written.keptKeys));
+    // The item is stored; a pruning that fails for good would let the history grow unbounded.
+    if (written.pruneFailure && repairAfterFailedPrune(*written.pruneFailure)) {
+        try {
+            written.outcome.pruned = pruneOnce(maxItems, retentionDays);
+        } catch (const std::exception& error) {
+            qCWarning(tessarineStore, "Pruning the history failed again after its indexes were rebuilt: %s",
+                      error.what());
+        }
+    }
     return std::move(written.outcome);
+}
+
+bool ClipboardDatabase::repairAfterFailedPrune(const PruneFailure& failure)
+{
+    if (!m_pruneFailureReported.exchange(true))
+        qCWarning(tessarineStore, "Pruning the history failed: %s", failure.message.c_str());
+    // Damage that SQLite's quick check at the start does not see: an index out of step with
+    // its table, garbled blocks of the full-text index. Rebuilt once; what that does not
+    // mend is not tried again on every copy.
+    if ((failure.code & 0xff) != SQLITE_CORRUPT || m_indexRepairTried.exchange(true))
+        return false;
+    qCWarning(tessarineStore, "Rebuilding the history's indexes");
+    try {
+        m_dbWriter->writeGivingWay(
+            [](SQLite::Database& db) {
+                db.exec("REINDEX");
+                if (!SearchIndexes::fullTextIndexIsSound(db))
+                    SearchIndexes::rebuild(db);
+            },
+            {});
+    } catch (const std::exception& error) {
+        qCWarning(tessarineStore, "Rebuilding the history's indexes failed: %s", error.what());
+        return false;
+    }
+    return true;
 }
 
 UpsertResult ClipboardDatabase::upsertIn(SQLite::Database& db, const ClipboardItemRecord& captured,
@@ -519,6 +560,17 @@ ClipboardDatabase::PruneWork ClipboardDatabase::pruneIn(SQLite::Database& db, co
 }
 
 ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneHistoryReporting(int maxItems, int retentionDays)
+{
+    try {
+        return pruneOnce(maxItems, retentionDays);
+    } catch (const DatabaseError& error) {
+        if (!repairAfterFailedPrune(PruneFailure{error.what(), error.code()}))
+            throw;
+    }
+    return pruneOnce(maxItems, retentionDays);
+}
+
+ClipboardDatabase::PruneOutcome ClipboardDatabase::pruneOnce(int maxItems, int retentionDays)
 {
     const QDateTime cutoff = pruneCutoff(retentionDays);
     PruneWork outcome = m_dbWriter->write([&](SQLite::Database& db) { return pruneIn(db, cutoff, maxItems); });

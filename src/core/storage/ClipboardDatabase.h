@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,7 +113,9 @@ public:
     /// Its items keep their pin and lose the pinboard.
     void deletePinboard(const QString& pinboardID);
     /// Deletes unpinned items older than the retention days (at least one day), then all but the
-    /// maxItems most recently used (no count limit when maxItems <= 0); returns how many.
+    /// maxItems most recently used (no count limit when maxItems <= 0); returns how many. A
+    /// pruning that fails on a damaged index is reported, the indexes are rebuilt and it runs
+    /// once more.
     int pruneHistory(int maxItems, int retentionDays);
     /// What a pruning did.
     struct PruneOutcome {
@@ -127,7 +130,8 @@ public:
     /// What a capture stored and what the pruning after it did.
     struct CaptureOutcome {
         UpsertResult stored;
-        /// None when the pruning failed; it was undone and the item stays stored.
+        /// None when the pruning failed; it was undone and the item stays stored. A failure on a
+        /// damaged index is reported and the indexes rebuilt before the pruning runs once more.
         std::optional<PruneOutcome> pruned;
     };
     /// upsertCapturedPackage() and then pruneHistoryReporting(), written to the file together.
@@ -145,7 +149,16 @@ private:
         /// then the blob folder is collected.
         std::optional<std::vector<std::string>> keptKeys;
     };
+    struct PruneFailure {
+        std::string message;
+        /// The SQLite error code; 0 for another failure.
+        int code = 0;
+    };
     QDateTime now() const;
+    PruneOutcome pruneOnce(int maxItems, int retentionDays);
+    /// Reports the first failed pruning; after damage to an index, rebuilds the indexes (once
+    /// per opening). True when they were rebuilt, so that the pruning may run again.
+    bool repairAfterFailedPrune(const PruneFailure& failure);
     /// Items used before this go by the age rule.
     QDateTime pruneCutoff(int retentionDays) const;
     static UpsertResult upsertIn(SQLite::Database& db, const ClipboardItemRecord& captured, const QDateTime& current);
@@ -158,6 +171,8 @@ private:
     std::unique_ptr<DatabasePool> m_dbWriter;
     // After the pool: it ends before the pool closes.
     std::unique_ptr<HistoryFileCheck> m_fileCheck;
+    std::atomic<bool> m_pruneFailureReported{false};
+    std::atomic<bool> m_indexRepairTried{false};
 };
 
 }  // namespace tessarine

@@ -64,7 +64,9 @@ std::unique_ptr<DatabasePool> DatabasePool::openFile(const QString& path, const 
         const std::string mode = pool->m_writer->execAndGet("PRAGMA journal_mode = WAL").getString();
         if (mode != "wal")
             throw DatabaseError("The history file cannot use write-ahead logging", SQLITE_ERROR, SQLITE_ERROR);
-        pool->m_writer->exec("PRAGMA synchronous = NORMAL");
+        // Every commit reaches the disk before it returns: a copy the panel shows survives a
+        // power loss. The writes run off the main thread, so the wait holds up no one.
+        pool->m_writer->exec("PRAGMA synchronous = FULL");
         // The log is folded back into the file every 256 pages and cut back to 1 MiB then,
         // so it does not keep the size of its largest burst on disk.
         pool->m_writer->exec("PRAGMA wal_autocheckpoint = 256");
@@ -157,6 +159,66 @@ void DatabasePool::setWritesSettledHandler(std::function<void()> handler)
 {
     std::lock_guard lock(m_gateMutex);
     m_writesSettled = std::move(handler);
+}
+
+DatabasePool::WriterLock::WriterLock(DatabasePool& pool) : m_pool(pool)
+{
+    {
+        std::lock_guard waiting(m_pool.m_waitingMutex);
+        ++m_pool.m_waitingWrites;
+    }
+    m_pool.m_writerMutex.lock();
+    {
+        std::lock_guard waiting(m_pool.m_waitingMutex);
+        --m_pool.m_waitingWrites;
+    }
+    m_pool.m_waitingChanged.notify_all();
+}
+
+DatabasePool::WriterLock::~WriterLock()
+{
+    m_pool.m_writerMutex.unlock();
+}
+
+int DatabasePool::giveWayWhenAsked(void* pool)
+{
+    auto* self = static_cast<DatabasePool*>(pool);
+    return self->m_waitingWrites.load() > 0 || (self->m_givingWayStop && (*self->m_givingWayStop)()) ? 1 : 0;
+}
+
+bool DatabasePool::writeGivingWay(const std::function<void(SQLite::Database&)>& body, const std::function<bool()>& stop)
+{
+    // About a millisecond of work between two looks.
+    constexpr int stepsBetweenLooks = 10'000;
+    for (;;) {
+        {
+            std::unique_lock waiting(m_waitingMutex);
+            m_waitingChanged.wait(waiting, [this] { return m_waitingWrites.load() == 0; });
+        }
+        if (stop && stop())
+            return false;
+        awaitWritePermission();
+        std::lock_guard lock(m_writerMutex);
+        sqlite3* handle = m_writer->getHandle();
+        m_givingWayStop = stop ? &stop : nullptr;
+        sqlite3_progress_handler(handle, stepsBetweenLooks, &DatabasePool::giveWayWhenAsked, this);
+        struct HandlerReset {
+            DatabasePool& pool;
+            sqlite3* handle;
+            ~HandlerReset()
+            {
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+                pool.m_givingWayStop = nullptr;
+            }
+        } reset{*this, handle};
+        try {
+            translatingErrors([&] { inTransaction(*m_writer, SQLite::TransactionBehavior::IMMEDIATE, body); });
+            return true;
+        } catch (const DatabaseError& error) {
+            if ((error.code() & 0xff) != SQLITE_INTERRUPT)
+                throw;
+        }
+    }
 }
 
 void DatabasePool::awaitWritePermission()

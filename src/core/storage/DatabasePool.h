@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ public:
     static constexpr int readerBusyTimeoutMs = 10'000;
 
     /// Opens (creating if needed) the file and switches it to write-ahead logging with
-    /// synchronous = NORMAL.
+    /// synchronous = FULL on the writer: each commit is on the disk when it returns.
     static std::unique_ptr<DatabasePool> openFile(const QString& path, const Options& options);
     static std::unique_ptr<DatabasePool> openInMemory(const Options& options);
 
@@ -61,17 +62,24 @@ public:
     auto write(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
     {
         awaitWritePermission();
-        std::lock_guard lock(m_writerMutex);
+        const WriterLock lock(*this);
         return translatingErrors(
             [&] { return inTransaction(*m_writer, SQLite::TransactionBehavior::IMMEDIATE, body); });
     }
+
+    /// Runs body(SQLite::Database&) as write() does, for long work that can be done again
+    /// (rebuilding an index): any other write that comes meanwhile interrupts it, the body's
+    /// transaction is rolled back, the other write runs, and the body starts over. So no
+    /// write, the main thread's included, waits for it. False when `stop` said to give up
+    /// (it is asked between tries and while the body runs).
+    bool writeGivingWay(const std::function<void(SQLite::Database&)>& body, const std::function<bool()>& stop);
 
     /// Runs body(SQLite::Database&) in one read transaction that sees the last committed state.
     template <typename Body>
     auto read(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
     {
         if (isInMemory()) {
-            std::lock_guard lock(m_writerMutex);
+            const WriterLock lock(*this);
             return translatingErrors(
                 [&] { return inTransaction(*m_writer, SQLite::TransactionBehavior::DEFERRED, body); });
         }
@@ -87,7 +95,7 @@ public:
     template <typename Body>
     auto withWriterConnection(Body&& body) -> std::invoke_result_t<Body&, SQLite::Database&>
     {
-        std::lock_guard lock(m_writerMutex);
+        const WriterLock lock(*this);
         return translatingErrors([&]() -> decltype(auto) { return body(*m_writer); });
     }
 
@@ -156,6 +164,20 @@ private:
 
     void awaitWritePermission();
 
+    /// Holds the writer, counted as waiting until it has it, so that a write giving way
+    /// knows to stop.
+    class WriterLock final {
+    public:
+        explicit WriterLock(DatabasePool& pool);
+        ~WriterLock();
+        WriterLock(const WriterLock&) = delete;
+        WriterLock& operator=(const WriterLock&) = delete;
+
+    private:
+        DatabasePool& m_pool;
+    };
+    static int giveWayWhenAsked(void* pool);
+
     std::unique_ptr<SQLite::Database> acquireReader();
     void releaseReader(std::unique_ptr<SQLite::Database> connection);
     std::unique_ptr<SQLite::Database> openReader() const;
@@ -165,6 +187,12 @@ private:
 
     std::mutex m_writerMutex;
     std::unique_ptr<SQLite::Database> m_writer;
+    // Writes waiting for the writer; a write giving way runs only while there are none.
+    std::mutex m_waitingMutex;
+    std::condition_variable m_waitingChanged;
+    std::atomic<int> m_waitingWrites{0};
+    // The stop condition of the write giving way that runs now; writer thread only.
+    const std::function<bool()>* m_givingWayStop = nullptr;
     // After the writer: its statements go before the connection closes.
     std::unique_ptr<StatementCache> m_writerStatements;
 

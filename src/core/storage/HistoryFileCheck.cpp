@@ -18,11 +18,6 @@ namespace {
 // The check reads as a reader does: it waits for a busy file rather than failing.
 constexpr int kBusyTimeoutMs = 10'000;
 
-int stopWhenAsked(void* flag)
-{
-    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
 }  // namespace
 
 HistoryFileCheck::HistoryFileCheck(QString path, DatabasePool& pool, DatabasePool::ConnectionStep prepareConnection,
@@ -94,17 +89,23 @@ void HistoryFileCheck::checkSearchIndexes()
                 m_prepareConnection(connection);
             match = SearchIndexes::matchItems(connection);
         }
-        if (match || shouldStop())
+        if (shouldStop())
             return;
-        qCDebug(tessarineStore, "The search indexes do not match the items; rebuilding them");
-        m_pool.write([this](SQLite::Database& db) {
-            sqlite3_progress_handler(db.getHandle(), 10000, &stopWhenAsked, &m_stop);
-            struct HandlerReset {
-                sqlite3* handle;
-                ~HandlerReset() { sqlite3_progress_handler(handle, 0, nullptr, nullptr); }
-            } reset{db.getHandle()};
-            SearchIndexes::rebuild(db);
-        });
+        // Any write that comes meanwhile goes first: the main thread never waits for this.
+        m_pool.writeGivingWay(
+            [match](SQLite::Database& db) {
+                if (!match) {
+                    qCDebug(tessarineStore, "The search indexes do not match the items; rebuilding them");
+                } else {
+                    // Garbled blocks of the trigram index pass SQLite's check of the file; the
+                    // index's own check reads every block against the items.
+                    if (SearchIndexes::fullTextIndexIsSound(db))
+                        return;
+                    qCWarning(tessarineStore, "The full-text index is damaged; rebuilding the search indexes");
+                }
+                SearchIndexes::rebuild(db);
+            },
+            [this] { return shouldStop(); });
     } catch (const std::exception& error) {
         // The indexes stay as they are; the next start tries again.
         qCDebug(tessarineStore, "Checking the search indexes failed: %s", error.what());

@@ -19,6 +19,12 @@ public:
     /// against the rows. Reads only the row ids, through the smallest index.
     static bool matchItems(SQLite::Database& db);
 
+    /// Whether the trigram table passes its own integrity check, which reads every block of
+    /// the index against the items: damage there passes SQLite's check of the file. False
+    /// only when the check finds damage; other errors are thrown. It writes nothing but
+    /// needs the writer's transaction (SQLite runs it as a write).
+    static bool fullTextIndexIsSound(SQLite::Database& db);
+
     /// Rebuilds both indexes from the items table and records the rows they now describe.
     /// Runs in the caller's write transaction; the connection needs the pair tokenizer.
     static void rebuild(SQLite::Database& db);

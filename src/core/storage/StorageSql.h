@@ -227,6 +227,9 @@ END;
     // The trigram table keeps one size row per item it indexes, under the item's row id.
     static constexpr const char* selectFullTextStamp =
         "SELECT COUNT(*), coalesce(SUM(id), 0) FROM clipboard_items_fts_docsize";
+    // With rank 1 the check also compares the index with the items table's text.
+    static constexpr const char* checkFullText =
+        "INSERT INTO clipboard_items_fts(clipboard_items_fts, rank) VALUES('integrity-check', 1)";
     static constexpr const char* rebuildFullText =
         "INSERT INTO clipboard_items_fts(clipboard_items_fts) VALUES('rebuild')";
     static constexpr const char* rebuildCharacterPairs =

@@ -138,10 +138,22 @@ struct PasteRun {
             finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
             return;
         }
-        const bool posted = DirectPasteService::synthesizeCommandV(*run->platform.keys);
+        // The target may still close between that look and the keys: they are checked
+        // against it once more, key by key, where they are posted.
+        const KeySynthesizer::PostResult posted =
+            DirectPasteService::synthesizeCommandV(*run->platform.keys, run->target ? run->target->windowHandle : 0);
         // The item is on the clipboard either way; only a posted shortcut is a paste.
-        finish(run,
-               posted ? PasteExecutionOutcome::pastedDirectly : PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
+        switch (posted) {
+        case KeySynthesizer::PostResult::posted:
+            finish(run, PasteExecutionOutcome::pastedDirectly);
+            return;
+        case KeySynthesizer::PostResult::targetLost:
+            finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+            return;
+        case KeySynthesizer::PostResult::failed:
+            break;
+        }
+        finish(run, PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
     }
 };
 
@@ -249,9 +261,9 @@ void DirectPasteService::openAccessibilitySettings(KeySynthesizer& keys)
     keys.openSettingsLocation(accessibilitySettingsURL);
 }
 
-bool DirectPasteService::synthesizeCommandV(KeySynthesizer& keys)
+KeySynthesizer::PostResult DirectPasteService::synthesizeCommandV(KeySynthesizer& keys, quint64 targetWindow)
 {
-    return keys.postPasteShortcut();
+    return keys.postPasteShortcut(targetWindow);
 }
 
 }  // namespace tessarine

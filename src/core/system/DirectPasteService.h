@@ -104,8 +104,9 @@ public:
     static bool isAccessibilityTrusted(KeySynthesizer& keys, bool promptIfNeeded);
     /// Opens the accessibility settings where the system has them; nothing on X11.
     static void openAccessibilitySettings(KeySynthesizer& keys);
-    /// Posts the paste shortcut; false when it could not be posted.
-    static bool synthesizeCommandV(KeySynthesizer& keys);
+    /// Posts the paste shortcut, only into `targetWindow` when it is not 0 (see
+    /// KeySynthesizer::postPasteShortcut).
+    static KeySynthesizer::PostResult synthesizeCommandV(KeySynthesizer& keys, quint64 targetWindow = 0);
 };
 
 }  // namespace tessarine

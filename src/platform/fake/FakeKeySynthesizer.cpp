@@ -9,12 +9,39 @@ bool FakeKeySynthesizer::isTrusted(bool promptIfNeeded)
     return m_trusted;
 }
 
-bool FakeKeySynthesizer::postPasteShortcut()
+KeySynthesizer::PostResult FakeKeySynthesizer::postPasteShortcut(quint64 targetWindow)
 {
     ++m_postCount;
     if (m_onPost)
         m_onPost();
-    return m_trusted && !m_postFails;
+    if (!m_trusted || m_postFails)
+        return PostResult::failed;
+    constexpr int chordKeys = 2;
+    for (int key = 0; key < chordKeys; ++key) {
+        if (m_onKey)
+            m_onKey(key);
+        const std::optional<quint64> focused = m_focusedWindow ? m_focusedWindow() : std::optional(targetWindow);
+        if (targetWindow != 0 && focused != targetWindow)
+            return PostResult::targetLost;
+        if (focused)
+            ++m_keysByWindow[*focused];
+    }
+    return PostResult::posted;
+}
+
+void FakeKeySynthesizer::setOnKey(std::function<void(int key)> onKey)
+{
+    m_onKey = std::move(onKey);
+}
+
+void FakeKeySynthesizer::setFocusProvider(std::function<std::optional<quint64>()> focusedWindow)
+{
+    m_focusedWindow = std::move(focusedWindow);
+}
+
+const QMap<quint64, int>& FakeKeySynthesizer::keysByWindow() const
+{
+    return m_keysByWindow;
 }
 
 void FakeKeySynthesizer::openSettingsLocation(const QString& url)

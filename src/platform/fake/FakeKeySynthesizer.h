@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <QMap>
+
 #include <functional>
+#include <optional>
 
 namespace tessarine {
 
@@ -16,7 +19,9 @@ public:
     bool isTrusted(bool promptIfNeeded) override;
     /// True unless told otherwise: a test may change the trust at any time.
     bool canTrustChange() const override;
-    bool postPasteShortcut() override;
+    /// Posts two keys (a modifier and V), each to the focused window the focus provider
+    /// names at that moment; with a target, only while it holds the focus.
+    PostResult postPasteShortcut(quint64 targetWindow) override;
     void openSettingsLocation(const QString& url) override;
 
     /// Trusted unless told otherwise.
@@ -27,6 +32,13 @@ public:
     void setPostFails(bool fails);
     /// Runs inside postPasteShortcut(), to see what the desktop looked like then.
     void setOnPost(std::function<void()> onPost);
+    /// Runs right before each key is posted, with its number (0, 1…): a window may close then.
+    void setOnKey(std::function<void(int key)> onKey);
+    /// The window holding the keyboard focus; none when no window does. Without a provider
+    /// the target always holds it.
+    void setFocusProvider(std::function<std::optional<quint64>()> focusedWindow);
+    /// Keys (presses) that reached each window, by window handle.
+    const QMap<quint64, int>& keysByWindow() const;
 
     /// Successful and failed postPasteShortcut() calls.
     int postCount() const;
@@ -42,6 +54,9 @@ private:
     int m_promptCount = 0;
     QStringList m_openedLocations;
     std::function<void()> m_onPost;
+    std::function<void(int)> m_onKey;
+    std::function<std::optional<quint64>()> m_focusedWindow;
+    QMap<quint64, int> m_keysByWindow;
 };
 
 }  // namespace tessarine

@@ -30,6 +30,8 @@ FakePlatform::FakePlatform()
     m_platform.notifier = std::move(notifier);
     auto keys = std::make_unique<FakeKeySynthesizer>();
     m_keys = keys.get();
+    // Keys reach the front window once it holds the focus, as on a desktop.
+    keys->setFocusProvider([workspace = m_workspace] { return workspace->focusedWindow(); });
     m_platform.keys = std::move(keys);
     auto hotKeys = std::make_unique<FakeHotKeyBackend>();
     m_hotKeys = hotKeys.get();

@@ -36,6 +36,14 @@ public:
     void terminate(const RunningApplication& app);
     /// Whether the keyboard focus has followed the window in front (it has at first).
     void setFocusFollowsFront(bool follows) { m_frontHasFocus = follows; }
+    /// The window typed keys reach now: the front one once it holds the focus. Not counted
+    /// as a look at the front.
+    std::optional<quint64> focusedWindow() const
+    {
+        if (!m_front || !m_frontHasFocus)
+            return std::nullopt;
+        return m_front->windowHandle;
+    }
     /// Makes activate() fail, as without a window manager.
     void setActivationFails(bool fails);
     /// Starts or stops the pretended compositing manager (none at first).

@@ -203,10 +203,10 @@ void X11KeySynthesizer::releaseHeldModifiers()
     XFreeModifiermap(map);
 }
 
-bool X11KeySynthesizer::postPasteShortcut()
+KeySynthesizer::PostResult X11KeySynthesizer::postPasteShortcut(quint64 targetWindow)
 {
     if (!isTrusted(false))
-        return false;
+        return PostResult::failed;
     Display* dpy = asDisplay(m_display);
     const PasteKeys keys = pasteKeysForWindowClasses(activeWindowClasses());
     const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L);
@@ -226,21 +226,88 @@ bool X11KeySynthesizer::postPasteShortcut()
         break;
     }
     if (std::find(chord.begin(), chord.end(), KeyCode(0)) != chord.end())
-        return false;
+        return PostResult::failed;
     if (keys == PasteKeys::shiftInsertPrimary && (m_pasteboard == nullptr || !m_pasteboard->copyToPrimary()))
-        return false;
+        return PostResult::failed;
 
     // A hot key or Shift/Option from the panel may still be down; it would turn
     // the paste keys into another shortcut.
     releaseHeldModifiers();
 
+    // While the server is grabbed no other client is served: the target cannot close and
+    // nobody can move the focus between a key's check and the key, which XTest delivers at
+    // once. Without the grab a window closing just then passed the keys to the one behind it.
+    const bool checked = targetWindow != 0;
+    if (checked)
+        XGrabServer(dpy);
     bool posted = true;
-    for (const KeyCode code : chord)
+    bool lost = false;
+    std::vector<KeyCode> pressed;
+    for (const KeyCode code : chord) {
+        if (checked && !holdsKeyboardFocus(targetWindow)) {
+            lost = true;
+            break;
+        }
         posted = XTestFakeKeyEvent(dpy, code, True, CurrentTime) != 0 && posted;
-    for (auto it = chord.rbegin(); it != chord.rend(); ++it)
+        pressed.push_back(code);
+    }
+    // A key left down would turn the user's next key into a shortcut.
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it)
         posted = XTestFakeKeyEvent(dpy, *it, False, CurrentTime) != 0 && posted;
+    if (checked)
+        XUngrabServer(dpy);
     XSync(dpy, False);
-    return posted;
+    if (lost)
+        return PostResult::targetLost;
+    return posted ? PostResult::posted : PostResult::failed;
+}
+
+bool X11KeySynthesizer::holdsKeyboardFocus(quint64 target) const
+{
+    Display* dpy = asDisplay(m_display);
+    const Window root = DefaultRootWindow(dpy);
+    const Atom activeAtom = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", True);
+    if (activeAtom == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(dpy, root, activeAtom, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &raw)
+        != Success)
+        return false;
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (!data || type != XA_WINDOW || format != 32 || count != 1 || *reinterpret_cast<Window*>(data.get()) != target)
+        return false;
+
+    // Whether `ancestor` is `window` or contains it.
+    const auto within = [dpy, root](Window window, Window ancestor) {
+        for (int depth = 0; window != 0 && window != root && depth < 64; ++depth) {
+            if (window == ancestor)
+                return true;
+            Window treeRoot = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int childCount = 0;
+            if (XQueryTree(dpy, window, &treeRoot, &parent, &children, &childCount) == 0)
+                return false;
+            XFree(children);
+            window = parent;
+        }
+        return false;
+    };
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    if (focus == PointerRoot) {
+        // The keys go to the window under the pointer: the top-level the target is in.
+        Window pointerRoot = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(dpy, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &mask) || child == 0)
+            return false;
+        return within(Window(target), child);
+    }
+    return focus != None && within(focus, Window(target));
 }
 
 void X11KeySynthesizer::openSettingsLocation(const QString&)

@@ -32,7 +32,7 @@ public:
 
     bool isTrusted(bool promptIfNeeded) override;
     bool canTrustChange() const override;
-    bool postPasteShortcut() override;
+    PostResult postPasteShortcut(quint64 targetWindow) override;
     void openSettingsLocation(const QString& url) override;
 
     /// The paste keys for a window of this WM_CLASS class or instance (case ignored).
@@ -44,6 +44,9 @@ private:
     /// WM_CLASS class and instance of the active window (or the focused one), empty when unknown.
     QStringList activeWindowClasses() const;
     void releaseHeldModifiers();
+    /// Whether `window` is the active window and typed keys reach it (the focus is in it, or
+    /// under pointer focus, the pointer is).
+    bool holdsKeyboardFocus(quint64 window) const;
     X11Pasteboard* m_pasteboard = nullptr;
     void* m_display = nullptr;
     /// Whether the server has XTest, asked once: extensions do not come and go while a

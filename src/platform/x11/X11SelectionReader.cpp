@@ -252,11 +252,14 @@ X11SelectionReader::Result X11SelectionReader::waitAndRead(quint32 property, qin
     // which we delete to ask for the next; an empty chunk ends it.
     QByteArray whole;
     // The INCR value is a lower bound of the size: room for it at once spares copying the
-    // text over and over as it grows.
+    // text over and over as it grows, and one over the limit is refused before a byte of it
+    // is read.
     if (bytes.size() >= 4) {
         quint32 sizeHint = 0;
         std::memcpy(&sizeHint, bytes.constData(), sizeof sizeHint);
-        whole.reserve(qsizetype(std::min<qint64>(sizeHint, maxBytes)));
+        if (qint64(sizeHint) > maxBytes)
+            return {Status::tooLarge, {}};
+        whole.reserve(qsizetype(sizeHint));
     }
     // No total time limit: a transfer that goes on arriving is read to its end (or the size
     // limit); only an owner that stops sending is given up on.

@@ -7,13 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 namespace tessarine {
 namespace {
@@ -27,13 +32,13 @@ protected:
 
 // The later start blocks while it waits for the answer, so it runs on a thread of its
 // own while this thread's event loop lets the first one answer.
-SingleInstance::Role claimFromAnotherThread(const QString& name)
+SingleInstance::Role claimFromAnotherThread(const QString& name, int timeoutMs = 5000)
 {
     std::atomic<bool> done = false;
     SingleInstance::Role role = SingleInstance::Role::failed;
     std::thread later([&] {
         SingleInstance second(name);
-        role = second.claim(5000);
+        role = second.claim(timeoutMs);
         done = true;
     });
     const QDeadlineTimer deadline(10000);
@@ -94,8 +99,45 @@ TEST_F(SingleInstanceTest, StaleSocketFileLeftByACrashDoesNotBlockTheStart)
     EXPECT_EQ(first.claim(), SingleInstance::Role::primary);
 }
 
+// Sets XDG_RUNTIME_DIR (or unsets it, for an empty value) for one test.
+class RuntimeFolderVariable {
+public:
+    explicit RuntimeFolderVariable(const QByteArray& value)
+        : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_before(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        if (value.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", value);
+    }
+    ~RuntimeFolderVariable()
+    {
+        if (m_had)
+            qputenv("XDG_RUNTIME_DIR", m_before);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    RuntimeFolderVariable(const RuntimeFolderVariable&) = delete;
+    RuntimeFolderVariable& operator=(const RuntimeFolderVariable&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_before;
+};
+
+QFile::Permissions groupAndOtherAccess(const QString& path)
+{
+    return QFileInfo(path).permissions()
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+           | QFile::ExeOther);
+}
+
 TEST(SingleInstanceName, LivesInTheUsersPrivateRuntimeFolder)
 {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const RuntimeFolderVariable variable(QFile::encodeName(runtime.path()));
     const QString name = SingleInstance::serverNameForCurrentUser(QStringLiteral("/home/a/.local/share/Tessarine"));
     const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     ASSERT_FALSE(runtimeFolder.isEmpty());
@@ -113,6 +155,50 @@ TEST_F(SingleInstanceTest, RuntimeFolderSocketWorksBetweenTwoStarts)
     SingleInstance first(name);
     ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
     EXPECT_EQ(claimFromAnotherThread(name), SingleInstance::Role::secondary);
+}
+
+// Without a runtime folder the name would otherwise lie in the shared temporary folder, where
+// another user can take it first.
+TEST(SingleInstanceName, WithoutARuntimeFolderLivesInTheHistoryFolderClosedToOthers)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString dataFolder = home.filePath(QStringLiteral("share/Tessarine"));
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    ASSERT_TRUE(QFile::setPermissions(dataFolder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const RuntimeFolderVariable variable({});
+
+    const QString name = SingleInstance::serverNameForCurrentUser(dataFolder);
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QDir(dataFolder).absolutePath());
+    EXPECT_EQ(groupAndOtherAccess(dataFolder), QFile::Permissions());
+
+    SingleInstance first(name);
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    EXPECT_EQ(claimFromAnotherThread(name), SingleInstance::Role::secondary);
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(SingleInstance::serverName(::getuid(), dataFolder))));
+}
+
+// Something that takes the connection but never answers: the start cannot confirm another
+// copy, and says so instead of giving way in silence.
+TEST_F(SingleInstanceTest, AListenerThatNeverAcknowledgesIsNoConfirmedInstance)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = folder.filePath(QStringLiteral("taken.socket"));
+    QLocalServer squatter;
+    ASSERT_TRUE(squatter.listen(name));
+    int connections = 0;
+    QObject::connect(&squatter, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* socket = squatter.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&squatter);
+        }
+    });
+
+    EXPECT_EQ(claimFromAnotherThread(name, 300), SingleInstance::Role::failed);
+    EXPECT_EQ(connections, 1);
 }
 
 TEST(SingleInstanceName, IsPerUserAndPerHistoryFolder)

@@ -258,7 +258,8 @@ TEST_F(DatabaseSchemaTest, ConnectionsEnforceForeignKeysAndTheFileUsesWriteAhead
     db().dbWriter().withWriterConnection([](SQLite::Database& c) {
         EXPECT_EQ(c.execAndGet("PRAGMA foreign_keys").getInt(), 1);
         EXPECT_EQ(c.execAndGet("PRAGMA journal_mode").getString(), "wal");
-        EXPECT_EQ(c.execAndGet("PRAGMA synchronous").getInt(), 1);
+        // FULL: a commit is on the disk before the copy it holds is shown.
+        EXPECT_EQ(c.execAndGet("PRAGMA synchronous").getInt(), 2);
     });
     db().dbWriter().read([](SQLite::Database& c) { EXPECT_EQ(c.execAndGet("PRAGMA foreign_keys").getInt(), 1); });
     EXPECT_TRUE(QFileInfo::exists(databasePath() + u"-wal"_s));

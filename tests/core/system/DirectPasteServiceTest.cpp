@@ -412,6 +412,49 @@ TEST_F(DirectPaste, KeysWaitUntilTheKeyboardFocusFollowsTheTargetInFront)
     }
 }
 
+// The target closes between the last look at it and the keys (0 to 15 ms after Return): the
+// window behind it takes the focus and must not receive them.
+struct ClosingTargetCase {
+    const char* name;
+    /// The key before which the target closes.
+    int closesBeforeKey;
+};
+
+class TargetClosingAsTheKeysAreSent : public DirectPaste, public ::testing::WithParamInterface<ClosingTargetCase> {};
+
+TEST_P(TargetClosingAsTheKeysAreSent, TypesNothingIntoTheWindowBehindAndSaysSo)
+{
+    fake.workspace().setFrontApplication(editor());
+    fake.workspace().setFrontApplication(terminal());
+    fake.keys().setOnKey([&](int key) {
+        if (key != GetParam().closesBeforeKey)
+            return;
+        fake.workspace().terminate(terminal());
+        fake.workspace().setFrontApplication(editor());
+    });
+
+    const auto result = paste(textItem("hunter2"), std::nullopt, false, false, true, terminal());
+
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::copiedOnlyTargetNotActive);
+    EXPECT_EQ(fake.keys().keysByWindow().value(editor().windowHandle), 0);
+    EXPECT_EQ(fake.keys().keysByWindow().value(terminal().windowHandle), GetParam().closesBeforeKey);
+    EXPECT_EQ(fake.pasteboard().items().first().first(), (std::pair<QString, QByteArray>{kPlain, "hunter2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TargetClosingAsTheKeysAreSent,
+                         ::testing::Values(ClosingTargetCase{"beforeTheFirstKey", 0},
+                                           ClosingTargetCase{"betweenTheKeys", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectPaste, EveryKeyReachesTheTargetThatStaysInFront)
+{
+    fake.workspace().setFrontApplication(editor());
+    fake.workspace().setFrontApplication(terminal());
+    const auto result = paste(textItem("hello"), std::nullopt, false, false, true, editor());
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.keys().keysByWindow(), (QMap<quint64, int>{{editor().windowHandle, 2}}));
+}
+
 TEST_F(DirectPaste, ARefusedActivationRequestPostsNothing)
 {
     fake.workspace().setFrontApplication(terminal());

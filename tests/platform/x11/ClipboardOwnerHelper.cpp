@@ -8,6 +8,11 @@
 //                                                   "asked TARGET" per request answered
 //   tessarine_clipboard_owner silent                owns the selection and never answers
 //   tessarine_clipboard_owner many COUNT             offers UTF8_STRING and COUNT more targets
+//   tessarine_clipboard_owner incremental TARGET BYTES
+//                                                   answers TARGET in pieces (INCR) that total
+//                                                   BYTES, each sent when the requestor has
+//                                                   read the one before; prints "sent N" with
+//                                                   the pieces sent when stdin closes
 // Prints "ready" once it owns the selection; exits when stdin closes or ownership is lost.
 #include "platform/x11/XcbAtom.h"
 
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +42,40 @@
 namespace {
 
 using tessarine::internAtom;
+
+// A window of its own to own the selection with.
+xcb_window_t inputOnlyWindow(xcb_connection_t* connection)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    return window;
+}
+
+// Whether `window` owns `selection` now.
+bool takeSelection(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t selection)
+{
+    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owns = owner && owner->owner == window;
+    std::free(owner);
+    return owns;
+}
+
+// The answer to `request` that names its property: the bytes are there.
+xcb_selection_notify_event_t answerTo(const xcb_selection_request_event_t& request)
+{
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = request.property;
+    return notify;
+}
 
 int offer(int argc, char** argv)
 {
@@ -78,10 +118,7 @@ int silent()
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, xcb_disconnect);
     if (xcb_connection_has_error(connection))
         return 2;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t window = inputOnlyWindow(connection);
     xcb_intern_atom_reply_t* clipboard =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr);
     xcb_set_selection_owner(connection, window, clipboard->atom, XCB_CURRENT_TIME);
@@ -121,10 +158,7 @@ int many(int count)
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, xcb_disconnect);
     if (xcb_connection_has_error(connection))
         return 2;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t window = inputOnlyWindow(connection);
     const xcb_atom_t clipboard = internAtom(connection, "CLIPBOARD");
     const xcb_atom_t targetsAtom = internAtom(connection, "TARGETS");
     const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
@@ -143,12 +177,8 @@ int many(int count)
         offered.push_back(reply->atom);
         std::free(reply);
     }
-    xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
-    if (!owner || owner->owner != window)
+    if (!takeSelection(connection, window, clipboard))
         return 3;
-    std::free(owner);
     std::puts("ready");
     std::fflush(stdout);
 
@@ -163,13 +193,7 @@ int many(int count)
             }
             if (type == XCB_SELECTION_REQUEST) {
                 const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
-                xcb_selection_notify_event_t notify{};
-                notify.response_type = XCB_SELECTION_NOTIFY;
-                notify.time = request->time;
-                notify.requestor = request->requestor;
-                notify.selection = request->selection;
-                notify.target = request->target;
-                notify.property = request->property;
+                xcb_selection_notify_event_t notify = answerTo(*request);
                 if (request->target == targetsAtom) {
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
                                         XCB_ATOM_ATOM, 32, uint32_t(offered.size()), offered.data());
@@ -194,6 +218,84 @@ int many(int count)
                 return 0;
         }
     }
+}
+
+// An offer too large to answer at once: the INCR answer with its size, then 64 KiB pieces, each
+// once the requestor deleted the property to ask for it.
+int incremental(const char* targetName, long long totalBytes)
+{
+    constexpr uint32_t pieceBytes = 64 * 1024;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, xcb_disconnect);
+    if (xcb_connection_has_error(connection))
+        return 2;
+    const xcb_window_t window = inputOnlyWindow(connection);
+    const xcb_atom_t clipboard = internAtom(connection, "CLIPBOARD");
+    const xcb_atom_t targetsAtom = internAtom(connection, "TARGETS");
+    const xcb_atom_t incr = internAtom(connection, "INCR");
+    const xcb_atom_t target = internAtom(connection, targetName);
+    const std::vector<xcb_atom_t> offered{targetsAtom, target};
+    if (!takeSelection(connection, window, clipboard))
+        return 3;
+    std::puts("ready");
+    std::fflush(stdout);
+
+    const std::vector<char> piece(pieceBytes, 'x');
+    long long sent = 0;
+    int pieces = 0;
+    xcb_window_t requestor = XCB_NONE;
+    xcb_atom_t property = XCB_NONE;
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_SELECTION_REQUEST) {
+                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+                xcb_selection_notify_event_t notify = answerTo(*request);
+                if (request->target == targetsAtom) {
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                        XCB_ATOM_ATOM, 32, uint32_t(offered.size()), offered.data());
+                } else if (request->target == target) {
+                    requestor = request->requestor;
+                    property = request->property;
+                    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(connection, requestor, XCB_CW_EVENT_MASK, &mask);
+                    const auto size = uint32_t(totalBytes);
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, incr, 32, 1, &size);
+                } else {
+                    notify.property = XCB_NONE;
+                }
+                xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&notify));
+                xcb_flush(connection);
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                if (notify->window == requestor && notify->atom == property && notify->state == XCB_PROPERTY_DELETE
+                    && sent <= totalBytes) {
+                    const auto length = uint32_t(std::min<long long>(pieceBytes, totalBytes - sent));
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, target, 8, length,
+                                        piece.data());
+                    xcb_flush(connection);
+                    // The empty piece that ends the transfer counts as one past the total.
+                    sent += length > 0 ? length : 1;
+                    if (length > 0)
+                        ++pieces;
+                }
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection))
+            break;
+        ::poll(fds, 2, -1);
+        if (fds[1].revents) {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                break;
+        }
+    }
+    std::printf("sent %d\n", pieces);
+    std::fflush(stdout);
+    return 0;
 }
 
 // An answer given only once the test says so.
@@ -242,16 +344,9 @@ int exact(int argc, char** argv)
             return 2;
         offered[atom] = {file.readAll(), delayMs};
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
-    if (!owner || owner->owner != window)
+    const xcb_window_t window = inputOnlyWindow(connection);
+    if (!takeSelection(connection, window, clipboard))
         return 3;
-    std::free(owner);
     std::puts("ready");
     std::fflush(stdout);
 
@@ -265,13 +360,7 @@ int exact(int argc, char** argv)
             }
             if (type == XCB_SELECTION_REQUEST) {
                 const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
-                xcb_selection_notify_event_t notify{};
-                notify.response_type = XCB_SELECTION_NOTIFY;
-                notify.time = request->time;
-                notify.requestor = request->requestor;
-                notify.selection = request->selection;
-                notify.target = request->target;
-                notify.property = request->property;
+                xcb_selection_notify_event_t notify = answerTo(*request);
                 if (request->target == targetsAtom) {
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
                                         XCB_ATOM_ATOM, 32, uint32_t(offeredAtoms.size()), offeredAtoms.data());
@@ -317,12 +406,15 @@ int main(int argc, char** argv)
         return exact(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "many") == 0)
         return many(std::atoi(argv[2]));
+    if (argc >= 4 && std::strcmp(argv[1], "incremental") == 0)
+        return incremental(argv[2], std::atoll(argv[3]));
     if (argc >= 2 && std::strcmp(argv[1], "silent") == 0)
         return silent();
     if (argc >= 2 && std::strcmp(argv[1], "offer") == 0)
         return offer(argc, argv);
     std::fputs(
-        "usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS|@hold]=FILE... | silent | many COUNT\n",
+        "usage: tessarine_clipboard_owner offer TARGET=FILE... | exact TARGET[@MS|@hold]=FILE... | silent | many COUNT"
+        " | incremental TARGET BYTES\n",
         stderr);
     return 2;
 }

@@ -284,6 +284,54 @@ TEST_F(WriteBackToX11, ATargetTheWindowManagerWillNotActivateGetsNoPasteAndNeith
     EXPECT_EQ(front->processID, other->app.processID);
 }
 
+// The target closes right after Return: the window behind it gets the focus, and must not get
+// the keys meant for the closed one, which may type a password.
+TEST_F(WriteBackToX11, KeysMeantForAClosedWindowReachNoOtherWindow)
+{
+    PasteTarget* behind = launchTarget(QStringLiteral("behind"));
+    ASSERT_TRUE(behind);
+    PasteTarget* closing = launchTarget(QStringLiteral("closing"));
+    ASSERT_TRUE(closing);
+    const QString secret = QStringLiteral("correct horse battery staple");
+    ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(secret), std::nullopt, false, *platform.pasteboard, kSelf));
+
+    closing->process.kill();
+    closing->process.waitForFinished(3000);
+    std::optional<RunningApplication> front;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            front = platform.workspace->frontApplication();
+            return front && front->processID == behind->app.processID
+                && platform.workspace->activeWindowHasKeyboardFocus();
+        },
+        10000))
+        << "the window behind never came forward";
+
+    EXPECT_EQ(platform.keys->postPasteShortcut(closing->app.windowHandle), KeySynthesizer::PostResult::targetLost);
+    // Keys to one window arrive in the order sent: had the first shortcut reached the window
+    // behind, it would hold the text twice once the second has been typed.
+    EXPECT_EQ(platform.keys->postPasteShortcut(behind->app.windowHandle), KeySynthesizer::PostResult::posted);
+    EXPECT_TRUE(waitFor([&] { return !typedText(*behind).isEmpty(); }, 8000));
+    EXPECT_EQ(typedText(*behind), secret.toUtf8());
+}
+
+TEST_F(WriteBackToX11, KeysGoOnlyToTheTargetWhileItIsActiveAndFocused)
+{
+    PasteTarget* target = launchTarget(QStringLiteral("target"));
+    ASSERT_TRUE(target);
+    PasteTarget* front = launchTarget(QStringLiteral("front"));
+    ASSERT_TRUE(front);
+    const QString text = QStringLiteral("only for the target");
+    ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(text), std::nullopt, false, *platform.pasteboard, kSelf));
+
+    // The target is not the active window: nothing is typed anywhere.
+    EXPECT_EQ(platform.keys->postPasteShortcut(target->app.windowHandle), KeySynthesizer::PostResult::targetLost);
+    EXPECT_EQ(platform.keys->postPasteShortcut(front->app.windowHandle), KeySynthesizer::PostResult::posted);
+    EXPECT_TRUE(waitFor([&] { return !typedText(*front).isEmpty(); }, 8000));
+    EXPECT_EQ(typedText(*front), text.toUtf8()) << "typed once, by the second shortcut only";
+    EXPECT_TRUE(typedText(*target).isEmpty());
+}
+
 TEST_F(WriteBackToX11, ModifierStillHeldFromTheHotKeyDoesNotSpoilThePaste)
 {
     PasteTarget* editor = launchTarget(QStringLiteral("editor"));

@@ -382,6 +382,56 @@ TEST_F(X11ClipboardLoad, AChangeTheLastReadCameAfterIsNotReadAgain)
     EXPECT_EQ(owner->asked(), QStringList{u"image/png"_s});
 }
 
+// The helper offering `bytes` of text/plain in pieces; true once it owns the clipboard.
+bool startIncrementalOwner(Owner& owner, qint64 bytes)
+{
+    owner.process().start(QStringLiteral(TESSARINE_CLIPBOARD_OWNER),
+                          {u"incremental"_s, u"text/plain"_s, QString::number(bytes)});
+    return owner.process().waitForStarted(3000) && waitUntil([&] { return owner.process().canReadLine(); }, 5000)
+        && owner.process().readLine().trimmed() == "ready";
+}
+
+// An offer whose INCR size says it is over the limit is refused from that size, before any of
+// its pieces is read: a 600 MiB offer was read up to the 512 MiB cap first.
+TEST(X11SelectionReaderOwner, AnIncrementalOfferOverTheLimitIsRefusedFromItsSize)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        SKIP_OR_FAIL_UNDER_CI("needs an X display");
+    constexpr qint64 limit = 1 << 20;
+    Owner owner;
+    ASSERT_TRUE(startIncrementalOwner(owner, 8 * limit));
+
+    X11SelectionReader reader;
+    ASSERT_TRUE(reader.isValid());
+    const X11SelectionReader::Result result = reader.convert(u"text/plain"_s, limit);
+    EXPECT_EQ(result.status, X11SelectionReader::Status::tooLarge);
+    EXPECT_TRUE(result.bytes.isEmpty());
+
+    // Every piece the reader had read was sent before its answer: the count is final for them.
+    owner.process().closeWriteChannel();
+    ASSERT_TRUE(owner.process().waitForFinished(5000));
+    const QByteArray report = owner.process().readAllStandardOutput().trimmed();
+    ASSERT_TRUE(report.startsWith("sent ")) << report.toStdString();
+    // At most the first piece, sent when the reader let go of the size; none of it read.
+    EXPECT_LE(report.mid(5).toInt(), 1) << report.toStdString();
+}
+
+// With room for it, the same offer is read whole.
+TEST(X11SelectionReaderOwner, AnIncrementalOfferWithinTheLimitIsReadWhole)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        SKIP_OR_FAIL_UNDER_CI("needs an X display");
+    constexpr qint64 size = 300 * 1024;
+    Owner owner;
+    ASSERT_TRUE(startIncrementalOwner(owner, size));
+
+    X11SelectionReader reader;
+    ASSERT_TRUE(reader.isValid());
+    const X11SelectionReader::Result result = reader.convert(u"text/plain"_s, size);
+    EXPECT_EQ(result.status, X11SelectionReader::Status::ok);
+    EXPECT_EQ(result.bytes, QByteArray(size, 'x'));
+}
+
 // A copy made just after the reader asked who owns the clipboard, and announced to it along
 // with the answer, is a change still to be read: taking it for the change that answer names
 // made the loader drop the copy as read already.

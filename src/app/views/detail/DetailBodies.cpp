@@ -15,6 +15,7 @@
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/VeskChrome.h"
 #include "core/models/ColorParser.h"
+#include "core/models/UnicodeText.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -180,12 +181,14 @@ QWidget* fileBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         row->addWidget(icon);
         auto* names = new QVBoxLayout;
         names->setSpacing(2);
-        auto* name = new QLabel(QUrl::fromLocalFile(path).fileName(), card);
+        auto* name =
+            new QLabel(UnicodeText::withVisibleDirectionalControls(QUrl::fromLocalFile(path).fileName()), card);
         name->setObjectName(QStringLiteral("inspectorFileName"));
         name->setFont(font(13, QFont::DemiBold));
         names->addWidget(name);
         auto* full =
-            new SelectableText(path, font(11, QFont::Normal, true), VeskTheme::secondaryLabel(context.scheme), 0, card);
+            new SelectableText(UnicodeText::withVisibleDirectionalControls(path), font(11, QFont::Normal, true),
+                               VeskTheme::secondaryLabel(context.scheme), 0, card);
         full->setObjectName(QStringLiteral("inspectorFilePath"));
         full->setSingleLine(true);
         names->addWidget(full);
@@ -254,7 +257,8 @@ QWidget* linkBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
         card->setObjectName(QStringLiteral("inspectorLinkPreviewCard"));
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(14, 14, 14, 14);
-        auto* text = new SelectableText(item.textPreview, font(13), VeskTheme::primaryLabel(context.scheme), 0, card);
+        auto* text = new SelectableText(UnicodeText::withVisibleDirectionalControls(item.textPreview), font(13),
+                                        VeskTheme::primaryLabel(context.scheme), 0, card);
         text->setObjectName(QStringLiteral("inspectorText"));
         inside->addWidget(text);
         layout->addWidget(card);
@@ -296,7 +300,8 @@ QWidget* textBody(const ClipboardItemRecord& item, Context& context, QWidget* pa
     auto* textHolder = new QWidget(card);
     auto* inside = new QVBoxLayout(textHolder);
     inside->setContentsMargins(15, 15, 15, 15);
-    auto* text = new SelectableText(item.textPreview, code ? font(12.5, QFont::Normal, true) : font(13.5),
+    auto* text = new SelectableText(UnicodeText::withVisibleDirectionalControls(item.textPreview),
+                                    code ? font(12.5, QFont::Normal, true) : font(13.5),
                                     VeskTheme::primaryLabel(context.scheme), code ? 3 : 4, textHolder);
     text->setObjectName(QStringLiteral("inspectorText"));
     inside->addWidget(text);

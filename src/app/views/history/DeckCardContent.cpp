@@ -40,12 +40,13 @@ DeckCardContent DeckCardContent::forItem(const ClipboardItemRecord& item, int in
         content.bodyText = UnicodeText::withVisibleDirectionalControls(item.summaryTitle());
         break;
     case ClipboardItemKind::color: {
-        content.bodyText = item.colorHex.value_or(item.textPreview);
+        content.bodyText = UnicodeText::withVisibleDirectionalControls(item.colorHex.value_or(item.textPreview));
         content.swatchColor = ListLayoutStyle::itemColor(item, scheme);
         break;
     }
     default:
-        content.bodyText = item.textPreview;
+        // An override would otherwise show "invoice<RLO>gpj.exe" as "invoiceexe.jpg".
+        content.bodyText = UnicodeText::withVisibleDirectionalControls(item.textPreview);
         break;
     }
     return content;

@@ -256,6 +256,34 @@ TEST_F(ItemDetailViewTest, AnUnparsableColourShowsSystemBlueAndNoCards)
     EXPECT_TRUE(parts("colorValueCard").isEmpty());
 }
 
+class TextBodyDirectionalControls : public ItemDetailViewTest, public ::testing::WithParamInterface<TextKindCase> {};
+
+TEST_P(TextBodyDirectionalControls, ShowAsAVisibleMarkInsteadOfReorderingTheText)
+{
+    // An override would show "invoiceexe.jpg"; the body shows every character in stored order.
+    select(addText(QStringLiteral("invoice\u202Egpj.exe \u2066x\u2069"), GetParam().kind));
+    auto* text = part<SelectableText>("inspectorText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("invoice\uFFFDgpj.exe \uFFFDx\uFFFD"));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TextBodyDirectionalControls,
+                         ::testing::Values(TextKindCase{"text", ClipboardItemKind::text, false, 0},
+                                           TextKindCase{"code", ClipboardItemKind::code, true, 0},
+                                           TextKindCase{"link", ClipboardItemKind::link, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemDetailViewTest, ADirectionalControlInAFileNameShowsAsAVisibleMark)
+{
+    select(addFiles({QStringLiteral("/tmp/invoice\u202Egpj.exe")}));
+    QWidget* card = part("inspectorFileCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("inspectorFileName"))->text(),
+              QStringLiteral("invoice\uFFFDgpj.exe"));
+    EXPECT_EQ(card->findChild<SelectableText*>(QStringLiteral("inspectorFilePath"))->toPlainText(),
+              QStringLiteral("/tmp/invoice\uFFFDgpj.exe"));
+}
+
 TEST_F(ItemDetailViewTest, FilesShowOneCardPerPathAndRevealThatPath)
 {
     const QStringList paths{QStringLiteral("/tmp/report final.pdf"), QStringLiteral("/home/someone/notes.txt"),

@@ -35,9 +35,9 @@ TEST(DeckCardPainterShadows, AreDrawnAlsoWhenTheCacheCannotKeepThem)
 class DeckCardLines : public DeckLayoutTest {
 protected:
     /// The lines the card of `text` shows.
-    QStringList linesOf(const QString& text)
+    QStringList linesOf(const QString& text, ClipboardItemKind kind = ClipboardItemKind::text)
     {
-        const ClipboardItemRecord item = addText(text);
+        const ClipboardItemRecord item = addText(text, kind);
         const int row = deck().historyModel().rowOf(item.id);
         const std::optional<DeckCardContent> content = deck().cardContent(row);
         EXPECT_TRUE(content.has_value());
@@ -74,6 +74,26 @@ TEST_F(DeckCardLines, AParagraphTooLongForTheCardEndsInAnEllipsisWithinTheWidth)
         EXPECT_FALSE(line.endsWith(QStringLiteral(" ") + QChar(0x2026))) << line.toStdString();
     }
 }
+
+struct DirectionalCase {
+    const char* name;
+    ClipboardItemKind kind;
+};
+
+class DeckCardDirectionalControls : public DeckCardLines, public ::testing::WithParamInterface<DirectionalCase> {};
+
+TEST_P(DeckCardDirectionalControls, ShowAsAVisibleMarkInsteadOfReorderingTheText)
+{
+    // An override would show "invoiceexe.jpg"; the card shows every character in stored order.
+    EXPECT_EQ(linesOf(QStringLiteral("invoice\u202Egpj.exe\nsecond \u2067line"), GetParam().kind),
+              (QStringList{"invoice\uFFFDgpj.exe", "second \uFFFDline"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DeckCardDirectionalControls,
+                         ::testing::Values(DirectionalCase{"text", ClipboardItemKind::text},
+                                           DirectionalCase{"code", ClipboardItemKind::code},
+                                           DirectionalCase{"link", ClipboardItemKind::link}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tessarine
