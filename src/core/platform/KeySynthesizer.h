@@ -4,6 +4,18 @@
 
 namespace tessarine {
 
+/// What posting the paste shortcut came to.
+enum class PasteShortcutResult {
+    /// Nothing was posted.
+    notPosted,
+    /// Posted; the window's program pastes with these keys.
+    posted,
+    /// Posted, but the window's program pastes with them only in some of its modes or
+    /// configurations (the vim family): the item is on the clipboard and PRIMARY for the
+    /// user to paste by hand if they did not.
+    postedPastesOnlyInSomeModes,
+};
+
 /// Synthetic key presses for the direct paste. All calls on the main thread.
 class KeySynthesizer {
 public:
@@ -21,9 +33,10 @@ public:
     virtual bool canTrustChange() const = 0;
 
     /// Releases modifier keys the user still holds, then posts a press and release of the
-    /// paste shortcut to the focused window: Control+V, or Control+Shift+V into a terminal
-    /// emulator. False when the keys could not be posted.
-    virtual bool postPasteShortcut() = 0;
+    /// paste shortcut to the focused window: Control+V, or the keys its program pastes with
+    /// (Control+Shift+V into most terminal emulators, Shift+Insert into Emacs, PRIMARY set to
+    /// the item and Shift+Insert into the xterm and vim families).
+    virtual PasteShortcutResult postPasteShortcut() = 0;
 
     /// Opens a system settings location by URL; does nothing where none exists (X11).
     virtual void openSettingsLocation(const QString& url) = 0;

@@ -138,10 +138,18 @@ struct PasteRun {
             finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
             return;
         }
-        const bool posted = DirectPasteService::synthesizeCommandV(*run->platform.keys);
         // The item is on the clipboard either way; only a posted shortcut is a paste.
-        finish(run,
-               posted ? PasteExecutionOutcome::pastedDirectly : PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
+        switch (DirectPasteService::synthesizeCommandV(*run->platform.keys)) {
+        case PasteShortcutResult::notPosted:
+            finish(run, PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
+            return;
+        case PasteShortcutResult::posted:
+            finish(run, PasteExecutionOutcome::pastedDirectly);
+            return;
+        case PasteShortcutResult::postedPastesOnlyInSomeModes:
+            finish(run, PasteExecutionOutcome::pastedOnlyInSomeModes);
+            return;
+        }
     }
 };
 
@@ -249,7 +257,7 @@ void DirectPasteService::openAccessibilitySettings(KeySynthesizer& keys)
     keys.openSettingsLocation(accessibilitySettingsURL);
 }
 
-bool DirectPasteService::synthesizeCommandV(KeySynthesizer& keys)
+PasteShortcutResult DirectPasteService::synthesizeCommandV(KeySynthesizer& keys)
 {
     return keys.postPasteShortcut();
 }

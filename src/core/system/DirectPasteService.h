@@ -32,6 +32,10 @@ enum class PasteExecutionOutcome {
     /// The item's stored contents are missing or damaged: nothing was written, the
     /// clipboard kept what it had.
     storedPayloadUnreadable,
+    /// The clipboard and PRIMARY were written and the paste keys posted, but the target's
+    /// program pastes with them only in some of its modes or configurations (gvim): the
+    /// user is told how to paste by hand.
+    pastedOnlyInSomeModes,
 };
 
 /// Brings a stored item back: writes it to the clipboard with the program's source marker
@@ -104,8 +108,8 @@ public:
     static bool isAccessibilityTrusted(KeySynthesizer& keys, bool promptIfNeeded);
     /// Opens the accessibility settings where the system has them; nothing on X11.
     static void openAccessibilitySettings(KeySynthesizer& keys);
-    /// Posts the paste shortcut; false when it could not be posted.
-    static bool synthesizeCommandV(KeySynthesizer& keys);
+    /// Posts the paste shortcut.
+    static PasteShortcutResult synthesizeCommandV(KeySynthesizer& keys);
 };
 
 }  // namespace tessarine

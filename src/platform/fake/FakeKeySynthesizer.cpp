@@ -9,12 +9,14 @@ bool FakeKeySynthesizer::isTrusted(bool promptIfNeeded)
     return m_trusted;
 }
 
-bool FakeKeySynthesizer::postPasteShortcut()
+PasteShortcutResult FakeKeySynthesizer::postPasteShortcut()
 {
     ++m_postCount;
     if (m_onPost)
         m_onPost();
-    return m_trusted && !m_postFails;
+    if (!m_trusted || m_postFails)
+        return PasteShortcutResult::notPosted;
+    return m_onlyInSomeModes ? PasteShortcutResult::postedPastesOnlyInSomeModes : PasteShortcutResult::posted;
 }
 
 void FakeKeySynthesizer::openSettingsLocation(const QString& url)

@@ -16,7 +16,7 @@ public:
     bool isTrusted(bool promptIfNeeded) override;
     /// True unless told otherwise: a test may change the trust at any time.
     bool canTrustChange() const override;
-    bool postPasteShortcut() override;
+    PasteShortcutResult postPasteShortcut() override;
     void openSettingsLocation(const QString& url) override;
 
     /// Trusted unless told otherwise.
@@ -25,6 +25,9 @@ public:
     void setTrustFixed(bool fixed);
     /// Makes postPasteShortcut() fail, as a failed XTest event would.
     void setPostFails(bool fails);
+    /// Makes a posted shortcut one that pastes only in some of the target's modes, as into
+    /// an editor of the vim family.
+    void setPastesOnlyInSomeModes(bool onlyInSomeModes) { m_onlyInSomeModes = onlyInSomeModes; }
     /// Runs inside postPasteShortcut(), to see what the desktop looked like then.
     void setOnPost(std::function<void()> onPost);
 
@@ -38,6 +41,7 @@ private:
     bool m_trusted = true;
     bool m_trustFixed = false;
     bool m_postFails = false;
+    bool m_onlyInSomeModes = false;
     int m_postCount = 0;
     int m_promptCount = 0;
     QStringList m_openedLocations;
