@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -116,6 +117,36 @@ TEST_F(EditorPaste, ReachesEmacsBufferThroughShiftInsert)
     const QString text = QStringLiteral("pasted into Emacs: (message \"Grüße\")\nsecond line");
     EXPECT_EQ(paste(text, *emacs), PasteExecutionOutcome::pastedDirectly);
     EXPECT_TRUE(waitFor([&] { return buffer() == text.toUtf8(); }, 10000)) << buffer().toStdString();
+}
+
+// gvim as Debian configures it maps Shift+Insert to paste PRIMARY; in Insert mode the item
+// lands at the cursor. The outcome still says the keys paste only in some modes, so that the
+// user hears how to paste where they did not.
+TEST_F(EditorPaste, ReachesGvimInInsertModeThroughPrimaryAndShiftInsert)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gvim")).isEmpty())
+        SKIP_OR_FAIL_UNDER_CI("gvim is not installed (scripts/bootstrap installs it)");
+    // Debian's own mappings and nothing of any user; the buffer written on every change
+    // without an end-of-line added, and once at the start.
+    const QString write = QStringLiteral("silent write! %1").arg(m_buffer);
+    const std::optional<RunningApplication> gvim =
+        startEditor(QStringLiteral("gvim"),
+                    {QStringLiteral("-f"), QStringLiteral("-N"), QStringLiteral("-u"), QStringLiteral("NONE"),
+                     QStringLiteral("-U"), QStringLiteral("NONE"), QStringLiteral("--cmd"),
+                     QStringLiteral("runtime debian.vim"), QStringLiteral("-geometry"), QStringLiteral("80x20+40+40"),
+                     QStringLiteral("-c"), QStringLiteral("set nofixeol noeol"), QStringLiteral("-c"),
+                     QStringLiteral("autocmd TextChanged,TextChangedI * ") + write, QStringLiteral("-c"), write,
+                     QStringLiteral("-c"), QStringLiteral("startinsert")});
+    ASSERT_TRUE(gvim.has_value()) << "gvim did not come to the front";
+    const QString text = QStringLiteral("pasted into gvim: Grüße\nsecond line");
+    EXPECT_EQ(paste(text, *gvim), PasteExecutionOutcome::pastedOnlyInSomeModes);
+    EXPECT_TRUE(waitFor([&] { return buffer() == text.toUtf8(); }, 10000)) << buffer().toStdString();
+    // Where the keys paste nothing, both selections hold the item for a paste by hand.
+    for (const QClipboard::Mode mode : {QClipboard::Selection, QClipboard::Clipboard}) {
+        const QMimeData* held = QGuiApplication::clipboard()->mimeData(mode);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->text(), text);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -217,13 +218,21 @@ TEST_F(X11WorkspaceFixture, NamesAWindowByTheEntryThatRunsItsProcesssProgram)
     main.write("[Desktop Entry]\nType=Application\nName=Shared Main\nStartupWMClass=SharedClass\nExec=" + self.toUtf8()
                + " %F\n");
     main.close();
-    const QByteArray previousDirs = qgetenv("XDG_DATA_DIRS");
+    // Put back as it was: an empty XDG_DATA_DIRS is not an unset one to the programs that
+    // later tests start (gvim stalls on it).
+    const std::optional<QByteArray> previousDirs =
+        qEnvironmentVariableIsSet("XDG_DATA_DIRS") ? std::optional(qgetenv("XDG_DATA_DIRS")) : std::nullopt;
+    const auto restoreDirs = qScopeGuard([&] {
+        if (previousDirs)
+            qputenv("XDG_DATA_DIRS", *previousDirs);
+        else
+            qunsetenv("XDG_DATA_DIRS");
+    });
     qputenv("XDG_DATA_DIRS", later.path().toLocal8Bit());
 
     const quint32 window = m_windows.open("shared", "SharedClass", quint32(getpid()));
     const bool active = waitForActive(window);
     const auto app = active ? m_workspace->frontApplication() : std::nullopt;
-    qputenv("XDG_DATA_DIRS", previousDirs);
     if (!active)
         SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
     ASSERT_TRUE(app.has_value());
