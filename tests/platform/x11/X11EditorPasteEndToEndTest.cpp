@@ -56,6 +56,12 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // No user configuration of the machine's user reaches the editor.
         environment.insert(QStringLiteral("HOME"), m_folder.path());
+        // Earlier tests in this process put back variables they found unset as empty ones;
+        // gvim stalls at its start on an empty XDG folder list.
+        for (const QString& name : environment.keys()) {
+            if (environment.value(name).isEmpty())
+                environment.remove(name);
+        }
         m_editor.setProcessEnvironment(environment);
         m_editor.start(program, arguments);
         if (!m_editor.waitForStarted(5000))
