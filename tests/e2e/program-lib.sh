@@ -185,3 +185,28 @@ stop_program() {
   wait_until 10 "the window manager and the tray to let go of the windows of process $pid" \
     windows_let_go "${windows[@]}"
 }
+
+# A desktop switch leaves the shown panel behind (the window manager hides it, unmapping its
+# frame or the window itself); the next hot key opens it on the desktop the user is on.
+check_hot_key_after_desktop_switch() {
+  local panel_id panel_desktop
+  xdotool key --clearmodifiers super+shift+v
+  wait_until 10 "the panel after the hot key" panel_shown
+  panel_id=$(panel_window)
+  wait_until 10 "the panel to take the keyboard" active_window_is "$panel_id"
+  xdotool set_desktop 1
+  wait_until 10 "the switch to the second desktop" on_desktop 1
+  wait_until 10 "the panel to be left on the first desktop" panel_hidden
+  xdotool key --clearmodifiers super+shift+v
+  wait_until 10 "the panel on the second desktop after one hot key" panel_shown
+  panel_id=$(panel_window)
+  panel_desktop=$(xdotool get_desktop_for_window "$panel_id" 2>/dev/null || echo unknown)
+  [ "$panel_desktop" = 1 ] || fail "the panel opened on desktop $panel_desktop"
+  xdotool key Escape
+  wait_until 5 "Esc to hide the panel" panel_hidden
+  xdotool set_desktop 0
+  wait_until 10 "the switch back to the first desktop" on_desktop 0
+  echo "ok: after a desktop switch one hot key opens the panel on the new desktop"
+}
+
+on_desktop() { [ "$(xdotool get_desktop 2>/dev/null)" = "$1" ]; }

@@ -11,6 +11,10 @@ std::optional<QString> pasteOutcomeToast(PasteExecutionOutcome outcome, bool asP
         return QStringLiteral("无法还原该剪贴板内容：保存的数据已丢失或损坏");
     if (outcome == PasteExecutionOutcome::copiedOnlyTargetNotActive)
         return QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）");
+    // The keys paste there only in Insert mode; elsewhere they pasted nothing.
+    if (outcome == PasteExecutionOutcome::pastedOnlyInSomeModes)
+        return QStringLiteral("已复制到剪贴板和 PRIMARY 选区并按下 Shift+Insert；若未粘贴，请在插入模式下按 "
+                              "Shift+Insert，或在普通模式下输入 \"+p");
     if (origin == PasteOrigin::stack)
         return std::nullopt;
     switch (outcome) {
@@ -23,6 +27,7 @@ std::optional<QString> pasteOutcomeToast(PasteExecutionOutcome outcome, bool asP
     case PasteExecutionOutcome::failedToRestorePayload:
     case PasteExecutionOutcome::storedPayloadUnreadable:
     case PasteExecutionOutcome::copiedOnlyTargetNotActive:
+    case PasteExecutionOutcome::pastedOnlyInSomeModes:
         break;
     }
     return std::nullopt;

@@ -5,6 +5,21 @@
 
 namespace tessarine {
 
+/// What posting the paste shortcut came to.
+enum class PasteShortcutResult {
+    /// Nothing was posted.
+    notPosted,
+    /// Posted; the window's program pastes with these keys.
+    posted,
+    /// Posted, but the window's program pastes with them only in some of its modes or
+    /// configurations (the vim family): the item is on the clipboard and PRIMARY for the
+    /// user to paste by hand if they did not.
+    postedPastesOnlyInSomeModes,
+    /// The target window was no longer the active one holding the keyboard focus: no key
+    /// went anywhere (a key already pressed was released again).
+    targetLost,
+};
+
 /// Synthetic key presses for the direct paste. All calls on the main thread.
 class KeySynthesizer {
 public:
@@ -21,23 +36,14 @@ public:
     /// worth asking again now and then. False on X11: a display keeps its extensions.
     virtual bool canTrustChange() const = 0;
 
-    /// How a postPasteShortcut() ended.
-    enum class PostResult {
-        /// Every key was posted.
-        posted,
-        /// The keys could not be posted.
-        failed,
-        /// The target window was no longer the active one holding the keyboard focus: no key
-        /// went anywhere (a key already pressed was released again).
-        targetLost,
-    };
-
     /// Releases modifier keys the user still holds, then posts a press and release of the
-    /// paste shortcut to the focused window: Control+V, or Control+Shift+V into a terminal
-    /// emulator. With a `targetWindow` (the handle of RunningApplication), each key is posted
-    /// only while that window is the active one and holds the keyboard focus, as checked
-    /// right before the key; 0 posts to whatever holds the focus.
-    virtual PostResult postPasteShortcut(quint64 targetWindow) = 0;
+    /// paste shortcut to the focused window: Control+V, or the keys its program pastes with
+    /// (Control+Shift+V into most terminal emulators, Shift+Insert into Emacs, PRIMARY set to
+    /// the item and Shift+Insert into the xterm and vim families). With a `targetWindow` (the
+    /// handle of RunningApplication), each key is posted only while that window is the active
+    /// one and holds the keyboard focus, as checked right before the key; 0 posts to whatever
+    /// holds the focus.
+    virtual PasteShortcutResult postPasteShortcut(quint64 targetWindow) = 0;
 
     /// Opens a system settings location by URL; does nothing where none exists (X11).
     virtual void openSettingsLocation(const QString& url) = 0;

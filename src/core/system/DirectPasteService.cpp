@@ -139,21 +139,23 @@ struct PasteRun {
             return;
         }
         // The target may still close between that look and the keys: they are checked
-        // against it once more, key by key, where they are posted.
-        const KeySynthesizer::PostResult posted =
-            DirectPasteService::synthesizeCommandV(*run->platform.keys, run->target ? run->target->windowHandle : 0);
-        // The item is on the clipboard either way; only a posted shortcut is a paste.
-        switch (posted) {
-        case KeySynthesizer::PostResult::posted:
+        // against it once more, key by key, where they are posted. The item is on the
+        // clipboard either way; only a posted shortcut is a paste.
+        switch (
+            DirectPasteService::synthesizeCommandV(*run->platform.keys, run->target ? run->target->windowHandle : 0)) {
+        case PasteShortcutResult::notPosted:
+            finish(run, PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
+            return;
+        case PasteShortcutResult::posted:
             finish(run, PasteExecutionOutcome::pastedDirectly);
             return;
-        case KeySynthesizer::PostResult::targetLost:
+        case PasteShortcutResult::postedPastesOnlyInSomeModes:
+            finish(run, PasteExecutionOutcome::pastedOnlyInSomeModes);
+            return;
+        case PasteShortcutResult::targetLost:
             finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);
             return;
-        case KeySynthesizer::PostResult::failed:
-            break;
         }
-        finish(run, PasteExecutionOutcome::copiedOnlyNeedsAccessibility);
     }
 };
 
@@ -261,7 +263,7 @@ void DirectPasteService::openAccessibilitySettings(KeySynthesizer& keys)
     keys.openSettingsLocation(accessibilitySettingsURL);
 }
 
-KeySynthesizer::PostResult DirectPasteService::synthesizeCommandV(KeySynthesizer& keys, quint64 targetWindow)
+PasteShortcutResult DirectPasteService::synthesizeCommandV(KeySynthesizer& keys, quint64 targetWindow)
 {
     return keys.postPasteShortcut(targetWindow);
 }

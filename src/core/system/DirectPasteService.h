@@ -32,6 +32,10 @@ enum class PasteExecutionOutcome {
     /// The item's stored contents are missing or damaged: nothing was written, the
     /// clipboard kept what it had.
     storedPayloadUnreadable,
+    /// The clipboard and PRIMARY were written and the paste keys posted, but the target's
+    /// program pastes with them only in some of its modes or configurations (gvim): the
+    /// user is told how to paste by hand.
+    pastedOnlyInSomeModes,
 };
 
 /// Brings a stored item back: writes it to the clipboard with the program's source marker
@@ -106,7 +110,7 @@ public:
     static void openAccessibilitySettings(KeySynthesizer& keys);
     /// Posts the paste shortcut, only into `targetWindow` when it is not 0 (see
     /// KeySynthesizer::postPasteShortcut).
-    static KeySynthesizer::PostResult synthesizeCommandV(KeySynthesizer& keys, quint64 targetWindow = 0);
+    static PasteShortcutResult synthesizeCommandV(KeySynthesizer& keys, quint64 targetWindow = 0);
 };
 
 }  // namespace tessarine

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QStandardPaths>
@@ -13,6 +14,25 @@ namespace {
 
 // A desktop file larger than this is not one.
 constexpr qint64 maxDesktopFileBytes = 256 * 1024;
+
+// The first word of an Exec value: quoted as the desktop-entry format quotes, or plain.
+QString execProgram(const QString& exec)
+{
+    if (!exec.startsWith(QLatin1Char('"')))
+        return exec.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    QString word;
+    for (qsizetype i = 1; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (c == QLatin1Char('"'))
+            return word;
+        if (c == QLatin1Char('\\') && i + 1 < exec.size())
+            word.append(exec.at(++i));
+        else
+            word.append(c);
+    }
+    // An unterminated quote: no program can be told.
+    return QString();
+}
 
 std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QString& id)
 {
@@ -60,6 +80,8 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
             entry.type = value;
         } else if (key == QStringLiteral("NoDisplay")) {
             entry.noDisplay = value == QStringLiteral("true");
+        } else if (key == QStringLiteral("Exec")) {
+            entry.execProgram = execProgram(value);
         } else if (key.startsWith(QStringLiteral("Name["))) {
             const qsizetype rank = localeKeys.indexOf(key);
             if (rank >= 0 && rank < bestLocaleRank) {
@@ -72,7 +94,38 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
         return std::nullopt;
     if (!localizedName.isEmpty())
         entry.name = localizedName;
+    if (!entry.execProgram.isEmpty()) {
+        const QString found = entry.execProgram.contains(QLatin1Char('/'))
+            ? entry.execProgram
+            : QStandardPaths::findExecutable(entry.execProgram);
+        if (!found.isEmpty())
+            entry.execPath = QFileInfo(found).canonicalFilePath();
+    }
     return entry;
+}
+
+template <typename Matches>
+std::optional<DesktopEntryIndex::Entry> firstMatch(const QList<DesktopEntryIndex::Entry>& entries,
+                                                   const QStringList& names, const QString& executable, Matches matches)
+{
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        const DesktopEntryIndex::Entry* first = nullptr;
+        for (const DesktopEntryIndex::Entry& entry : entries) {
+            if (!matches(entry, name))
+                continue;
+            // Several entries may claim a class (a program and its client): the one that
+            // runs the window's program names it.
+            if (entry.runs(executable))
+                return entry;
+            if (!first)
+                first = &entry;
+        }
+        if (first)
+            return *first;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -105,36 +158,43 @@ DesktopEntryIndex DesktopEntryIndex::fromFolders(const QStringList& applicationF
     return index;
 }
 
+bool DesktopEntryIndex::Entry::runs(const QString& executable) const
+{
+    if (executable.isEmpty() || execProgram.isEmpty())
+        return false;
+    // The program's name where the entry's is not found on this PATH or is a copy elsewhere.
+    return execPath == executable || QFileInfo(execProgram).fileName() == QFileInfo(executable).fileName();
+}
+
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::match(const QString& wmClassInstance,
-                                                                 const QString& wmClassClass) const
+                                                                 const QString& wmClassClass,
+                                                                 const QString& executable) const
 {
     const QStringList names{wmClassClass, wmClassInstance};
-    for (const QString& name : names) {
-        if (name.isEmpty())
-            continue;
-        for (const Entry& entry : m_entries) {
-            if (entry.startupWMClass == name)
-                return entry;
-        }
-    }
-    for (const QString& name : names) {
-        if (name.isEmpty())
-            continue;
-        for (const Entry& entry : m_entries) {
-            if (entry.id.compare(name, Qt::CaseInsensitive) == 0)
-                return entry;
-        }
-    }
-    for (const QString& name : names) {
-        if (name.isEmpty())
-            continue;
-        for (const Entry& entry : m_entries) {
+    if (auto entry = firstMatch(m_entries, names, executable,
+                                [](const Entry& entry, const QString& name) { return entry.startupWMClass == name; }))
+        return entry;
+    if (auto entry = firstMatch(m_entries, names, executable, [](const Entry& entry, const QString& name) {
+            return entry.id.compare(name, Qt::CaseInsensitive) == 0;
+        }))
+        return entry;
+    if (auto entry = firstMatch(m_entries, names, executable, [](const Entry& entry, const QString& name) {
             const QString last = entry.id.section(QLatin1Char('.'), -1);
-            if (entry.id.contains(QLatin1Char('.')) && last.compare(name, Qt::CaseInsensitive) == 0)
-                return entry;
-        }
+            return entry.id.contains(QLatin1Char('.')) && last.compare(name, Qt::CaseInsensitive) == 0;
+        }))
+        return entry;
+    // No entry names the class (a terminal whose class is not its program's name): the
+    // entry that runs the window's program, when only one does. Several (an interpreter
+    // many programs run on) tell nothing.
+    std::optional<Entry> running;
+    for (const Entry& entry : m_entries) {
+        if (!entry.runs(executable))
+            continue;
+        if (running)
+            return std::nullopt;
+        running = entry;
     }
-    return std::nullopt;
+    return running;
 }
 
 }  // namespace tessarine

@@ -20,6 +20,13 @@ public:
         QString type;
         /// NoDisplay=true: installed, but kept out of the desktop's menus.
         bool noDisplay = false;
+        /// The program Exec runs, as written (its first word, unquoted).
+        QString execProgram;
+        /// That program's file found through PATH with its links resolved; empty when not found.
+        QString execPath;
+
+        /// Whether Exec runs the program file `executable` (a path with links resolved).
+        bool runs(const QString& executable) const;
 
         /// A program the desktop lists in its menus.
         bool isListedApplication() const { return type == QStringLiteral("Application") && !noDisplay; }
@@ -35,8 +42,11 @@ public:
 
     /// The entry for a window's WM_CLASS: StartupWMClass equal to the class (then the
     /// instance), else an id equal to the class or instance (case ignored), else an id whose
-    /// last dot-separated part equals one of them (case ignored).
-    std::optional<Entry> match(const QString& wmClassInstance, const QString& wmClassClass) const;
+    /// last dot-separated part equals one of them (case ignored). Where several entries
+    /// match so, the first whose Exec runs `executable` (the window's program file, links
+    /// resolved) wins. Without a match by class, the one entry that runs `executable`.
+    std::optional<Entry> match(const QString& wmClassInstance, const QString& wmClassClass,
+                               const QString& executable = QString()) const;
 
     qsizetype size() const { return m_entries.size(); }
     /// Every entry read, in folder order.

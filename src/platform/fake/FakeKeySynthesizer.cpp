@@ -9,24 +9,24 @@ bool FakeKeySynthesizer::isTrusted(bool promptIfNeeded)
     return m_trusted;
 }
 
-KeySynthesizer::PostResult FakeKeySynthesizer::postPasteShortcut(quint64 targetWindow)
+PasteShortcutResult FakeKeySynthesizer::postPasteShortcut(quint64 targetWindow)
 {
     ++m_postCount;
     if (m_onPost)
         m_onPost();
     if (!m_trusted || m_postFails)
-        return PostResult::failed;
+        return PasteShortcutResult::notPosted;
     constexpr int chordKeys = 2;
     for (int key = 0; key < chordKeys; ++key) {
         if (m_onKey)
             m_onKey(key);
         const std::optional<quint64> focused = m_focusedWindow ? m_focusedWindow() : std::optional(targetWindow);
         if (targetWindow != 0 && focused != targetWindow)
-            return PostResult::targetLost;
+            return PasteShortcutResult::targetLost;
         if (focused)
             ++m_keysByWindow[*focused];
     }
-    return PostResult::posted;
+    return m_onlyInSomeModes ? PasteShortcutResult::postedPastesOnlyInSomeModes : PasteShortcutResult::posted;
 }
 
 void FakeKeySynthesizer::setOnKey(std::function<void(int key)> onKey)

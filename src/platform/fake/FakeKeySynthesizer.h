@@ -21,7 +21,7 @@ public:
     bool canTrustChange() const override;
     /// Posts two keys (a modifier and V), each to the focused window the focus provider
     /// names at that moment; with a target, only while it holds the focus.
-    PostResult postPasteShortcut(quint64 targetWindow) override;
+    PasteShortcutResult postPasteShortcut(quint64 targetWindow) override;
     void openSettingsLocation(const QString& url) override;
 
     /// Trusted unless told otherwise.
@@ -30,6 +30,9 @@ public:
     void setTrustFixed(bool fixed);
     /// Makes postPasteShortcut() fail, as a failed XTest event would.
     void setPostFails(bool fails);
+    /// Makes a posted shortcut one that pastes only in some of the target's modes, as into
+    /// an editor of the vim family.
+    void setPastesOnlyInSomeModes(bool onlyInSomeModes) { m_onlyInSomeModes = onlyInSomeModes; }
     /// Runs inside postPasteShortcut(), to see what the desktop looked like then.
     void setOnPost(std::function<void()> onPost);
     /// Runs right before each key is posted, with its number (0, 1…): a window may close then.
@@ -50,6 +53,7 @@ private:
     bool m_trusted = true;
     bool m_trustFixed = false;
     bool m_postFails = false;
+    bool m_onlyInSomeModes = false;
     int m_postCount = 0;
     int m_promptCount = 0;
     QStringList m_openedLocations;

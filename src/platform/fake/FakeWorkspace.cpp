@@ -14,7 +14,7 @@ std::optional<RunningApplication> FakeWorkspace::frontApplication() const
 
 std::optional<RunningApplication> FakeWorkspace::copySourceApplication() const
 {
-    return m_copySource.copySource();
+    return m_copySource.copySource([this](const RunningApplication& app) { return isRunning(app); });
 }
 
 bool FakeWorkspace::isRunning(const RunningApplication& app) const

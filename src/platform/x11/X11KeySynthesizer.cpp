@@ -80,6 +80,13 @@ constexpr std::array<QLatin1StringView, 29> kClipboardTerminalClasses{
     QLatin1StringView("deepin-terminal"),
 };
 
+// Editors whose Control+V does something else. Emacs (class Emacs, instance emacs) binds
+// Shift+Insert to yank CLIPBOARD. gvim (Gvim, gvim) pastes PRIMARY with Shift+Insert where
+// Debian's vim configuration maps it; without that mapping, or in a mode that takes keys as
+// commands, the keys paste nothing, so the user is told how to paste by hand.
+constexpr std::array<QLatin1StringView, 1> kShiftInsertEditorClasses{QLatin1StringView("emacs")};
+constexpr std::array<QLatin1StringView, 1> kModalEditorClasses{QLatin1StringView("gvim")};
+
 template <std::size_t N>
 bool listed(const std::array<QLatin1StringView, N>& names, const QString& lowerName)
 {
@@ -119,6 +126,10 @@ PasteKeys X11KeySynthesizer::pasteKeysForWindowClass(QStringView windowClass)
         return PasteKeys::shiftInsertPrimary;
     if (listed(kClipboardTerminalClasses, lower))
         return PasteKeys::controlShiftV;
+    if (listed(kShiftInsertEditorClasses, lower))
+        return PasteKeys::shiftInsert;
+    if (listed(kModalEditorClasses, lower))
+        return PasteKeys::shiftInsertPrimaryInInsertMode;
     return PasteKeys::controlV;
 }
 
@@ -203,10 +214,10 @@ void X11KeySynthesizer::releaseHeldModifiers()
     XFreeModifiermap(map);
 }
 
-KeySynthesizer::PostResult X11KeySynthesizer::postPasteShortcut(quint64 targetWindow)
+PasteShortcutResult X11KeySynthesizer::postPasteShortcut(quint64 targetWindow)
 {
     if (!isTrusted(false))
-        return PostResult::failed;
+        return PasteShortcutResult::notPosted;
     Display* dpy = asDisplay(m_display);
     const PasteKeys keys = pasteKeysForWindowClasses(activeWindowClasses());
     const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L);
@@ -222,13 +233,17 @@ KeySynthesizer::PostResult X11KeySynthesizer::postPasteShortcut(quint64 targetWi
         chord = {control, shift, v};
         break;
     case PasteKeys::shiftInsertPrimary:
+    case PasteKeys::shiftInsert:
+    case PasteKeys::shiftInsertPrimaryInInsertMode:
         chord = {shift, insert};
         break;
     }
     if (std::find(chord.begin(), chord.end(), KeyCode(0)) != chord.end())
-        return PostResult::failed;
-    if (keys == PasteKeys::shiftInsertPrimary && (m_pasteboard == nullptr || !m_pasteboard->copyToPrimary()))
-        return PostResult::failed;
+        return PasteShortcutResult::notPosted;
+    const bool throughPrimary =
+        keys == PasteKeys::shiftInsertPrimary || keys == PasteKeys::shiftInsertPrimaryInInsertMode;
+    if (throughPrimary && (m_pasteboard == nullptr || !m_pasteboard->copyToPrimary()))
+        return PasteShortcutResult::notPosted;
 
     // A hot key or Shift/Option from the panel may still be down; it would turn
     // the paste keys into another shortcut.
@@ -258,8 +273,11 @@ KeySynthesizer::PostResult X11KeySynthesizer::postPasteShortcut(quint64 targetWi
         XUngrabServer(dpy);
     XSync(dpy, False);
     if (lost)
-        return PostResult::targetLost;
-    return posted ? PostResult::posted : PostResult::failed;
+        return PasteShortcutResult::targetLost;
+    if (!posted)
+        return PasteShortcutResult::notPosted;
+    return keys == PasteKeys::shiftInsertPrimaryInInsertMode ? PasteShortcutResult::postedPastesOnlyInSomeModes
+                                                             : PasteShortcutResult::posted;
 }
 
 bool X11KeySynthesizer::holdsKeyboardFocus(quint64 target) const

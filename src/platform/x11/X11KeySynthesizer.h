@@ -20,6 +20,12 @@ enum class PasteKeys {
     /// Shift+Insert with PRIMARY set to the item too: the xterm and rxvt family, which bind
     /// no key to paste CLIPBOARD and paste PRIMARY with Shift+Insert.
     shiftInsertPrimary,
+    /// Shift+Insert: Emacs, whose Control+V scrolls and whose Shift+Insert yanks CLIPBOARD.
+    shiftInsert,
+    /// Shift+Insert with PRIMARY set to the item too, pasting only in some modes and
+    /// configurations: the vim family, whose Control+V starts a block selection or quotes
+    /// the next key.
+    shiftInsertPrimaryInInsertMode,
 };
 
 /// The direct paste through XTest on Qt's X connection. ⌘ becomes Control here.
@@ -32,7 +38,7 @@ public:
 
     bool isTrusted(bool promptIfNeeded) override;
     bool canTrustChange() const override;
-    PostResult postPasteShortcut(quint64 targetWindow) override;
+    PasteShortcutResult postPasteShortcut(quint64 targetWindow) override;
     void openSettingsLocation(const QString& url) override;
 
     /// The paste keys for a window of this WM_CLASS class or instance (case ignored).

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QList>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -33,7 +34,8 @@ constexpr uint32_t netWmStateRemove = 0;
 constexpr uint32_t netWmStateAdd = 1;
 // _NET_WM_DESKTOP of a window shown on every desktop.
 constexpr quint32 allDesktops = 0xFFFFFFFF;
-// ICCCM WM_STATE of an iconified window.
+// ICCCM WM_STATE of a managed window and of an iconified one.
+constexpr quint32 wmStateNormal = 1;
 constexpr quint32 wmStateIconic = 3;
 // The buttons whose press is a click elsewhere: left and right (before any left-handed
 // mapping, which swaps the two).
@@ -43,6 +45,15 @@ constexpr int rightButton = 3;
 Display* asDisplay(void* display)
 {
     return static_cast<Display*>(display);
+}
+
+// The program file a process runs, links resolved; empty when it cannot be read (a process
+// of another user, or gone).
+QString executableOf(qint64 processID)
+{
+    if (processID <= 0)
+        return QString();
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(processID)).canonicalFilePath();
 }
 
 }  // namespace
@@ -291,7 +302,7 @@ std::optional<RunningApplication> X11Workspace::frontApplication() const
         if (parts.size() > 1)
             wmClass = QString::fromLocal8Bit(parts.value(1));
     }
-    if (const auto entry = desktopEntries().match(instance, wmClass)) {
+    if (const auto entry = desktopEntries().match(instance, wmClass, executableOf(app.processID))) {
         app.bundleID = entry->id;
         app.localizedName = entry->name.isEmpty() ? wmClass : entry->name;
     } else {
@@ -306,7 +317,7 @@ std::optional<RunningApplication> X11Workspace::copySourceApplication() const
     // What is in front now counts too: the window manager may have changed it since the
     // last event was read.
     noteFront(frontApplication());
-    return m_copySource.copySource();
+    return m_copySource.copySource([this](const RunningApplication& app) { return isRunning(app); });
 }
 
 bool X11Workspace::isRunning(const RunningApplication& app) const
@@ -458,6 +469,20 @@ void X11Workspace::withdrawAttention(quint32 window)
         sendStateRequest(window, netWmStateRemove, demandsAttention, 0);
 }
 
+bool X11Workspace::isOnCurrentDesktop(const WindowDesktopState& state)
+{
+    if (state.map == WindowDesktopState::Map::unviewable || state.wmState == wmStateIconic)
+        return false;
+    // Unmapped and withdrawn (or not yet taken in by the window manager, which puts it on
+    // the current desktop): no other desktop holds it. Unmapped in the normal state is a
+    // window the window manager hid with its desktop (icewm, xfwm4) or one just hidden:
+    // its desktop tells.
+    if (state.map == WindowDesktopState::Map::unmapped && state.wmState != wmStateNormal)
+        return true;
+    return !state.currentDesktop || !state.desktop || *state.desktop == allDesktops
+        || *state.desktop == *state.currentDesktop;
+}
+
 bool X11Workspace::isWindowOnCurrentDesktop(quint64 windowHandle) const
 {
     if (!m_connection || windowHandle == 0)
@@ -465,21 +490,29 @@ bool X11Workspace::isWindowOnCurrentDesktop(quint64 windowHandle) const
     const quint32 window = quint32(windowHandle);
     XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-    if (!attributes || attributes->map_state == XCB_MAP_STATE_UNVIEWABLE)
+    if (!attributes)
         return false;
-    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
-        // Unmapped and not iconic: withdrawn, or mapped and not yet taken in by the window
-        // manager, which puts it on the current desktop.
-        const quint32 wmState = atom("WM_STATE");
-        const auto state = property(window, wmState, wmState);
-        quint32 value = 0;
-        if (state && state->size() >= qsizetype(sizeof value))
-            std::memcpy(&value, state->constData(), sizeof value);
-        return value != wmStateIconic;
+    WindowDesktopState state;
+    switch (attributes->map_state) {
+    case XCB_MAP_STATE_UNMAPPED:
+        state.map = WindowDesktopState::Map::unmapped;
+        break;
+    case XCB_MAP_STATE_UNVIEWABLE:
+        state.map = WindowDesktopState::Map::unviewable;
+        break;
+    default:
+        state.map = WindowDesktopState::Map::viewable;
+        break;
     }
-    const auto current = cardinal(m_root, "_NET_CURRENT_DESKTOP");
-    const auto desktop = cardinal(window, "_NET_WM_DESKTOP");
-    return !current || !desktop || *desktop == allDesktops || *desktop == *current;
+    const quint32 wmState = atom("WM_STATE");
+    if (const auto bytes = property(window, wmState, wmState); bytes && bytes->size() >= qsizetype(sizeof(quint32))) {
+        quint32 value = 0;
+        std::memcpy(&value, bytes->constData(), sizeof value);
+        state.wmState = value;
+    }
+    state.desktop = cardinal(window, "_NET_WM_DESKTOP");
+    state.currentDesktop = cardinal(m_root, "_NET_CURRENT_DESKTOP");
+    return isOnCurrentDesktop(state);
 }
 
 void X11Workspace::moveWindowToCurrentDesktop(quint64 windowHandle)

@@ -45,8 +45,20 @@ public:
     /// manager. From then on a _DEMANDS_ATTENTION that the window manager sets on the
     /// panel (one shown without the keyboard) is taken back.
     void preparePanelWindow(quint64 windowHandle) override;
-    /// Unviewable (its frame hidden with its desktop), iconic, or with a _NET_WM_DESKTOP
-    /// other than _NET_CURRENT_DESKTOP and "all": not on the current desktop.
+    /// What the server and the window manager say of a window, for telling its desktop.
+    struct WindowDesktopState {
+        enum class Map { unmapped, unviewable, viewable };
+        Map map = Map::viewable;
+        /// ICCCM WM_STATE; none without the property.
+        std::optional<quint32> wmState;
+        /// _NET_WM_DESKTOP of the window and _NET_CURRENT_DESKTOP of the root.
+        std::optional<quint32> desktop;
+        std::optional<quint32> currentDesktop;
+    };
+    /// Unviewable (its frame hidden with its desktop), iconic, or managed with a
+    /// _NET_WM_DESKTOP other than _NET_CURRENT_DESKTOP and "all", whether the window manager
+    /// hid it by unmapping its frame or the window itself: not on the current desktop.
+    static bool isOnCurrentDesktop(const WindowDesktopState& state);
     bool isWindowOnCurrentDesktop(quint64 windowHandle) const override;
     /// A _NET_WM_DESKTOP request to the window manager, answered before this returns.
     void moveWindowToCurrentDesktop(quint64 windowHandle) override;

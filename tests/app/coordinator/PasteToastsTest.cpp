@@ -48,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         ToastCase{"targetNotActive", O::copiedOnlyTargetNotActive, false, PasteOrigin::panel,
                   QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）")},
         ToastCase{"stackTargetNotActiveSpeaks", O::copiedOnlyTargetNotActive, false, PasteOrigin::stack,
-                  QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）")}),
+                  QStringLiteral("已复制到剪贴板（目标窗口未能切换到前台，未自动粘贴）")},
+        ToastCase{"onlyInSomeModesSaysHowToPaste", O::pastedOnlyInSomeModes, false, PasteOrigin::panel,
+                  QStringLiteral("已复制到剪贴板和 PRIMARY 选区并按下 Shift+Insert；若未粘贴，请在插入模式下按 "
+                                 "Shift+Insert，或在普通模式下输入 \"+p")},
+        ToastCase{"stackOnlyInSomeModesSpeaks", O::pastedOnlyInSomeModes, true, PasteOrigin::stack,
+                  QStringLiteral("已复制到剪贴板和 PRIMARY 选区并按下 Shift+Insert；若未粘贴，请在插入模式下按 "
+                                 "Shift+Insert，或在普通模式下输入 \"+p")}),
     [](const ::testing::TestParamInfo<ToastCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -263,6 +263,24 @@ TEST_F(Monitor, SkipsCopiesWhileAnExcludedApplicationIsInFront)
     EXPECT_EQ(capturedPreviews(), QStringList{u"no front app"_s});
 }
 
+// The application in front quits while the panel is shown; a copy made then (by a tool,
+// or another program's selection) comes from no application, and is not dropped for the
+// excluded one that has gone.
+TEST_F(Monitor, ACopyAfterTheApplicationInFrontQuitIsCreditedToNoneAndKept)
+{
+    m_settings.excludedBundleIDs = {kEditor.bundleID};
+    const RunningApplication panel{kSelfBundleID, u"Tessarine"_s, 4242, 0x900001};
+    m_fake.workspace().setFrontApplication(panel);
+    copyAndSettle({textItem("while the editor is behind the panel")});
+    EXPECT_TRUE(m_captured.isEmpty()) << "the excluded editor is still running";
+
+    m_fake.workspace().terminate(kEditor);
+    copyAndSettle({textItem("after the editor quit")});
+    ASSERT_EQ(capturedPreviews(), QStringList{u"after the editor quit"_s});
+    EXPECT_EQ(m_captured.first().record.sourceBundleID, std::nullopt);
+    EXPECT_EQ(m_captured.first().record.sourceAppName, std::nullopt);
+}
+
 struct MarkerCase {
     const char* name;
     QString marker;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tessarine {
@@ -32,7 +33,7 @@ TEST_P(CopySource, IsNeverTheProgramItself)
     CopySourceTracker tracker;
     for (const Step& step : GetParam().fronts)
         tracker.noteFront(step.front, step.app);
-    EXPECT_EQ(tracker.copySource(), GetParam().source);
+    EXPECT_EQ(tracker.copySource([](const RunningApplication&) { return true; }), GetParam().source);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,6 +59,52 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"anotherApplicationAgainAfterNone",
                    {{Front::otherApplication, kEditor}, {Front::none, {}}, {Front::otherApplication, kBrowser}},
                    kBrowser}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ClosedCase {
+    const char* name;
+    std::vector<Step> fronts;
+    /// Applications that have quit when the copy is made.
+    std::vector<RunningApplication> closed;
+    std::optional<RunningApplication> source;
+};
+
+class CopySourceAfterAClose : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(CopySourceAfterAClose, IsNeverAnApplicationThatHasQuit)
+{
+    CopySourceTracker tracker;
+    for (const Step& step : GetParam().fronts)
+        tracker.noteFront(step.front, step.app);
+    const std::vector<RunningApplication>& closed = GetParam().closed;
+    const auto isRunning = [&](const RunningApplication& app) {
+        return std::find(closed.begin(), closed.end(), app) == closed.end();
+    };
+    EXPECT_EQ(tracker.copySource(isRunning), GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fronts, CopySourceAfterAClose,
+    ::testing::Values(ClosedCase{"closedWhileThePanelIsInFront",
+                                 {{Front::otherApplication, kEditor}, {Front::ownWindow, {}}},
+                                 {kEditor},
+                                 std::nullopt},
+                      ClosedCase{"closedAndThePanelTookTheFocus",
+                                 {{Front::otherApplication, kEditor}, {Front::none, {}}, {Front::ownWindow, {}}},
+                                 {kEditor},
+                                 std::nullopt},
+                      ClosedCase{"closedAfterThePanelHid",
+                                 {{Front::otherApplication, kEditor}, {Front::ownWindow, {}}, {Front::none, {}}},
+                                 {kEditor},
+                                 std::nullopt},
+                      ClosedCase{"anotherApplicationClosedMeanwhile",
+                                 {{Front::otherApplication, kEditor}, {Front::ownWindow, {}}},
+                                 {kBrowser},
+                                 kEditor},
+                      ClosedCase{"theEarlierOneClosedTheLatestInFront",
+                                 {{Front::otherApplication, kBrowser}, {Front::otherApplication, kEditor}},
+                                 {kBrowser},
+                                 kEditor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

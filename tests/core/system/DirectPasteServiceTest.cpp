@@ -241,6 +241,8 @@ struct OutcomeCase {
     PasteExecutionOutcome outcome;
     int posts;
     int activations;
+    /// The target pastes with the posted keys only in some of its modes (gvim).
+    bool onlyInSomeModes = false;
 };
 
 class DirectPasteOutcome : public DirectPaste, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -252,6 +254,7 @@ TEST_P(DirectPasteOutcome, WritesDismissesAndPastesOnlyWhenAllowed)
     fake.workspace().setFrontApplication(editor());
     fake.keys().setTrusted(c.trusted);
     fake.keys().setPostFails(c.postFails);
+    fake.keys().setPastesOnlyInSomeModes(c.onlyInSomeModes);
 
     const auto result = paste(textItem("hello"), richPayload(), false, c.copyOnly, c.enableDirectPaste, terminal());
 
@@ -270,7 +273,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"directPasteOff", false, false, true, false, PasteExecutionOutcome::copiedOnlyByPreference, 0, 0},
         OutcomeCase{"copyOnlyUntrusted", true, true, false, false, PasteExecutionOutcome::copiedOnlyByPreference, 0, 0},
         OutcomeCase{"untrusted", false, true, false, false, PasteExecutionOutcome::copiedOnlyNeedsAccessibility, 0, 0},
-        OutcomeCase{"postFails", false, true, true, true, PasteExecutionOutcome::copiedOnlyNeedsAccessibility, 1, 1}),
+        OutcomeCase{"postFails", false, true, true, true, PasteExecutionOutcome::copiedOnlyNeedsAccessibility, 1, 1},
+        OutcomeCase{"pastesOnlyInSomeModes", false, true, true, false, PasteExecutionOutcome::pastedOnlyInSomeModes, 1,
+                    1, true},
+        OutcomeCase{"postFailsIntoAModalEditor", false, true, true, true,
+                    PasteExecutionOutcome::copiedOnlyNeedsAccessibility, 1, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectPaste, DismissesThePanelBeforeAnyWait)

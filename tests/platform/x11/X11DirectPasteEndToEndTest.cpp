@@ -307,10 +307,10 @@ TEST_F(WriteBackToX11, KeysMeantForAClosedWindowReachNoOtherWindow)
         10000))
         << "the window behind never came forward";
 
-    EXPECT_EQ(platform.keys->postPasteShortcut(closing->app.windowHandle), KeySynthesizer::PostResult::targetLost);
+    EXPECT_EQ(platform.keys->postPasteShortcut(closing->app.windowHandle), PasteShortcutResult::targetLost);
     // Keys to one window arrive in the order sent: had the first shortcut reached the window
     // behind, it would hold the text twice once the second has been typed.
-    EXPECT_EQ(platform.keys->postPasteShortcut(behind->app.windowHandle), KeySynthesizer::PostResult::posted);
+    EXPECT_EQ(platform.keys->postPasteShortcut(behind->app.windowHandle), PasteShortcutResult::posted);
     EXPECT_TRUE(waitFor([&] { return !typedText(*behind).isEmpty(); }, 8000));
     EXPECT_EQ(typedText(*behind), secret.toUtf8());
 }
@@ -325,8 +325,8 @@ TEST_F(WriteBackToX11, KeysGoOnlyToTheTargetWhileItIsActiveAndFocused)
     ASSERT_TRUE(DirectPasteService::writeToPasteboard(item(text), std::nullopt, false, *platform.pasteboard, kSelf));
 
     // The target is not the active window: nothing is typed anywhere.
-    EXPECT_EQ(platform.keys->postPasteShortcut(target->app.windowHandle), KeySynthesizer::PostResult::targetLost);
-    EXPECT_EQ(platform.keys->postPasteShortcut(front->app.windowHandle), KeySynthesizer::PostResult::posted);
+    EXPECT_EQ(platform.keys->postPasteShortcut(target->app.windowHandle), PasteShortcutResult::targetLost);
+    EXPECT_EQ(platform.keys->postPasteShortcut(front->app.windowHandle), PasteShortcutResult::posted);
     EXPECT_TRUE(waitFor([&] { return !typedText(*front).isEmpty(); }, 8000));
     EXPECT_EQ(typedText(*front), text.toUtf8()) << "typed once, by the second shortcut only";
     EXPECT_TRUE(typedText(*target).isEmpty());

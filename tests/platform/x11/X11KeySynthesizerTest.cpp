@@ -57,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         WindowClassCase{
             "alacritty", {QStringLiteral("Alacritty"), QStringLiteral("Alacritty")}, PasteKeys::controlShiftV},
         WindowClassCase{"st", {QStringLiteral("st-256color"), QStringLiteral("st-256color")}, PasteKeys::controlShiftV},
+        WindowClassCase{"emacs", {QStringLiteral("Emacs"), QStringLiteral("emacs")}, PasteKeys::shiftInsert},
+        WindowClassCase{
+            "emacsNamedOtherwise", {QStringLiteral("Emacs"), QStringLiteral("notes")}, PasteKeys::shiftInsert},
+        WindowClassCase{
+            "gvim", {QStringLiteral("Gvim"), QStringLiteral("gvim")}, PasteKeys::shiftInsertPrimaryInInsertMode},
+        WindowClassCase{
+            "xtermNamedEmacs", {QStringLiteral("XTerm"), QStringLiteral("emacs")}, PasteKeys::shiftInsertPrimary},
         WindowClassCase{"editor", {QStringLiteral("Gedit"), QStringLiteral("gedit")}, PasteKeys::controlV},
         WindowClassCase{"browser", {QStringLiteral("firefox-esr"), QStringLiteral("Navigator")}, PasteKeys::controlV},
         WindowClassCase{"prefixOnly", {QStringLiteral("xterminal-notes")}, PasteKeys::controlV},

@@ -220,5 +220,51 @@ TEST_F(X11WorkspaceDesktop, SeesButtonPressesAnywhereWithoutTakingThePointer)
     EXPECT_EQ(presses, 3);
 }
 
+using Map = X11Workspace::WindowDesktopState::Map;
+
+constexpr quint32 kWithdrawn = 0;
+constexpr quint32 kNormal = 1;
+constexpr quint32 kIconic = 3;
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+struct DesktopStateCase {
+    const char* name;
+    X11Workspace::WindowDesktopState state;
+    bool onCurrentDesktop;
+};
+
+class WindowDesktopStates : public ::testing::TestWithParam<DesktopStateCase> {};
+
+TEST_P(WindowDesktopStates, TellWhetherTheWindowIsOnTheCurrentDesktop)
+{
+    EXPECT_EQ(X11Workspace::isOnCurrentDesktop(GetParam().state), GetParam().onCurrentDesktop);
+}
+
+// A window left on desktop 0 after a switch to desktop 1, as each window manager leaves it,
+// and windows that are where the user is.
+INSTANTIATE_TEST_SUITE_P(
+    ByWindowManager, WindowDesktopStates,
+    ::testing::Values(
+        // openbox unmaps the frame: the window itself stays mapped, so it is unviewable.
+        DesktopStateCase{"openboxLeftBehind", {Map::unviewable, kNormal, 0u, 1u}, false},
+        // icewm and xfwm4 unmap the window itself and leave it in the normal state.
+        DesktopStateCase{"icewmLeftBehind", {Map::unmapped, kNormal, 0u, 1u}, false},
+        DesktopStateCase{"xfwm4LeftBehind", {Map::unmapped, kNormal, 0u, 1u}, false},
+        // marco and KWin unmap it and mark it iconic.
+        DesktopStateCase{"marcoLeftBehind", {Map::unmapped, kIconic, 0u, 1u}, false},
+        DesktopStateCase{"kwinLeftBehind", {Map::unmapped, kIconic, 0u, 1u}, false},
+        DesktopStateCase{"shownOnTheCurrentDesktop", {Map::viewable, kNormal, 1u, 1u}, true},
+        DesktopStateCase{"shownOnEveryDesktop", {Map::viewable, kNormal, kAllDesktops, 1u}, true},
+        DesktopStateCase{"unmappedOnEveryDesktop", {Map::unmapped, kNormal, kAllDesktops, 1u}, true},
+        // Just hidden by its program, before the window manager has withdrawn it.
+        DesktopStateCase{"justHiddenOnTheCurrentDesktop", {Map::unmapped, kNormal, 1u, 1u}, true},
+        // Withdrawn: the next map puts it on the current desktop, whatever desktop it had.
+        DesktopStateCase{"withdrawnWithAnOldDesktop", {Map::unmapped, kWithdrawn, 0u, 1u}, true},
+        DesktopStateCase{"neverManaged", {Map::unmapped, std::nullopt, std::nullopt, 1u}, true},
+        DesktopStateCase{"minimisedOnTheCurrentDesktop", {Map::unmapped, kIconic, 1u, 1u}, false},
+        DesktopStateCase{"windowManagerWithoutDesktops", {Map::viewable, kNormal, std::nullopt, std::nullopt}, true},
+        DesktopStateCase{"viewableOnAnotherDesktop", {Map::viewable, kNormal, 0u, 1u}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tessarine

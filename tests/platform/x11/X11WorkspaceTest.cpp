@@ -10,7 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,44 @@ TEST_F(X11WorkspaceFixture, AnApplicationChosenFromTheCatalogueIsTheFrontApplica
     EXPECT_EQ(front->bundleID, chosen->bundleID);
 }
 
+// Two entries for one class, one running this very test program: the window of this
+// process is named by that one, found through _NET_WM_PID.
+TEST_F(X11WorkspaceFixture, NamesAWindowByTheEntryThatRunsItsProcesssProgram)
+{
+    const QString self = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+    ASSERT_FALSE(self.isEmpty());
+    writeDesktopFile(u"shared-client"_s,
+                     "[Desktop Entry]\nType=Application\nName=Shared Client\nStartupWMClass=SharedClass\n"
+                     "Exec=sh -c \"exec shared-client\"\n");
+    QTemporaryDir later;
+    ASSERT_TRUE(QDir(later.path()).mkpath(u"applications"_s));
+    QFile main(later.filePath(u"applications/shared-main.desktop"_s));
+    ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+    main.write("[Desktop Entry]\nType=Application\nName=Shared Main\nStartupWMClass=SharedClass\nExec=" + self.toUtf8()
+               + " %F\n");
+    main.close();
+    // Put back as it was: an empty XDG_DATA_DIRS is not an unset one to the programs that
+    // later tests start (gvim stalls on it).
+    const std::optional<QByteArray> previousDirs =
+        qEnvironmentVariableIsSet("XDG_DATA_DIRS") ? std::optional(qgetenv("XDG_DATA_DIRS")) : std::nullopt;
+    const auto restoreDirs = qScopeGuard([&] {
+        if (previousDirs)
+            qputenv("XDG_DATA_DIRS", *previousDirs);
+        else
+            qunsetenv("XDG_DATA_DIRS");
+    });
+    qputenv("XDG_DATA_DIRS", later.path().toLocal8Bit());
+
+    const quint32 window = m_windows.open("shared", "SharedClass", quint32(getpid()));
+    const bool active = waitForActive(window);
+    const auto app = active ? m_workspace->frontApplication() : std::nullopt;
+    if (!active)
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleID, u"shared-main"_s);
+    EXPECT_EQ(app->localizedName, u"Shared Main"_s);
+}
+
 TEST_F(X11WorkspaceFixture, FallsBackToTheWindowClassWithoutADesktopFile)
 {
     const quint32 window = m_windows.open("oddtool", "OddTool", 99);
@@ -277,6 +318,92 @@ TEST(DesktopEntries, MatchesByStartupClassThenIdThenLastIdPart)
     EXPECT_EQ(index.match(u"x"_s, u"sub-tool"_s)->name, u"Tool"_s);
     EXPECT_FALSE(index.match(u"hidden"_s, u"Hidden"_s).has_value());
     EXPECT_FALSE(index.match(u"nothing"_s, u"Nothing"_s).has_value());
+}
+
+// Two entries claiming one class, the program's and its client's, and an entry without a
+// class, as Debian installs Emacs and st. The program files stand in a folder of their own;
+// the Emacs entry names a link to the program, as /usr/bin/emacs links to the build in use.
+class DesktopEntriesByProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(u"early/applications"_s));
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(u"late/applications"_s));
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(u"bin"_s));
+        m_emacs = writeProgram(u"emacs-lucid"_s);
+        ASSERT_TRUE(QFile::link(m_emacs, m_root.filePath(u"bin/emacs"_s)));
+        m_client = writeProgram(u"emacsclient"_s);
+        // The client's entry comes first, as it does in the desktop's own listing.
+        write(u"early/applications/emacsclient.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Emacs (Client)\nStartupWMClass=Emacs\n"
+              "Exec=sh -c \"exec emacsclient --create-frame\" sh %F\n"
+              "[Desktop Action new-instance]\nName=New Instance\nExec=emacs %F\n");
+        write(u"late/applications/emacs.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Emacs\nStartupWMClass=Emacs\nExec="
+                  + m_root.filePath(u"bin/emacs"_s).toUtf8() + " %F\n");
+        write(u"late/applications/st.desktop"_s, "[Desktop Entry]\nType=Application\nName=st\nExec=st\n");
+        write(u"late/applications/quoted.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Quoted\nExec=\"" + m_client.toUtf8() + "\" --tty\n");
+        write(u"late/applications/tool-one.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=One\nExec=python3 one\n");
+        write(u"late/applications/tool-two.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Two\nExec=python3 two\n");
+        m_index = DesktopEntryIndex::fromFolders(
+            {m_root.filePath(u"early/applications"_s), m_root.filePath(u"late/applications"_s)});
+    }
+
+    QString writeProgram(const QString& name)
+    {
+        const QString path = m_root.filePath(u"bin/"_s + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        return QFileInfo(path).canonicalFilePath();
+    }
+
+    void write(const QString& relative, const QByteArray& contents)
+    {
+        QFile file(m_root.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QTemporaryDir m_root;
+    QString m_emacs;
+    QString m_client;
+    DesktopEntryIndex m_index;
+};
+
+TEST_F(DesktopEntriesByProgram, OfSeveralEntriesForAClassTheOneRunningTheWindowsProgramWins)
+{
+    const auto entry = m_index.match(u"emacs"_s, u"Emacs"_s, m_emacs);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->id, u"emacs"_s);
+    EXPECT_EQ(entry->name, u"Emacs"_s);
+}
+
+TEST_F(DesktopEntriesByProgram, WithoutTheWindowsProgramTheFirstEntryForTheClassStands)
+{
+    EXPECT_EQ(m_index.match(u"emacs"_s, u"Emacs"_s)->id, u"emacsclient"_s);
+    EXPECT_EQ(m_index.match(u"emacs"_s, u"Emacs"_s, u"/usr/bin/unrelated"_s)->id, u"emacsclient"_s);
+}
+
+TEST_F(DesktopEntriesByProgram, AWindowWhoseClassNoEntryNamesIsMatchedByItsProgram)
+{
+    // st's window class is st-256color; its entry only runs "st".
+    const auto st = m_index.match(u"st-256color"_s, u"st-256color"_s, u"/usr/local/bin/st"_s);
+    ASSERT_TRUE(st.has_value());
+    EXPECT_EQ(st->id, u"st"_s);
+    const auto quoted = m_index.match(u"cl"_s, u"Cl"_s, m_client);
+    ASSERT_TRUE(quoted.has_value());
+    EXPECT_EQ(quoted->id, u"quoted"_s);
+}
+
+TEST_F(DesktopEntriesByProgram, AProgramThatSeveralEntriesRunNamesNone)
+{
+    EXPECT_FALSE(m_index.match(u"one"_s, u"One-window"_s, u"/usr/bin/python3"_s).has_value());
+    EXPECT_FALSE(m_index.match(u"st-256color"_s, u"st-256color"_s).has_value()) << "no program, no match";
 }
 
 struct ManagerEntry {
