@@ -219,7 +219,7 @@ ClipboardDatabase::CaptureOutcome ClipboardDatabase::upsertCapturedPackageAndPru
     // One transaction, so the file is written once per copy. A failing pruning is undone to
     // its savepoint, leaving the item stored, as when it ran on its own.
     Written written = m_dbWriter->write([&](SQLite::Database& db) {
-        Written result{CaptureOutcome{upsertIn(db, captured, current), std::nullopt}, {}};
+        Written result{CaptureOutcome{upsertIn(db, captured, current), std::nullopt}, {}, {}};
         db.exec("SAVEPOINT pruneAfterCapture");
         try {
             PruneWork work = pruneIn(db, cutoff, maxItems);

@@ -26,6 +26,9 @@ inline void PrintTo(PasteExecutionOutcome outcome, std::ostream* os)
     case PasteExecutionOutcome::pastedDirectly:
         *os << "pastedDirectly";
         return;
+    case PasteExecutionOutcome::pastedOnlyInSomeModes:
+        *os << "pastedOnlyInSomeModes";
+        return;
     case PasteExecutionOutcome::copiedOnlyNeedsAccessibility:
         *os << "copiedOnlyNeedsAccessibility";
         return;
