@@ -784,13 +784,20 @@ void AppStore::startPaste(const ClipboardItemRecord& item, bool asPlainText, boo
     const ClipboardDatabase* database = m_database.get();
     // Only the part that is written is read out of it: a large text is stored twice.
     const PayloadParts parts = asPlainText ? PayloadParts::plainTextFallback : PayloadParts::items;
-    DirectPasteService::PayloadLoader load = [database, item, parts] { return database->loadPayload(item, parts); };
+    DirectPasteService::PasteRequest request;
+    request.item = item;
+    request.loadPayload = [database, item, parts] { return database->loadPayload(item, parts); };
     // A payload may be large: it is read and decoded off the event loop, every one in the same
     // queue, so that pastes reach the clipboard in the order they were asked for.
+    request.loaderPool = m_pasteLoader.get();
+    request.asPlainText = asPlainText;
+    request.copyOnly = copyOnly;
+    request.enableDirectPaste = m_settings.enableDirectPaste;
+    request.targetApplication = m_targetFrontmostApp;
+    request.dismissPanelBeforePaste = dismiss;
+    request.selfBundleID = selfBundleID;
     // The paste service answers through its outcome; it throws nothing of its own.
-    DirectPasteService::performPaste(m_platform, item, std::move(load), m_pasteLoader.get(), asPlainText, copyOnly,
-                                     m_settings.enableDirectPaste, m_targetFrontmostApp, dismiss, this,
-                                     std::move(completion), selfBundleID);
+    DirectPasteService::performPaste(m_platform, std::move(request), this, std::move(completion));
 }
 
 void AppStore::pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin)

@@ -88,8 +88,8 @@ protected:
         record.textPreview = text;
         std::optional<PasteExecutionOutcome> outcome;
         DirectPasteService::performPaste(
-            m_platform, record, std::nullopt, false, false, true, target, {}, nullptr,
-            [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
+            m_platform, {.item = record, .enableDirectPaste = true, .targetApplication = target, .selfBundleID = kSelf},
+            nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
         return outcome;
     }
