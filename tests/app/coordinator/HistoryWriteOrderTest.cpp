@@ -96,42 +96,72 @@ const QString c = QStringLiteral("c");
 const QString x = QStringLiteral("x");
 
 const RaceCase kRaceCases[] = {
-    {"ClearAfterACopyClearsTheCopy", {a, b}, x,
-     [](HistoryWriteOrder& test) { test.store().clearUnpinnedHistory(); }, {}, {}},
-    {"ClearKeepsWhatIsPinnedAndWhatIsCopiedAfterIt", {a, b}, x,
+    {"ClearAfterACopyClearsTheCopy",
+     {a, b},
+     x,
+     [](HistoryWriteOrder& test) { test.store().clearUnpinnedHistory(); },
+     {},
+     {}},
+    {"ClearKeepsWhatIsPinnedAndWhatIsCopiedAfterIt",
+     {a, b},
+     x,
      [](HistoryWriteOrder& test) {
          test.store().togglePin(test.item(a));
          test.store().clearUnpinnedHistory();
      },
-     c, {c, QStringLiteral("a pinned")}},
-    {"DeleteAfterARepeatCopyDeletesTheItem", {a, b}, a,
-     [](HistoryWriteOrder& test) { test.store().deleteItem(test.item(a)); }, {}, {b}},
-    {"DeleteBeforeARepeatCopyLeavesTheNewCopy", {a, b}, x,
-     [](HistoryWriteOrder& test) { test.store().deleteItem(test.item(a)); }, a, {a, x, b}},
-    {"PinOfARepeatedItemAppliesToIt", {a, b}, a,
-     [](HistoryWriteOrder& test) { test.store().togglePin(test.item(a)); }, {}, {QStringLiteral("a pinned"), b}},
-    {"FilingOfARepeatedItemAppliesToIt", {a, b}, a,
-     [](HistoryWriteOrder& test) { test.store().assign(test.item(a), test.workPinboard); }, {},
+     c,
+     {c, QStringLiteral("a pinned")}},
+    {"DeleteAfterARepeatCopyDeletesTheItem",
+     {a, b},
+     a,
+     [](HistoryWriteOrder& test) { test.store().deleteItem(test.item(a)); },
+     {},
+     {b}},
+    {"DeleteBeforeARepeatCopyLeavesTheNewCopy",
+     {a, b},
+     x,
+     [](HistoryWriteOrder& test) { test.store().deleteItem(test.item(a)); },
+     a,
+     {a, x, b}},
+    {"PinOfARepeatedItemAppliesToIt",
+     {a, b},
+     a,
+     [](HistoryWriteOrder& test) { test.store().togglePin(test.item(a)); },
+     {},
+     {QStringLiteral("a pinned"), b}},
+    {"FilingOfARepeatedItemAppliesToIt",
+     {a, b},
+     a,
+     [](HistoryWriteOrder& test) { test.store().assign(test.item(a), test.workPinboard); },
+     {},
      {QStringLiteral("a pinned filed"), b}},
-    {"RenameOfARepeatedItemAppliesToIt", {a, b}, a,
-     [](HistoryWriteOrder& test) { test.store().rename(test.item(a), QStringLiteral("own")); }, {},
+    {"RenameOfARepeatedItemAppliesToIt",
+     {a, b},
+     a,
+     [](HistoryWriteOrder& test) { test.store().rename(test.item(a), QStringLiteral("own")); },
+     {},
      {QStringLiteral("a titled own"), b}},
-    {"AnItemPastedAfterACopyHeadsTheList", {a, b}, x,
+    {"AnItemPastedAfterACopyHeadsTheList",
+     {a, b},
+     x,
      [](HistoryWriteOrder& test) {
          test.pasteEnded = false;
-         QObject::connect(&test.store(), &AppStore::pasteFinished, &test.store(),
-                          [&test] { test.pasteEnded = true; });
+         QObject::connect(&test.store(), &AppStore::pasteFinished, &test.store(), [&test] { test.pasteEnded = true; });
          test.store().pasteItem(test.item(a), false, true);
      },
-     {}, {a, x, b}},
-    {"APruneAfterASettingsChangeCountsTheCopyBeforeIt", {a, b, c}, x,
+     {},
+     {a, x, b}},
+    {"APruneAfterASettingsChangeCountsTheCopyBeforeIt",
+     {a, b, c},
+     x,
      [](HistoryWriteOrder& test) {
          AppSettings settings = test.store().settings();
          settings.maxHistoryCount = 2;
          test.store().setSettings(settings);
          test.store().settingsServices().pruneHistoryNow();
      },
-     {}, {x, c}},
+     {},
+     {x, c}},
 };
 
 // Each user operation is made while a copy's write waits for the history's writer: the main
@@ -214,6 +244,26 @@ TEST_F(ClearRace, AClearNeverLeavesARowWithoutItsData)
         store().clearUnpinnedHistory();
         ASSERT_TRUE(settle());
     }
+}
+
+// Quitting writes what the user did before it: the queued copy, the pin and the clear are in
+// the file when the history has closed.
+TEST_F(ClearRace, QuittingWritesTheQueuedOperationsBeforeTheHistoryCloses)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("kept")));
+    ASSERT_TRUE(copyText(QStringLiteral("loose")));
+    const ClipboardItemRecord kept = *listed(QStringLiteral("kept"));
+    {
+        WriterHold hold(store().database().dbWriter());
+        copyTextWithoutWaiting(QStringLiteral("copied at quit"));
+        store().togglePin(kept);
+        store().clearUnpinnedHistory();
+        copyTextWithoutWaiting(QStringLiteral("copied last"));
+        EXPECT_FALSE(hold.timedOut()) << "the main thread waited for the writer";
+        hold.release();
+        m_store.reset();
+    }
+    EXPECT_EQ(describe(storedItems()), (QStringList{QStringLiteral("copied last"), QStringLiteral("kept pinned")}));
 }
 
 }  // namespace
