@@ -78,7 +78,9 @@ TEST_F(AppStoreCapture, CopiesWhileWritesAreHeldAreStoredInOrderOnceReleasedWith
     // One more copy after the release but before the kept ones are stored goes behind them.
     pool.releaseWrites();
     ASSERT_TRUE(copyText(QStringLiteral("after the check")));
-    EXPECT_TRUE(waitFor([&] { return storedItems().size() == 4; }));
+    // Every write reported, so that the list has followed the file.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(storedItems().size(), 4);
     EXPECT_EQ(listedTexts(),
               (QStringList{QStringLiteral("after the check"), QStringLiteral("and another"),
                            QStringLiteral("during the check"), QStringLiteral("before")}));
