@@ -18,10 +18,13 @@
 #include "platform/fake/FakePlatform.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -701,6 +704,70 @@ BENCHMARK(BM_Coordinator_CaptureNewCopy)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+std::atomic<qint64> lastCommitNs{0};
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int noteCommit(void*)
+{
+    lastCommitNs.store(steadyNs());
+    return 0;
+}
+
+/// The window between a copy's commit to the file and its showing on top of the list: what a
+/// kill -9 in between leaves is in the file, never a shown copy that is not. Timed by hand from
+/// SQLite's commit hook on the writer's connection to the list's change; the counter "toCommit"
+/// is the time from the capture pass to the commit.
+void BM_Coordinator_CopyCommitToShown(benchmark::State& state)
+{
+    FullCoordinator& full = FullCoordinator::shared(int(state.range(0)));
+    ClipboardMonitor& monitor = full.store->monitor();
+    full.store->database().dbWriter().write(
+        [](SQLite::Database& db) { sqlite3_commit_hook(db.getHandle(), &noteCommit, nullptr); });
+    static int serial = 5'000'000;
+    double toCommitMs = 0;
+    for (auto _ : state) {
+        full.fake.clock().setNow(full.fake.clock().now().addMSecs(1));
+        const QString text = u"提交窗口 a copy timed to its commit %1"_s.arg(++serial);
+        full.fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
+        monitor.pollStep();
+        monitor.stop();
+        lastCommitNs.store(0);
+        qint64 shownNs = 0;
+        const QMetaObject::Connection shown =
+            QObject::connect(full.store.get(), &AppStore::itemsChanged, full.store.get(), [&] {
+                if (!shownNs && !full.store->items().isEmpty() && full.store->items().constFirst().textPreview == text)
+                    shownNs = steadyNs();
+            });
+        const qint64 startNs = steadyNs();
+        monitor.capturePass();
+        awaitStoredCaptures(*full.store);
+        QObject::disconnect(shown);
+        const qint64 committedNs = lastCommitNs.load();
+        if (!shownNs || !committedNs) {
+            state.SkipWithError("the copy was not shown or not committed");
+            break;
+        }
+        state.SetIterationTime(double(shownNs - committedNs) / 1e9);
+        toCommitMs += double(committedNs - startNs) / 1e6;
+    }
+    full.store->database().dbWriter().write(
+        [](SQLite::Database& db) { sqlite3_commit_hook(db.getHandle(), nullptr, nullptr); });
+    state.counters["toCommitMs"] = toCommitMs / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(BM_Coordinator_CopyCommitToShown)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

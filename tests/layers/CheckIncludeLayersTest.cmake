@@ -59,6 +59,9 @@ set(cases
   "app/TessarineMain.cpp|#include \"platform/fake/FakePlatform.h\"|only the entry point"
   "platform/x11/Backend.cpp|#include \"app/coordinator/AppStore.h\"|an adapter includes nothing of the program"
   "platform/desktop/Sound.cpp|#include <X11/XKBlib.h>|desktop adapters work without X11"
+  "app/views/settings/Recorder.h|#include \"app/windows/PanelKeyTranslator.h\"|views stand under the windows"
+  "app/views/panel/Root.cpp|#include \"../../windows/Panel.cpp\"|views stand under the windows"
+  "app/keys/KeyMap.cpp|#include \"app/views/settings/SettingsView.h\"|the panel's keys stand on core alone"
 )
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")

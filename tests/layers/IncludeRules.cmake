@@ -22,8 +22,15 @@ layer_rule(platform/ "@QtWidgets" "" "adapters use QtCore and QtGui only")
 layer_rule(platform/desktop/ "^(X11|xcb)/|^xcb[a-z_-]*\\.h$|^platform/x11/" "" "desktop adapters work without X11")
 layer_rule(platform/fake/ "^(X11|xcb)/|^xcb[a-z_-]*\\.h$|^platform/(x11|desktop)/" "" "fakes stand alone")
 
+# app/keys: the panel's key map and the translation of key events, under the views and the
+# windows that both use them.
+layer_rule(app/keys/ "^app/(coordinator|views|windows|brand)/|^app/[^/]*$" "" "the panel's keys stand on core alone, under the views and the windows")
+
 # app/coordinator: the state the views show; it knows no view.
 layer_rule(app/coordinator/ "^app/(views|windows)/" "" "the coordinator publishes state and knows no view or window")
+
+# app/views: under the windows that show them.
+layer_rule(app/views/ "^app/windows/" "" "views stand under the windows that show them")
 
 # app/views: rooms on floors, each standing only on the rooms below it:
 #   theme (1); donation, stack (2); history, settings (3); detail (4); panel (5).

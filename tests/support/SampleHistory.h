@@ -42,6 +42,13 @@ inline bool waitUntilCapturesStored(AppStore& store, int timeoutMs = 10000)
     return waitFor([&] { return !store.isStoringCaptures(); }, timeoutMs);
 }
 
+/// Runs the event loop until every write queued for the history, a capture or a user's
+/// operation, is written and the views have followed it; false when that took too long.
+inline bool waitUntilHistoryWritten(AppStore& store, int timeoutMs = 10000)
+{
+    return waitFor([&] { return !store.isWritingHistory(); }, timeoutMs);
+}
+
 /// Another application copies `items`; the coordinator records it through the
 /// monitor's capture pass at once, without the debounce, and this returns once it is
 /// written. False when nothing was due (recording paused).

@@ -2,8 +2,8 @@
 
 #include "app/coordinator/AppIconCache.h"
 #include "app/coordinator/CaptureDropNotice.h"
-#include "app/coordinator/CaptureRecorder.h"
 #include "app/coordinator/HistoryWriteStatus.h"
+#include "app/coordinator/HistoryWriter.h"
 #include "app/coordinator/HotKeyRegistrar.h"
 #include "app/coordinator/PasteToasts.h"
 #include "app/coordinator/PauseStatusText.h"
@@ -60,7 +60,6 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
       m_dataFolder(dataFolder),
       m_pasteboardPermissionStatus(PasteboardPermissionStatus::granted),
       m_pasteLoader(std::make_unique<QThreadPool>()),
-      m_captureWriter(std::make_unique<QThreadPool>()),
       m_statusTimer(std::make_unique<QTimer>()),
       m_toasts(std::make_unique<ToastQueue>(*platform.clock, toastDurationMs)),
       m_iconCache(std::make_unique<AppIconCache>(*platform.appIcons))
@@ -71,8 +70,6 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
     m_pasteLoader->setMaxThreadCount(1);
     // The thread goes when idle, so nothing of it stays at rest.
     m_pasteLoader->setExpiryTimeout(2000);
-    m_captureWriter->setMaxThreadCount(1);
-    m_captureWriter->setExpiryTimeout(2000);
     connect(m_toasts.get(), &ToastQueue::expired, this, &AppStore::toastExpired);
 
     // The first settings are taken as stored, without saving and without side effects.
@@ -90,12 +87,20 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
             this, [this, reason] { refuseHistoryFile(reason); }, Qt::QueuedConnection);
     };
     checks.onWritesSettled = [this] {
-        QMetaObject::invokeMethod(this, &AppStore::storeHeldCaptures, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_writer)
+                    m_writer->writesSettled();
+            },
+            Qt::QueuedConnection);
     };
     m_database = std::make_unique<ClipboardDatabase>(
         folder.filePath(kDatabaseFileName), *m_blobStore, [&clock] { return clock.now(); }, std::move(checks));
     m_imageReader = std::make_shared<StoredImageReader>(*m_database);
-    m_recorder = std::make_unique<CaptureRecorder>(*m_database);
+    m_writer = std::make_unique<HistoryWriter>(*m_database);
+    connect(m_writer.get(), &HistoryWriter::captureWritten, this, &AppStore::captureStored);
+    connect(m_writer.get(), &HistoryWriter::written, this, &AppStore::historyWritten);
     m_writeStatus = std::make_unique<HistoryWriteStatus>(m_platform.notifier.get());
 
     // Nothing below can fail the construction.
@@ -124,8 +129,8 @@ AppStore::AppStore(Platform& platform, const QString& dataFolder, QObject* paren
             if (self)
                 QMetaObject::invokeMethod(self, &AppStore::togglePasteStackMode, Qt::QueuedConnection);
         });
-    m_settingsServices = std::make_unique<SettingsServices>(
-        *this, *m_recorder, *m_hotKeys, m_platform.applications.get(), *m_platform.loginItem, m_platform.hotKeys.get());
+    m_settingsServices = std::make_unique<SettingsServices>(*this, *m_hotKeys, m_platform.applications.get(),
+                                                            *m_platform.loginItem, m_platform.hotKeys.get());
     registerGlobalHotKeys();
     startStatusTimer();
 
@@ -143,8 +148,8 @@ AppStore::~AppStore()
     m_hotKeys.reset();
     // A payload still queued for a paste is not loaded for nobody.
     m_pasteLoader->clear();
-    // A copy already read is written before the history closes; the views no longer follow.
-    m_captureWriter->waitForDone();
+    // What is queued for the history is written before it closes; the views no longer follow.
+    m_writer.reset();
 }
 
 // MARK: Observable state
@@ -331,65 +336,39 @@ void AppStore::applySettingsSideEffects(const AppSettings& oldValue)
 
 void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 {
-    // Behind captures kept back, a new one waits its turn too, so that the order holds.
-    if (!m_heldCaptures.empty() || m_database->writesHeld()) {
-        m_heldCaptures.push_back(package);
-        return;
-    }
-    storeCapture(package);
+    // The write and its pruning cost the most of a copy at 100,000 items: they go to the
+    // writer, with the settings of the moment and the statistics' counts made before it.
+    m_writer->storeCapture(package, m_settings, m_storageStatsCounts);
 }
 
-void AppStore::storeHeldCaptures()
+bool AppStore::isStoringCaptures() const
 {
-    if (m_database->writesHeld())
-        return;
-    const std::deque<ExtractedClipboardPackage> held = std::exchange(m_heldCaptures, {});
-    for (const ExtractedClipboardPackage& package : held)
-        storeCapture(package);
+    return m_writer->isStoringCaptures();
 }
 
-struct AppStore::StoredCapture {
-    CaptureRecord record;
-    /// Whether the copy came filed into a pinboard (a detected password, say).
-    bool cameFiled = false;
-    bool wantsTextRecognition = false;
-    /// The write ran out of memory (a copy near the size cap): dropped as too large.
-    bool outOfMemory = false;
-    /// The statistics' full counts made before the write.
-    quint64 storageStatsCounts = 0;
-};
-
-void AppStore::storeCapture(const ExtractedClipboardPackage& package)
+bool AppStore::isWritingHistory() const
 {
-    // The write and its pruning go to the writer thread: at 100,000 items they cost the most
-    // of a copy. One thread keeps the copies in their order; the package's large buffers
-    // are let go there too.
-    ++m_captureWritesInFlight;
-    const quint64 statsCounts = m_storageStatsCounts;
-    m_captureWriter->start(
-        [this, package = ExtractedClipboardPackage(package), settings = m_settings, statsCounts]() mutable {
-            StoredCapture stored;
-            try {
-                stored.record = m_recorder->record(package, settings);
-                stored.cameFiled = package.record.pinboardID.has_value();
-                stored.wantsTextRecognition = stored.record.stored
-                    && CaptureRecorder::wantsTextRecognition(package, stored.record.stored->item, settings);
-            } catch (const std::bad_alloc&) {
-                stored = {};
-                stored.outOfMemory = true;
-            }
-            stored.storageStatsCounts = statsCounts;
-            package = {};
-            // The destructor waits for this thread, so this object is there to post to; the
-            // call is dropped when it is gone before the event loop runs it.
-            QMetaObject::invokeMethod(
-                this, [this, stored = std::move(stored)] { captureStored(stored); }, Qt::QueuedConnection);
-        });
+    return m_writer->isWriting();
+}
+
+void AppStore::afterWrite(quint64 ticket, std::function<void()> then)
+{
+    m_afterWrite.emplace(ticket, std::move(then));
+}
+
+void AppStore::historyWritten(const HistoryWriteDone& done)
+{
+    // A failed user operation is dropped: the list is reloaded from what the file holds.
+    const auto found = m_afterWrite.find(done.ticket);
+    if (found == m_afterWrite.end())
+        return;
+    const std::function<void()> then = std::move(found->second);
+    m_afterWrite.erase(found);
+    then();
 }
 
 void AppStore::captureStored(const StoredCapture& stored)
 {
-    --m_captureWritesInFlight;
     if (stored.outOfMemory) {
         qCWarning(tessarineCapture, "Storing a capture ran out of memory; it was dropped");
         handleDroppedCapture(CaptureDropReason::tooLarge);
@@ -456,18 +435,19 @@ void AppStore::startTextRecognition(const QString& itemID)
     // The database outlives nothing here: the completion never runs once this object is gone.
     QPointer<AppStore> self(this);
     auto source = [reader = m_imageReader, itemID] { return reader->imageBytes(itemID); };
-    VisionOCRService::recognizeText(*m_platform.textRecognizer, std::move(source), this,
-                                    [self, itemID](std::optional<QString> text) {
-                                        if (!self)
-                                            return;
-                                        if (!text) {
-                                            Q_EMIT self->textRecognitionFinished(itemID, false);
-                                            return;
-                                        }
-                                        self->m_recorder->storeRecognizedText(itemID, *text);
-                                        self->refreshItems(true);
-                                        Q_EMIT self->textRecognitionFinished(itemID, true);
-                                    });
+    VisionOCRService::recognizeText(
+        *m_platform.textRecognizer, std::move(source), this, [self, itemID](std::optional<QString> text) {
+            if (!self)
+                return;
+            // No text found stores nothing, but is told in its turn too.
+            const bool found = text.has_value();
+            const quint64 ticket = self->m_writer->storeRecognizedText(itemID, text.value_or(QString()));
+            self->afterWrite(ticket, [self, itemID, found] {
+                if (found)
+                    self->refreshItems(true);
+                Q_EMIT self->textRecognitionFinished(itemID, found);
+            });
+        });
 }
 
 // MARK: History list
@@ -642,7 +622,7 @@ void AppStore::noteCaptureInStorageStats(const StoredCapture& stored)
     // already) leave the counts unknown, so they are recounted.
     const UpsertResult& result = *stored.record.stored;
     const std::optional<int>& pruned = stored.record.pruned;
-    const bool countsKnown = m_storageStatsCounts > 0 && stored.storageStatsCounts == m_storageStatsCounts && pruned
+    const bool countsKnown = m_storageStatsCounts > 0 && stored.tag == m_storageStatsCounts && pruned
         && (result.wasInsertedNew || !stored.cameFiled);
     if (m_settingsServices->isStorageStatsShown() || !countsKnown) {
         refreshStorageStats();
@@ -751,18 +731,31 @@ void AppStore::pasteItem(const ClipboardItemRecord& chosen, bool forcePlainText,
     const ClipboardItemRecord item = chosen;
     captureDueCopy();
     const bool asPlainText = forcePlainText || m_settings.defaultPlainTextPaste;
-    // Counted as used before the paste, whatever comes of it.
-    ignoringStoreFailure("Marking an item used", [&] { m_database->markItemUsed(item.id); });
     runPaste(item, asPlainText, copyOnly, PasteOrigin::panel);
+}
+
+void AppStore::afterClipboardRead(std::function<void()> write)
+{
+    // Writing replaces the clipboard: a copy still being read from it is read first, or it
+    // would be lost.
+    m_monitor->afterContentsRead([self = QPointer<AppStore>(this), write = std::move(write)] {
+        if (self)
+            write();
+    });
 }
 
 void AppStore::runPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin)
 {
-    // The paste replaces the clipboard: a copy still being read from it is read first, or it
-    // would be lost.
-    m_monitor->afterContentsRead([self = QPointer<AppStore>(this), item, asPlainText, copyOnly, origin] {
-        if (self)
-            self->startPaste(item, asPlainText, copyOnly, origin);
+    afterClipboardRead(
+        [this, item, asPlainText, copyOnly, origin] { startPaste(item, asPlainText, copyOnly, origin); });
+}
+
+void AppStore::copyTextToClipboard(const QString& text, const QString& toast)
+{
+    afterClipboardRead([this, text, toast] {
+        // The bare text alone, without our source marker: the monitor records it as a new copy.
+        m_platform.pasteboard->writeString(text);
+        showToast(toast);
     });
 }
 
@@ -776,31 +769,49 @@ void AppStore::startPaste(const ClipboardItemRecord& item, bool asPlainText, boo
                 self->dismissMainPanel();
         };
     }
-    auto completion = [self, asPlainText, origin](PasteExecutionOutcome outcome) {
+    auto completion = [self, itemID = item.id, asPlainText, origin](PasteExecutionOutcome outcome) {
         if (self)
-            self->pasteEnded(outcome, asPlainText, origin);
+            self->pasteEnded(outcome, itemID, asPlainText, origin);
     };
     // A missing or damaged payload refuses the paste: the item's preview is not the item.
     const ClipboardDatabase* database = m_database.get();
     // Only the part that is written is read out of it: a large text is stored twice.
     const PayloadParts parts = asPlainText ? PayloadParts::plainTextFallback : PayloadParts::items;
-    DirectPasteService::PayloadLoader load = [database, item, parts] { return database->loadPayload(item, parts); };
+    DirectPasteService::PasteRequest request;
+    request.item = item;
+    request.loadPayload = [database, item, parts] { return database->loadPayload(item, parts); };
     // A payload may be large: it is read and decoded off the event loop, every one in the same
     // queue, so that pastes reach the clipboard in the order they were asked for.
+    request.loaderPool = m_pasteLoader.get();
+    request.asPlainText = asPlainText;
+    request.copyOnly = copyOnly;
+    request.enableDirectPaste = m_settings.enableDirectPaste;
+    request.targetApplication = m_targetFrontmostApp;
+    request.dismissPanelBeforePaste = dismiss;
+    request.selfBundleID = selfBundleID;
     // The paste service answers through its outcome; it throws nothing of its own.
-    DirectPasteService::performPaste(m_platform, item, std::move(load), m_pasteLoader.get(), asPlainText, copyOnly,
-                                     m_settings.enableDirectPaste, m_targetFrontmostApp, dismiss, this,
-                                     std::move(completion), selfBundleID);
+    DirectPasteService::performPaste(m_platform, std::move(request), this, std::move(completion));
 }
 
-void AppStore::pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin)
+void AppStore::pasteEnded(PasteExecutionOutcome outcome, const QString& itemID, bool asPlainText, PasteOrigin origin)
 {
     if (outcome == PasteExecutionOutcome::failedToRestorePayload
         || outcome == PasteExecutionOutcome::storedPayloadUnreadable)
         qCDebug(tessarinePaste, "A paste could not write the clipboard; shown as a toast");
     if (const auto toast = pasteOutcomeToast(outcome, asPlainText, origin))
         showToast(*toast);
+    const bool refused = outcome == PasteExecutionOutcome::failedToRestorePayload
+        || outcome == PasteExecutionOutcome::storedPayloadUnreadable;
+    if (origin == PasteOrigin::panel && !refused) {
+        // Counted as used once the clipboard holds it; the list follows the write.
+        afterWrite(m_writer->markUsed(itemID), [this, outcome] {
+            refreshItems(false);
+            Q_EMIT pasteFinished(outcome);
+        });
+        return;
+    }
     if (origin == PasteOrigin::panel) {
+        // A refused paste leaves the item where it was.
         refreshItems(false);
     } else if (m_pasteStack->queue().isEmpty() && !m_pasteStack->isCollecting() && m_stackPanelController) {
         m_stackPanelController->orderOut();
@@ -867,36 +878,62 @@ void AppStore::deleteItem(const ClipboardItemRecord& item)
             break;
         }
     }
-    ignoringStoreFailure("Deleting an item", [&] { m_database->deleteItem(itemID); });
-    refreshItems(false);
+    // Gone from the list at once; the reload after the write confirms it.
+    QList<ClipboardItemRecord> items = m_items;
+    items.removeIf([&](const ClipboardItemRecord& listedItem) { return listedItem.id == itemID; });
+    setItems(items);
     if (!m_items.isEmpty())
         setSelectedItemID(m_items[std::min(position, m_items.size() - 1)].id);
-    refreshStorageStats();
+    afterWrite(m_writer->deleteItem(itemID), [this] {
+        refreshItems(true);
+        refreshStorageStats();
+    });
+}
+
+void AppStore::changeListedItem(const QString& itemID, const std::function<void(ClipboardItemRecord&)>& change)
+{
+    QList<ClipboardItemRecord> items = m_items;
+    for (ClipboardItemRecord& listedItem : items) {
+        if (listedItem.id == itemID)
+            change(listedItem);
+    }
+    setItems(items);
 }
 
 void AppStore::togglePin(const ClipboardItemRecord& item)
 {
     const QString itemID = item.id;
-    ignoringStoreFailure("Pinning an item", [&] { m_database->togglePin(itemID); });
-    refreshItems(true);
-    refreshStorageStats();
+    changeListedItem(itemID, [](ClipboardItemRecord& listedItem) {
+        listedItem.isPinned = !listedItem.isPinned;
+        if (!listedItem.isPinned)
+            listedItem.pinboardID.reset();
+    });
+    afterWrite(m_writer->togglePin(itemID), [this] {
+        refreshItems(true);
+        refreshStorageStats();
+    });
 }
 
 void AppStore::assign(const ClipboardItemRecord& item, const std::optional<QString>& pinboardID)
 {
     const QString itemID = item.id;
     const std::optional<QString> target = pinboardID;
-    ignoringStoreFailure("Filing an item", [&] { m_database->assignPinboard(target, itemID); });
-    refreshItems(true);
-    refreshStorageStats();
+    changeListedItem(itemID, [&](ClipboardItemRecord& listedItem) {
+        listedItem.pinboardID = target;
+        if (target)
+            listedItem.isPinned = true;
+    });
+    afterWrite(m_writer->assignPinboard(itemID, target), [this] {
+        refreshItems(true);
+        refreshStorageStats();
+    });
 }
 
 void AppStore::rename(const ClipboardItemRecord& item, const std::optional<QString>& newTitle)
 {
     const QString itemID = item.id;
     const std::optional<QString> title = newTitle;
-    ignoringStoreFailure("Renaming an item", [&] { m_database->renameItem(itemID, title); });
-    refreshItems(true);
+    afterWrite(m_writer->rename(itemID, title), [this] { refreshItems(true); });
 }
 
 void AppStore::createPinboard(const QString& name, const QString& colorHex)
@@ -904,8 +941,7 @@ void AppStore::createPinboard(const QString& name, const QString& colorHex)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    ignoringStoreFailure("Creating a pinboard", [&] { m_database->createPinboard(trimmed, colorHex); });
-    reloadPinboards();
+    afterWrite(m_writer->createPinboard(trimmed, colorHex), [this] { reloadPinboards(); });
 }
 
 void AppStore::deletePinboard(const PinboardRecord& pinboard)
@@ -913,17 +949,28 @@ void AppStore::deletePinboard(const PinboardRecord& pinboard)
     const QString pinboardID = pinboard.id;
     if (m_activeScope.isPinboard(pinboardID))
         setActiveScope(ActiveScopeFilter::allHistory());
-    ignoringStoreFailure("Deleting a pinboard", [&] { m_database->deletePinboard(pinboardID); });
-    reloadPinboards();
-    refreshItems(true);
+    afterWrite(m_writer->deletePinboard(pinboardID), [this] {
+        reloadPinboards();
+        refreshItems(true);
+    });
 }
 
 void AppStore::clearUnpinnedHistory()
 {
-    ignoringStoreFailure("Clearing the history", [this] { m_database->clearUnpinnedHistory(); });
-    refreshItems(false);
-    refreshStorageStats();
+    // What is copied before the clear is cleared with the rest: the list follows the write.
+    afterWrite(m_writer->clearUnpinnedHistory(), [this] {
+        refreshItems(false);
+        refreshStorageStats();
+    });
     showToast(kToastHistoryCleared);
+}
+
+void AppStore::pruneHistory()
+{
+    afterWrite(m_writer->prune(m_settings), [this] {
+        refreshItems(true);
+        refreshStorageStats();
+    });
 }
 
 void AppStore::toggleLayoutMode()

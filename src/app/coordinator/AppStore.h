@@ -13,9 +13,10 @@
 #include <QPointer>
 #include <QString>
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QThreadPool;
 class QTimer;
@@ -26,8 +27,8 @@ class AppIconCache;
 class BlobStore;
 class ClipboardDatabase;
 class ClipboardMonitor;
-class CaptureRecorder;
 class HistoryWriteStatus;
+class HistoryWriter;
 class HotKeyRegistrar;
 class PasteStackController;
 class SettingsServices;
@@ -38,12 +39,16 @@ enum class PasteboardPermissionStatus;
 enum class PasteExecutionOutcome;
 enum class PasteOrigin;
 struct CaptureRecord;
+struct HistoryWriteDone;
 struct Platform;
+struct StoredCapture;
 struct UpsertResult;
 
 /// The one coordinator of the running program: owns the history store, the blob
 /// store, the clipboard monitor and the paste-stack queue, publishes the state the
-/// windows show, and carries out every user operation. Main thread only.
+/// windows show, and carries out every user operation. Every write to the history goes
+/// through its HistoryWriter in the order it was made; the list and selection follow
+/// each write's report. Main thread only.
 ///
 /// Every setter announces every assignment, also of an equal value: the property's
 /// own signal, then objectWillChange(). Assigning searchQuery, selectedKindFilter or
@@ -145,7 +150,6 @@ public:
 
     // Services, for the views that call them directly.
     ClipboardDatabase& database() { return *m_database; }
-    BlobStore& blobStore() { return *m_blobStore; }
     ClipboardMonitor& monitor() { return *m_monitor; }
     PasteStackController& pasteStack() { return *m_pasteStack; }
     /// What the settings window asks of the program besides the settings.
@@ -224,6 +228,11 @@ public:
     void deletePinboard(const PinboardRecord& pinboard);
     /// Deletes everything neither pinned nor filed; asks nothing.
     void clearUnpinnedHistory();
+    /// Prunes the history to the current limits, after every write queued before it.
+    void pruneHistory();
+    /// Puts `text` alone on the clipboard, as a paste does: after a copy still being read
+    /// from it, so that the copy is not lost. Shows `toast` once written.
+    void copyTextToClipboard(const QString& text, const QString& toast);
     void toggleLayoutMode();
     /// Hides the panel and brings up the settings window.
     void showSettings();
@@ -241,7 +250,10 @@ public:
     bool isStatusTimerRunning() const;
     /// Whether captures handed to the history's writer thread still wait for their write or
     /// for the views to follow it.
-    bool isStoringCaptures() const { return m_captureWritesInFlight > 0; }
+    bool isStoringCaptures() const;
+    /// Whether any write to the history, a capture or a user operation, still waits for its
+    /// write or for the views to follow it.
+    bool isWritingHistory() const;
 
     /// Announces a change that no property carries (a replaced donation image).
     void announceChange() { Q_EMIT objectWillChange(); }
@@ -293,16 +305,15 @@ private:
     /// Starts or stops the status timer as statusTimerNeeded() says.
     void updateStatusTimer();
     void applySettingsSideEffects(const AppSettings& oldValue);
-    /// Stores the capture, or keeps it back while the history's writes are held (the check
-    /// of the whole file after a start), so that the main thread never waits for them.
+    /// Hands the capture to the writer; captureStored() follows on the main thread.
     void handleCapturedPackage(const ExtractedClipboardPackage& package);
-    /// Hands the capture to the writer thread; captureStored() follows on the main thread.
-    void storeCapture(const ExtractedClipboardPackage& package);
-    struct StoredCapture;
     /// The views follow a capture the writer thread has written (or failed to write).
     void captureStored(const StoredCapture& stored);
-    /// Stores the captures kept back, in their order, once writes are no longer held.
-    void storeHeldCaptures();
+    /// Runs `then` once the write with this ticket has been reported.
+    void afterWrite(quint64 ticket, std::function<void()> then);
+    void historyWritten(const HistoryWriteDone& done);
+    /// Runs `write` once a copy still being read from the clipboard is read.
+    void afterClipboardRead(std::function<void()> write);
     /// A copy was not recorded for its size or read time: the user hears of it once.
     void handleDroppedCapture(CaptureDropReason reason);
     void noteCaptureInStorageStats(const StoredCapture& stored);
@@ -327,7 +338,9 @@ private:
     void dismissMainPanel();
     void runPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin);
     void startPaste(const ClipboardItemRecord& item, bool asPlainText, bool copyOnly, PasteOrigin origin);
-    void pasteEnded(PasteExecutionOutcome outcome, bool asPlainText, PasteOrigin origin);
+    void pasteEnded(PasteExecutionOutcome outcome, const QString& itemID, bool asPlainText, PasteOrigin origin);
+    /// Changes the listed rows of the item at once, ahead of the write that confirms it.
+    void changeListedItem(const QString& itemID, const std::function<void(ClipboardItemRecord&)>& change);
     void toastExpired(const QString& text);
 
     Platform& m_platform;
@@ -360,16 +373,14 @@ private:
     std::unique_ptr<ClipboardDatabase> m_database;
     std::shared_ptr<StoredImageReader> m_imageReader;
     std::unique_ptr<ClipboardMonitor> m_monitor;
-    std::unique_ptr<CaptureRecorder> m_recorder;
+    /// Writes to the history, in order; before the database in ending.
+    std::unique_ptr<HistoryWriter> m_writer;
+    std::unordered_map<quint64, std::function<void()>> m_afterWrite;
     std::unique_ptr<HistoryWriteStatus> m_writeStatus;
     std::unique_ptr<HotKeyRegistrar> m_hotKeys;
     std::unique_ptr<SettingsServices> m_settingsServices;
     /// Loads payloads of pastes from blob files; after the database, so it ends first.
     std::unique_ptr<QThreadPool> m_pasteLoader;
-    /// Writes captures into the history, one at a time in the order they came, so that the
-    /// main thread never waits for the file. After the database, so it ends first.
-    std::unique_ptr<QThreadPool> m_captureWriter;
-    int m_captureWritesInFlight = 0;
     /// How many full counts made m_storageStats: none yet means captures cannot adjust it, and
     /// a count made while a capture was being written may already hold that capture.
     quint64 m_storageStatsCounts = 0;
@@ -377,9 +388,6 @@ private:
     QPointer<ClipboardPanelHost> m_panelController;
     QPointer<PasteStackPanelHost> m_stackPanelController;
     QPointer<SettingsWindowHost> m_settingsWindowController;
-
-    /// Captures made while the history's writes were held, oldest first.
-    std::deque<ExtractedClipboardPackage> m_heldCaptures;
 
     std::optional<RunningApplication> m_targetFrontmostApp;
     std::unique_ptr<QTimer> m_statusTimer;

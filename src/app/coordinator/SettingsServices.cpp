@@ -1,19 +1,16 @@
 #include "app/coordinator/SettingsServices.h"
 
 #include "app/coordinator/AppStore.h"
-#include "app/coordinator/CaptureRecorder.h"
 #include "app/coordinator/HotKeyRegistrar.h"
 #include "core/platform/HotKeyBackend.h"
 #include "core/system/LaunchAtLoginService.h"
 
 namespace tessarine {
 
-SettingsServices::SettingsServices(AppStore& store, CaptureRecorder& recorder, HotKeyRegistrar& hotKeys,
-                                   ApplicationCatalog* applications, LoginItem& loginItem, HotKeyBackend* keyNames,
-                                   QObject* parent)
+SettingsServices::SettingsServices(AppStore& store, HotKeyRegistrar& hotKeys, ApplicationCatalog* applications,
+                                   LoginItem& loginItem, HotKeyBackend* keyNames, QObject* parent)
     : QObject(parent),
       m_store(store),
-      m_recorder(recorder),
       m_hotKeys(hotKeys),
       m_applications(applications),
       m_loginItem(loginItem),
@@ -39,9 +36,7 @@ bool SettingsServices::setLaunchAtLoginEnabled(bool enabled)
 
 void SettingsServices::pruneHistoryNow()
 {
-    m_recorder.prune(m_store.settings());
-    m_store.refreshItems(true);
-    m_store.refreshStorageStats();
+    m_store.pruneHistory();
 }
 
 void SettingsServices::setStorageStatsShown(bool shown)

@@ -10,7 +10,6 @@
 namespace tessarine {
 
 class AppStore;
-class CaptureRecorder;
 class HotKeyBackend;
 class HotKeyRegistrar;
 class LoginItem;
@@ -23,9 +22,8 @@ class SettingsServices final : public QObject {
     Q_OBJECT
 public:
     /// `applications` and `keyNames` may be null: nothing is listed, no key is named.
-    SettingsServices(AppStore& store, CaptureRecorder& recorder, HotKeyRegistrar& hotKeys,
-                     ApplicationCatalog* applications, LoginItem& loginItem, HotKeyBackend* keyNames,
-                     QObject* parent = nullptr);
+    SettingsServices(AppStore& store, HotKeyRegistrar& hotKeys, ApplicationCatalog* applications, LoginItem& loginItem,
+                     HotKeyBackend* keyNames, QObject* parent = nullptr);
 
     /// The applications the desktop lists, sorted by name.
     QList<InstalledApplication> installedApplications() const;
@@ -56,7 +54,6 @@ public:
 
 private:
     AppStore& m_store;
-    CaptureRecorder& m_recorder;
     HotKeyRegistrar& m_hotKeys;
     ApplicationCatalog* m_applications;
     LoginItem& m_loginItem;

@@ -3,7 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/panel/MainPanelRootView.h"
 #include "app/windows/FloatingClipboardPanel.h"
-#include "app/windows/PanelKeyMap.h"
+#include "app/keys/PanelKeyMap.h"
 #include "app/windows/PanelPlacement.h"
 #include "app/windows/ScreenshotTools.h"
 #include "core/platform/Platform.h"

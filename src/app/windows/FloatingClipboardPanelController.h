@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/coordinator/WindowHosts.h"
-#include "app/windows/PanelKeyTranslator.h"
+#include "app/keys/PanelKeyTranslator.h"
 #include "core/platform/Workspace.h"
 
 #include <QMetaObject>

@@ -197,31 +197,17 @@ bool DirectPasteService::writeToPasteboard(const ClipboardItemRecord& item,
     return pasteboard.writeItems(items);
 }
 
-void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRecord& item,
-                                      const std::optional<StoredPasteboardPayload>& payload, bool asPlainText,
-                                      bool copyOnly, bool enableDirectPaste,
-                                      const std::optional<RunningApplication>& targetApplication,
-                                      const std::function<void()>& dismissPanelBeforePaste, QObject* context,
-                                      Completion completion, const QString& selfBundleID)
+void DirectPasteService::performPaste(Platform& platform, PasteRequest request, QObject* context, Completion completion)
 {
-    performPaste(
-        platform, item, [payload] { return payload; }, nullptr, asPlainText, copyOnly, enableDirectPaste,
-        targetApplication, dismissPanelBeforePaste, context, std::move(completion), selfBundleID);
-}
-
-void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRecord& item, PayloadLoader loadPayload,
-                                      QThreadPool* loaderPool, bool asPlainText, bool copyOnly, bool enableDirectPaste,
-                                      const std::optional<RunningApplication>& targetApplication,
-                                      const std::function<void()>& dismissPanelBeforePaste, QObject* context,
-                                      Completion completion, const QString& selfBundleID)
-{
-    auto run = std::make_shared<PasteRun>(
-        PasteRun{platform, QPointer<QObject>(context), context != nullptr, std::move(completion), copyOnly,
-                 enableDirectPaste, targetApplication, dismissPanelBeforePaste, std::nullopt, QDeadlineTimer()});
-    const QString marker = selfBundleID.isEmpty() ? fallbackBundleID : selfBundleID;
+    auto run = std::make_shared<PasteRun>(PasteRun{platform, QPointer<QObject>(context), context != nullptr,
+                                                   std::move(completion), request.copyOnly, request.enableDirectPaste,
+                                                   request.targetApplication, request.dismissPanelBeforePaste,
+                                                   std::nullopt, QDeadlineTimer()});
+    const QString marker = request.selfBundleID.isEmpty() ? fallbackBundleID : request.selfBundleID;
     // The payload is decoded and its writers built where it loads; only the prepared items
     // travel back, and the decoded payload is freed there.
-    auto prepare = [item, loadPayload = std::move(loadPayload), asPlainText, marker]() -> PreparedItems {
+    auto prepare = [item = std::move(request.item), loadPayload = std::move(request.loadPayload),
+                    asPlainText = request.asPlainText, marker]() -> PreparedItems {
         try {
             const std::optional<StoredPasteboardPayload> payload = loadPayload ? loadPayload() : std::nullopt;
             QList<PasteboardRepresentations> items;
@@ -234,6 +220,7 @@ void DirectPasteService::performPaste(Platform& platform, const ClipboardItemRec
             return std::nullopt;
         }
     };
+    QThreadPool* loaderPool = request.loaderPool;
     if (!loaderPool) {
         PasteRun::write(run, prepare());
         return;

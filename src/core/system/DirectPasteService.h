@@ -48,6 +48,23 @@ public:
     /// item has no stored payload; throws when it is missing or damaged.
     using PayloadLoader = std::function<std::optional<StoredPasteboardPayload>()>;
 
+    /// One paste: the item, how its payload is read, how it is written and where it goes.
+    struct PasteRequest {
+        ClipboardItemRecord item{};
+        /// Empty: the item has no stored payload.
+        PayloadLoader loadPayload{};
+        /// Where loadPayload runs and the items are prepared; none: at once.
+        QThreadPool* loaderPool = nullptr;
+        bool asPlainText = false;
+        bool copyOnly = false;
+        bool enableDirectPaste = false;
+        std::optional<RunningApplication> targetApplication{};
+        /// Called once the clipboard is written, before the target is activated.
+        std::function<void()> dismissPanelBeforePaste{};
+        /// The source marker of the written items; empty: fallbackBundleID.
+        QString selfBundleID{};
+    };
+
     DirectPasteService() = delete;
 
     /// The source marker when the caller has no identifier of its own.
@@ -78,31 +95,19 @@ public:
                                   const std::optional<StoredPasteboardPayload>& payload, bool asPlainText,
                                   Pasteboard& pasteboard, const QString& selfBundleID);
 
-    /// Writes `item` to the clipboard, then calls `dismissPanelBeforePaste`, then, when
-    /// direct paste is wanted and possible, activates `targetApplication` (unless it is this
-    /// program), waits up to activationTimeoutMs until it is in front, waits pasteDelayMs
-    /// and posts the paste shortcut. A target that quit or did not come to the front gets
-    /// no shortcut, and neither does any other window: copiedOnlyTargetNotActive. Without a
-    /// target the shortcut goes to the window in front. Returns at once; the waits run on
-    /// the event loop and `completion` receives the outcome later, always from the event
-    /// loop. Nothing more happens once `context` is destroyed. `selfBundleID` empty:
-    /// fallbackBundleID. `platform` must outlive the paste.
-    static void performPaste(Platform& platform, const ClipboardItemRecord& item,
-                             const std::optional<StoredPasteboardPayload>& payload, bool asPlainText, bool copyOnly,
-                             bool enableDirectPaste, const std::optional<RunningApplication>& targetApplication,
-                             const std::function<void()>& dismissPanelBeforePaste, QObject* context,
-                             Completion completion, const QString& selfBundleID = fallbackBundleID);
-
-    /// The same with the payload still to load. With `loaderPool`, `loadPayload` runs there
-    /// and what is written is prepared there too, so a large payload never holds up the
-    /// event loop; without, both happen at once. A loader that throws refuses the paste:
-    /// storedPayloadUnreadable, nothing written, the panel not dismissed. The pool must
-    /// outlive whatever the loader refers to and be waited for before that goes.
-    static void performPaste(Platform& platform, const ClipboardItemRecord& item, PayloadLoader loadPayload,
-                             QThreadPool* loaderPool, bool asPlainText, bool copyOnly, bool enableDirectPaste,
-                             const std::optional<RunningApplication>& targetApplication,
-                             const std::function<void()>& dismissPanelBeforePaste, QObject* context,
-                             Completion completion, const QString& selfBundleID = fallbackBundleID);
+    /// Writes the request's item to the clipboard, then calls `dismissPanelBeforePaste`, then,
+    /// when direct paste is wanted and possible, activates `targetApplication` (unless it is
+    /// this program), waits up to activationTimeoutMs until it is in front, waits pasteDelayMs
+    /// and posts the paste shortcut. A target that quit or did not come to the front gets no
+    /// shortcut, and neither does any other window: copiedOnlyTargetNotActive. Without a target
+    /// the shortcut goes to the window in front. With a `loaderPool` the payload is read and
+    /// what is written prepared there, so a large payload never holds up the event loop. A
+    /// loader that throws refuses the paste: storedPayloadUnreadable, nothing written, the
+    /// panel not dismissed. The pool must outlive whatever the loader refers to and be waited
+    /// for before that goes. Returns at once; the waits run on the event loop and `completion`
+    /// receives the outcome later, always from the event loop. Nothing more happens once
+    /// `context` is destroyed. `platform` must outlive the paste.
+    static void performPaste(Platform& platform, PasteRequest request, QObject* context, Completion completion);
 
     /// Whether the paste shortcut can be posted. X11 has no prompt.
     static bool isAccessibilityTrusted(KeySynthesizer& keys, bool promptIfNeeded);

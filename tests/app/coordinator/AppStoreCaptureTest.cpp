@@ -1,4 +1,5 @@
 #include "app/coordinator/AppStoreFixture.h"
+#include "app/coordinator/WriterHold.h"
 
 #include "core/storage/DatabasePool.h"
 #include "support/WaitFor.h"
@@ -77,7 +78,9 @@ TEST_F(AppStoreCapture, CopiesWhileWritesAreHeldAreStoredInOrderOnceReleasedWith
     // One more copy after the release but before the kept ones are stored goes behind them.
     pool.releaseWrites();
     ASSERT_TRUE(copyText(QStringLiteral("after the check")));
-    EXPECT_TRUE(waitFor([&] { return storedItems().size() == 4; }));
+    // Every write reported, so that the list has followed the file.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(storedItems().size(), 4);
     EXPECT_EQ(listedTexts(),
               (QStringList{QStringLiteral("after the check"), QStringLiteral("and another"),
                            QStringLiteral("during the check"), QStringLiteral("before")}));
@@ -104,53 +107,6 @@ TEST_F(AppStoreCapture, CopiesKeptBackWhenTheFileIsRefusedAreToldAsNotStored)
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("before")});
 }
 
-/// Holds the history's writer on a thread of its own, as a long write would, until released
-/// (or for five seconds, so that a capture that waits for it on the main thread ends).
-class WriterHold final {
-public:
-    explicit WriterHold(DatabasePool& pool)
-        : m_thread([this, &pool] {
-              pool.write([this](SQLite::Database&) {
-                  std::unique_lock lock(m_mutex);
-                  m_holding = true;
-                  m_changed.notify_all();
-                  m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_released; });
-              });
-          })
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_holding; });
-    }
-    ~WriterHold()
-    {
-        release();
-        m_thread.join();
-    }
-    WriterHold(const WriterHold&) = delete;
-    WriterHold& operator=(const WriterHold&) = delete;
-
-    void release()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    /// Whether the hold ended by itself, not by release().
-    bool timedOut()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_timedOut;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_holding = false;
-    bool m_released = false;
-    bool m_timedOut = false;
-    std::thread m_thread;
-};
-
 // A copy's write waits for the file on the writer thread, never on the main thread; copies
 // behind a slow write are written in their order and listed once written.
 TEST_F(AppStoreCapture, ACopyIsWrittenOffTheMainThreadInTheOrderCopied)
@@ -158,13 +114,8 @@ TEST_F(AppStoreCapture, ACopyIsWrittenOffTheMainThreadInTheOrderCopied)
     ASSERT_TRUE(copyText(QStringLiteral("before")));
     WriterHold hold(store().database().dbWriter());
     const QStringList copies{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
-    for (const QString& text : copies) {
-        m_fake.clock().advance(1);
-        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
-        store().monitor().pollStep();
-        store().monitor().stop();
-        store().monitor().capturePass();
-    }
+    for (const QString& text : copies)
+        copyTextWithoutWaiting(text);
     spinEventLoop(50);
     EXPECT_FALSE(hold.timedOut()) << "the main thread waited for the writer";
     EXPECT_TRUE(store().isStoringCaptures());
@@ -189,11 +140,7 @@ TEST_F(AppStoreCapture, ACopyStillBeingWrittenAtQuitIsKept)
     ASSERT_TRUE(copyText(QStringLiteral("before")));
     {
         WriterHold hold(store().database().dbWriter());
-        m_fake.clock().advance(1);
-        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, QByteArrayLiteral("copied at quit")}}});
-        store().monitor().pollStep();
-        store().monitor().stop();
-        store().monitor().capturePass();
+        copyTextWithoutWaiting(QStringLiteral("copied at quit"));
         ASSERT_TRUE(store().isStoringCaptures());
         std::thread releaser([&hold] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -318,6 +265,7 @@ TEST_F(AppStoreCapture, ACredentialAfterItsPinboardWasDeletedBringsThePinboardBa
     copySecret(QStringLiteral("hunter2-Correct-Horse"));
     ASSERT_TRUE(credentials().has_value());
     store().deletePinboard(*credentials());
+    ASSERT_TRUE(settle());
     ASSERT_FALSE(credentials().has_value());
     ASSERT_EQ(listed(QStringLiteral("hunter2-Correct-Horse"))->pinboardID, std::nullopt);
 
@@ -428,6 +376,7 @@ TEST_F(AppStoreCapture, RecognitionReadsEachImageFromTheHistoryWhenItsTurnComes)
     const QString middle = store().items().at(1).id;
     const QString oldest = store().items().at(2).id;
     store().deleteItem(store().items().at(1));
+    ASSERT_TRUE(settle());
 
     QStringList finished;
     QObject::connect(&store(), &AppStore::textRecognitionFinished, [&](const QString& id, bool foundText) {
@@ -533,8 +482,10 @@ TEST_F(AppStoreCapture, ScopesListPinnedAndPinboardItems)
     copyText(QStringLiteral("pinned"));
     copyText(QStringLiteral("filed"));
     store().togglePin(*listed(QStringLiteral("pinned")));
+    ASSERT_TRUE(settle());
     const QString pinboardID = store().pinboards().first().id;
     store().assign(*listed(QStringLiteral("filed")), pinboardID);
+    ASSERT_TRUE(settle());
 
     store().setActiveScope(ActiveScopeFilter::pinnedOnly());
     EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("filed"), QStringLiteral("pinned")}));

@@ -104,6 +104,21 @@ protected:
 
     bool copyText(const QString& text) { return copy({{{PasteboardType::utf8PlainText, text.toUtf8()}}}); }
 
+    /// Another application copies `text`; the capture is handed to the history's writer and
+    /// this returns without waiting for its write.
+    void copyTextWithoutWaiting(const QString& text)
+    {
+        m_fake.clock().advance(1);
+        m_fake.pasteboard().simulateCopy({{{PasteboardType::utf8PlainText, text.toUtf8()}}});
+        store().monitor().pollStep();
+        store().monitor().stop();
+        store().monitor().capturePass();
+    }
+
+    /// Runs the event loop until every write queued for the history is written and the list
+    /// has followed it; false when that took too long.
+    bool settle() { return sample::waitUntilHistoryWritten(store()); }
+
     /// A copy that a password manager marks as concealed.
     bool copySecret(const QString& text)
     {

@@ -86,6 +86,7 @@ TEST_F(AppStoreList, AfterEveryCaptureTheListEqualsAReload)
             what += " a pin toggled";
             captured = false;
             store().togglePin(store().items()[qsizetype(pick(int(store().items().size())))]);
+            ASSERT_TRUE(settle());
         } else if (choice < 94) {
             what += " time passing before a new copy";
             m_fake.clock().advance(qint64(pick(3)) * 86'400 + pick(5'000));
@@ -116,6 +117,7 @@ TEST_F(AppStoreList, AfterEveryCaptureTheListEqualsAReload)
             captured = false;
             if (!store().items().isEmpty())
                 store().deleteItem(store().items()[qsizetype(pick(int(store().items().size())))]);
+            ASSERT_TRUE(settle());
         }
         expectTheListOfAReload("step " + std::to_string(step) + what, captured);
         if (HasFailure())

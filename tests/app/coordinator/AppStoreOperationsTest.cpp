@@ -23,6 +23,7 @@ TEST_P(AppStoreDelete, KeepsTheSelectionWhereTheDeletedItemWas)
     const ClipboardItemRecord item = *listed(GetParam().deleted);
 
     store().deleteItem(item);
+    ASSERT_TRUE(settle());
 
     EXPECT_FALSE(listed(GetParam().deleted).has_value());
     EXPECT_EQ(store().selectedItemID(), idOf(GetParam().selectedAfter));
@@ -43,6 +44,7 @@ TEST_F(AppStoreOperations, DeletingTheOnlyItemLeavesNoSelection)
 {
     copyText(QStringLiteral("only"));
     store().deleteItem(store().items().first());
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(store().items().isEmpty());
     EXPECT_EQ(store().selectedItemID(), std::nullopt);
     EXPECT_EQ(store().storageStats().totalItems, 0);
@@ -58,6 +60,7 @@ TEST_F(AppStoreOperations, DeletingAnItemThatIsNotListedSelectsTheFirstItem)
     store().setSelectedItemID(idOf(QStringLiteral("words")));
 
     store().deleteItem(link);
+    ASSERT_TRUE(settle());
 
     EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("more words")));
     EXPECT_EQ(storedItems().size(), 2);
@@ -70,11 +73,13 @@ TEST_F(AppStoreOperations, PinningKeepsTheSelectionAndCountsInTheStatistics)
     store().setSelectedItemID(idOf(QStringLiteral("keep")));
 
     store().togglePin(*listed(QStringLiteral("keep")));
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(listed(QStringLiteral("keep"))->isPinned);
     EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("keep")));
     EXPECT_EQ(store().storageStats().pinnedItems, 1);
 
     store().togglePin(*listed(QStringLiteral("keep")));
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(listed(QStringLiteral("keep"))->isPinned);
     EXPECT_EQ(store().storageStats().pinnedItems, 0);
 }
@@ -85,11 +90,13 @@ TEST_F(AppStoreOperations, FilingAnItemPinsItAndTakingItOutKeepsThePin)
     const QString pinboardID = store().pinboards().first().id;
 
     store().assign(*listed(QStringLiteral("file me")), pinboardID);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(listed(QStringLiteral("file me"))->pinboardID, pinboardID);
     EXPECT_TRUE(listed(QStringLiteral("file me"))->isPinned);
     EXPECT_EQ(store().storageStats().pinnedItems, 1);
 
     store().assign(*listed(QStringLiteral("file me")), std::nullopt);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(listed(QStringLiteral("file me"))->pinboardID, std::nullopt);
     EXPECT_TRUE(listed(QStringLiteral("file me"))->isPinned);
 }
@@ -116,6 +123,7 @@ TEST_F(AppStoreOperations, RenamingSetsAndClearsTheTitle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().rename(*listed(QStringLiteral("body")), c.title);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(listed(QStringLiteral("body"))->title, c.stored);
         EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("body")));
     }
@@ -128,9 +136,13 @@ TEST_F(AppStoreOperations, OperationsOnAnItemThatIsGoneChangeNothing)
     const ClipboardItemRecord item = store().items().first();
     store().database().deleteItem(item.id);
     store().togglePin(item);
+    ASSERT_TRUE(settle());
     store().assign(item, store().pinboards().first().id);
+    ASSERT_TRUE(settle());
     store().rename(item, QStringLiteral("title"));
+    ASSERT_TRUE(settle());
     store().deleteItem(item);
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(store().items().isEmpty());
     EXPECT_TRUE(storedItems().isEmpty());
 }
@@ -141,6 +153,7 @@ TEST_F(AppStoreOperations, CreatingAPinboardTrimsItsNameAndKeepsTheScope)
 {
     const qsizetype before = store().pinboards().size();
     store().createPinboard(QStringLiteral("  Recipes \n"), QStringLiteral("#FF0000"));
+    ASSERT_TRUE(settle());
 
     ASSERT_EQ(store().pinboards().size(), before + 1);
     const PinboardRecord& created = store().pinboards().last();
@@ -156,6 +169,7 @@ TEST_F(AppStoreOperations, APinboardNamedOnlyWithSpacesIsNotCreated)
     int reloads = 0;
     QObject::connect(&store(), &AppStore::pinboardsChanged, [&] { ++reloads; });
     store().createPinboard(QStringLiteral(" \t\n "), QStringLiteral("#FF0000"));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(store().pinboards(), before);
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(store().database().fetchPinboards(), before);
@@ -167,10 +181,12 @@ TEST_F(AppStoreOperations, DeletingTheActivePinboardReturnsToTheWholeHistory)
     copyText(QStringLiteral("loose"));
     const PinboardRecord pinboard = store().pinboards().first();
     store().assign(*listed(QStringLiteral("filed")), pinboard.id);
+    ASSERT_TRUE(settle());
     store().setActiveScope(ActiveScopeFilter::pinboard(pinboard.id));
     ASSERT_EQ(listedTexts(), QStringList{QStringLiteral("filed")});
 
     store().deletePinboard(pinboard);
+    ASSERT_TRUE(settle());
 
     EXPECT_EQ(store().activeScope(), ActiveScopeFilter::allHistory());
     EXPECT_EQ(store().items().size(), 2);
@@ -185,6 +201,7 @@ TEST_F(AppStoreOperations, DeletingAnotherPinboardKeepsTheScope)
     const PinboardRecord second = store().pinboards().at(1);
     store().setActiveScope(ActiveScopeFilter::pinboard(first.id));
     store().deletePinboard(second);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(store().activeScope(), ActiveScopeFilter::pinboard(first.id));
 }
 
@@ -194,9 +211,12 @@ TEST_F(AppStoreOperations, ClearingTheHistoryKeepsPinnedAndFiledItems)
     copyText(QStringLiteral("pinned"));
     copyText(QStringLiteral("filed"));
     store().togglePin(*listed(QStringLiteral("pinned")));
+    ASSERT_TRUE(settle());
     store().assign(*listed(QStringLiteral("filed")), store().pinboards().first().id);
+    ASSERT_TRUE(settle());
 
     store().clearUnpinnedHistory();
+    ASSERT_TRUE(settle());
 
     EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("filed"), QStringLiteral("pinned")}));
     EXPECT_EQ(store().selectedItemID(), idOf(QStringLiteral("filed")));

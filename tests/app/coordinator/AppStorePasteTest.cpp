@@ -149,10 +149,15 @@ TEST_P(AppStorePasteOutcome, ShowsTheToastOfTheOutcomeAndPutsTheItemFirst)
     if (!c.refuseWrites) {
         EXPECT_EQ(clipboardText(), QByteArrayLiteral("to paste"));
     }
-    // Marked used before the paste, whatever came of it.
-    EXPECT_EQ(listedTexts().first(), QStringLiteral("to paste"));
-    EXPECT_EQ(store().selectedItemID(), item.id);
-    EXPECT_EQ(listed(QStringLiteral("to paste"))->useCount, 1);
+    // Marked used once the clipboard holds it; a refused paste leaves the item where it was.
+    if (c.refuseWrites) {
+        EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("newer"), QStringLiteral("to paste")}));
+        EXPECT_EQ(listed(QStringLiteral("to paste"))->useCount, 0);
+    } else {
+        EXPECT_EQ(listedTexts().first(), QStringLiteral("to paste"));
+        EXPECT_EQ(store().selectedItemID(), item.id);
+        EXPECT_EQ(listed(QStringLiteral("to paste"))->useCount, 1);
+    }
     if (c.keyPosts > 0) {
         EXPECT_EQ(m_fake.workspace().activations(), QList<RunningApplication>{terminal()});
     }

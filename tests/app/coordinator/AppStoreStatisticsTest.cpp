@@ -44,6 +44,7 @@ TEST_F(AppStoreStatistics, CountsKeptByCapturesEqualAFullRecount)
         } else if (pick < 75) {
             // A repeated secret adopts the credentials pinboard again after it was deleted.
             store().deletePinboard(PinboardRecord{PinboardRecord::credentialsPinboardID, {}, {}, -1, {}});
+            ASSERT_TRUE(settle());
             copySecret(secrets[qsizetype(random() % quint32(secrets.size()))]);
             expectCountsOfAFullRecount("secret after the pinboard was deleted");
         } else if (pick < 82) {
@@ -51,6 +52,7 @@ TEST_F(AppStoreStatistics, CountsKeptByCapturesEqualAFullRecount)
             expectCountsOfAFullRecount("large text");
         } else if (pick < 90 && !store().items().isEmpty()) {
             store().togglePin(store().items()[qsizetype(random() % quint32(store().items().size()))]);
+            ASSERT_TRUE(settle());
             expectCountsOfAFullRecount("pin toggled");
         } else {
             // Old enough for the age rule at the next capture.

@@ -85,6 +85,7 @@ TEST_F(SettingsServicesTest, PruningNowUsesTheCurrentLimitsAndReloads)
     copyText(QStringLiteral("old one"));
     copyText(QStringLiteral("old pinned"));
     store().togglePin(*listed(QStringLiteral("old pinned")));
+    ASSERT_TRUE(settle());
     m_fake.clock().advance(40 * 24 * 3600);
     copyText(QStringLiteral("recent"));
     ASSERT_EQ(store().storageStats().totalItems, 3);
@@ -95,6 +96,7 @@ TEST_F(SettingsServicesTest, PruningNowUsesTheCurrentLimitsAndReloads)
     ASSERT_EQ(store().items().size(), 3) << "changing the limit prunes nothing by itself";
 
     services().pruneHistoryNow();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(listedTexts(), (QStringList{QStringLiteral("recent"), QStringLiteral("old pinned")}));
     EXPECT_EQ(store().storageStats().totalItems, 2);
     EXPECT_EQ(store().storageStats().pinnedItems, 1);

@@ -256,8 +256,10 @@ TEST_F(AppDelegate, ClearingFromTheMenuKeepsPinnedItems)
     launch();
     copyText(QStringLiteral("keep"));
     store().togglePin(store().items().first());
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     copyText(QStringLiteral("drop"));
     choose(QStringLiteral("清空所有未固定记录…"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     ASSERT_EQ(store().items().size(), 1);
     EXPECT_EQ(store().items().first().textPreview, QStringLiteral("keep"));
 }

@@ -97,14 +97,20 @@ protected:
                                   const QString& selfID = kSelf)
     {
         auto result = std::make_shared<Result>();
-        DirectPasteService::performPaste(
-            fake.platform(), item, payload, asPlainText, copyOnly, enableDirectPaste, target,
-            [result] { ++result->dismissals; }, context,
-            [result](PasteExecutionOutcome outcome) {
-                result->outcome = outcome;
-                result->completionOnMainThread = QThread::currentThread() == qApp->thread();
-            },
-            selfID);
+        DirectPasteService::performPaste(fake.platform(),
+                                         {.item = item,
+                                          .loadPayload = [payload] { return payload; },
+                                          .asPlainText = asPlainText,
+                                          .copyOnly = copyOnly,
+                                          .enableDirectPaste = enableDirectPaste,
+                                          .targetApplication = target,
+                                          .dismissPanelBeforePaste = [result] { ++result->dismissals; },
+                                          .selfBundleID = selfID},
+                                         context, [result](PasteExecutionOutcome outcome) {
+                                             result->outcome = outcome;
+                                             result->completionOnMainThread =
+                                                 QThread::currentThread() == qApp->thread();
+                                         });
         return result;
     }
 
@@ -407,9 +413,12 @@ TEST_F(DirectPaste, KeysWaitUntilTheKeyboardFocusFollowsTheTargetInFront)
         std::optional<bool> focusAtPost;
         platform.keys().setOnPost([&] { focusAtPost = workspace.activeWindowHasKeyboardFocus(); });
         std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(
-            platform.platform(), textItem("hello"), std::nullopt, false, false, true, terminal(), {}, nullptr,
-            [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
+        DirectPasteService::performPaste(platform.platform(),
+                                         {.item = textItem("hello"),
+                                          .enableDirectPaste = true,
+                                          .targetApplication = terminal(),
+                                          .selfBundleID = kSelf},
+                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
         if (c.focusAfterMs >= 0)
             QTimer::singleShot(c.focusAfterMs, [&] { workspace.setFocusFollowsFront(true); });
         ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
@@ -529,14 +538,20 @@ protected:
                                          const std::optional<RunningApplication>& target = std::nullopt)
     {
         auto result = std::make_shared<Result>();
-        DirectPasteService::performPaste(
-            fake.platform(), item, std::move(load), loaderPool, asPlainText, false, true, target,
-            [result] { ++result->dismissals; }, nullptr,
-            [result](PasteExecutionOutcome outcome) {
-                result->outcome = outcome;
-                result->completionOnMainThread = QThread::currentThread() == qApp->thread();
-            },
-            kSelf);
+        DirectPasteService::performPaste(fake.platform(),
+                                         {.item = item,
+                                          .loadPayload = std::move(load),
+                                          .loaderPool = loaderPool,
+                                          .asPlainText = asPlainText,
+                                          .enableDirectPaste = true,
+                                          .targetApplication = target,
+                                          .dismissPanelBeforePaste = [result] { ++result->dismissals; },
+                                          .selfBundleID = kSelf},
+                                         nullptr, [result](PasteExecutionOutcome outcome) {
+                                             result->outcome = outcome;
+                                             result->completionOnMainThread =
+                                                 QThread::currentThread() == qApp->thread();
+                                         });
         return result;
     }
 
@@ -616,14 +631,18 @@ TEST_F(DirectPasteLoading, NothingHappensWhenTheContextGoesDuringTheLoad)
     QSemaphore mayFinish;
     auto context = std::make_unique<QObject>();
     auto result = std::make_shared<Result>();
-    DirectPasteService::performPaste(
-        fake.platform(), textItem("hello"),
-        [&]() -> std::optional<StoredPasteboardPayload> {
-            mayFinish.acquire();
-            return richPayload();
-        },
-        &pool, false, false, true, std::nullopt, [result] { ++result->dismissals; }, context.get(),
-        [result](PasteExecutionOutcome outcome) { result->outcome = outcome; }, kSelf);
+    DirectPasteService::performPaste(fake.platform(),
+                                     {.item = textItem("hello"),
+                                      .loadPayload = [&]() -> std::optional<StoredPasteboardPayload> {
+                                          mayFinish.acquire();
+                                          return richPayload();
+                                      },
+                                      .loaderPool = &pool,
+                                      .enableDirectPaste = true,
+                                      .dismissPanelBeforePaste = [result] { ++result->dismissals; },
+                                      .selfBundleID = kSelf},
+                                     context.get(),
+                                     [result](PasteExecutionOutcome outcome) { result->outcome = outcome; });
     context.reset();
     mayFinish.release();
     pool.waitForDone();

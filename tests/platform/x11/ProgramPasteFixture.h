@@ -76,9 +76,12 @@ protected:
         record.id = QStringLiteral("6F1D3E2A-0000-4000-8000-000000000002");
         record.textPreview = text;
         std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(
-            m_platform, record, std::nullopt, false, false, true, target, {}, nullptr,
-            [&](PasteExecutionOutcome o) { outcome = o; }, QStringLiteral("com.tessarine.app"));
+        DirectPasteService::performPaste(m_platform,
+                                         {.item = record,
+                                          .enableDirectPaste = true,
+                                          .targetApplication = target,
+                                          .selfBundleID = QStringLiteral("com.tessarine.app")},
+                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
         return outcome;
     }

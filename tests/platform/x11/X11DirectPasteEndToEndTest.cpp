@@ -158,9 +158,13 @@ protected:
                                                const std::optional<RunningApplication>& target)
     {
         std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(
-            platform, record, payload, false, false, true, target, {}, nullptr,
-            [&](PasteExecutionOutcome o) { outcome = o; }, kSelf);
+        DirectPasteService::performPaste(platform,
+                                         {.item = record,
+                                          .loadPayload = [payload] { return payload; },
+                                          .enableDirectPaste = true,
+                                          .targetApplication = target,
+                                          .selfBundleID = kSelf},
+                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
         return outcome;
     }

@@ -1,7 +1,6 @@
 #include "app/views/detail/DetailBodies.h"
 
 #include "app/coordinator/AppStore.h"
-#include "core/platform/Pasteboard.h"
 #include "app/views/history/DesktopFileIcons.h"
 #include "app/views/detail/FileManagerReveal.h"
 #include "app/views/detail/Hairline.h"
@@ -104,13 +103,9 @@ QWidget* imageBody(const ClipboardItemRecord& item, Context& context, QWidget* p
         QPushButton* copy = smallButton(QStringLiteral("仅复制图中文字"), content);
         copy->setObjectName(QStringLiteral("inspectorCopyOcrText"));
         QPointer<AppStore> store(&context.store);
-        Pasteboard* pasteboard = &context.pasteboard;
-        QObject::connect(copy, &QPushButton::clicked, copy, [store, pasteboard, text] {
-            if (!store)
-                return;
-            // The bare text alone, without our source marker: the monitor records it as a new copy.
-            pasteboard->writeString(text);
-            store->showToast(ocrCopiedToast);
+        QObject::connect(copy, &QPushButton::clicked, copy, [store, text] {
+            if (store)
+                store->copyTextToClipboard(text, ocrCopiedToast);
         });
         headerRow->addWidget(copy);
         auto* panel = new QVBoxLayout;

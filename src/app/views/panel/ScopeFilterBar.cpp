@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace tessarine {
 
 namespace {
@@ -139,11 +141,9 @@ ScopeFilterBar::ScopeFilterBar(AppStore& store, QWidget* parent)
     connect(m_popover, &NewPinboardPopover::createRequested, this, [this](const QString& name, const QString& hex) {
         if (!m_store)
             return;
+        // The pill of the pinboard comes once the history has it, last: the row shows it then.
+        m_revealNewPill = true;
         m_store->createPinboard(name, hex);
-        // The pill of the pinboard just made comes last: the row shows it, laid out first.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (!m_scopePills.isEmpty())
-            m_scopeScroll->ensureWidgetVisible(m_scopePills.last(), 0, 0);
     });
 
     connect(&store, &AppStore::pinboardsChanged, this, &ScopeFilterBar::rebuildScopePills);
@@ -234,6 +234,11 @@ void ScopeFilterBar::rebuildScopePills()
     // The strip is as wide as its pills where the bar has room.
     m_scopeScroll->updateGeometry();
     refresh();
+    if (std::exchange(m_revealNewPill, false)) {
+        // Laid out first, so that the row knows where the new pill is.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_scopeScroll->ensureWidgetVisible(m_scopePills.last(), 0, 0);
+    }
     Q_EMIT scopePillsRebuilt();
 }
 

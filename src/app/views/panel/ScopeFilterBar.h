@@ -90,6 +90,8 @@ private:
     NewPinboardPopover* m_popover;
     QPointer<QMenu> m_menu;
     bool m_clickTransition = false;
+    /// A pinboard was asked for: the next rebuild shows its pill, the last one.
+    bool m_revealNewPill = false;
 };
 
 }  // namespace tessarine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windows/PanelKeyTranslator.h"
+#include "app/keys/PanelKeyTranslator.h"
 #include "core/models/HotKeyCombo.h"
 
 #include <QColor>

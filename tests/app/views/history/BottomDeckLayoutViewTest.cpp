@@ -452,10 +452,12 @@ TEST_F(DeckTest, TheDecksModelPassesTheModelTesterThroughReloads)
     QAbstractItemModelTester tester(&deck().historyModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     addText(QStringLiteral("c"));
     store().deleteItem(store().items().at(1));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     store().setSearchQuery(QStringLiteral("c"));
     store().setSearchQuery(QString());
     showDonationCard(false);
     store().clearUnpinnedHistory();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(deck().historyModel().rowCount(), 0);
 }
 

@@ -36,6 +36,7 @@ TEST_F(HistoryListModelTest, FollowsEveryKindOfReloadUnderTheModelTester)
     addText(QStringLiteral("newest"));  // insert at the top
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
     store().deleteItem(store().items().at(3));  // remove from the middle
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
     m_fake.clock().advance(60);
     store().database().markItemUsed(store().items().last().id);  // the last one moves to the top
@@ -50,6 +51,7 @@ TEST_F(HistoryListModelTest, FollowsEveryKindOfReloadUnderTheModelTester)
     store().setSearchQuery(QStringLiteral("  item 2 "));  // a search hides it again
     EXPECT_EQ(rowIDs(model), storeIDs(store()));
     store().clearUnpinnedHistory();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -66,6 +68,7 @@ TEST_F(HistoryListModelTest, AnItemKeepsItsRowAcrossReloads)
     addText(QStringLiteral("newer"));
     EXPECT_EQ(index.data(HistoryListModel::ItemIDRole).toString(), kept.id);
     store().deleteItem(other);
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(index.data(HistoryListModel::ItemIDRole).toString(), kept.id);
     m_fake.clock().advance(60);
     store().database().markItemUsed(kept.id);
@@ -73,6 +76,7 @@ TEST_F(HistoryListModelTest, AnItemKeepsItsRowAcrossReloads)
     EXPECT_EQ(index.row(), 0);
     EXPECT_EQ(index.data(HistoryListModel::ItemIDRole).toString(), kept.id);
     store().rename(kept, QStringLiteral("renamed"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("renamed"));
     EXPECT_EQ(resets, 0);
 }
@@ -105,6 +109,7 @@ TEST_F(HistoryListModelTest, AChangedRecordRepaintsOnlyItsRow)
         changed.append({from.row(), to.row()});
     });
     store().togglePin(b);
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first(), std::make_pair(model.rowOf(b.id), model.rowOf(b.id)));
     EXPECT_TRUE(model.itemAt(model.rowOf(b.id))->isPinned);

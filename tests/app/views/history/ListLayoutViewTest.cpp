@@ -360,6 +360,7 @@ TEST_F(ListLayoutViewTest, TheContextMenuActsOnTheClickedRowNotTheSelectedOne)
 TEST_F(ListLayoutViewTest, ThePinboardSubmenuListsEveryPinboardAndCanTakeTheItemOut)
 {
     store().createPinboard(QStringLiteral("Work & Play"), QStringLiteral("#FF0000"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     copySecret(QStringLiteral("AKIAIOSFODNN7EXAMPLE"));  // creates the credentials pinboard
     store().reloadPinboards();
     const ClipboardItemRecord item = addText(QStringLiteral("to file"));
@@ -420,6 +421,7 @@ TEST_F(ListLayoutViewTest, RenamingSavesTheDraftForTheClickedItem)
     sheet->titleField()->setText(QStringLiteral("  New title "));
     EXPECT_EQ(view().draftTitle(), QStringLiteral("  New title "));
     sheet->saveButton()->click();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(listed(QStringLiteral("body text"))->title, QStringLiteral("New title"));
     EXPECT_FALSE(view().renamingItem().has_value());
     EXPECT_TRUE(waitFor([&] { return view().renameSheet() == nullptr; }));
@@ -435,6 +437,7 @@ TEST_F(ListLayoutViewTest, ABlankTitleClearsTheCustomTitle)
     ItemRenameSheet* sheet = openRename(*this, view(), rowCentre(item.id));
     sheet->titleField()->setText(QStringLiteral("   "));
     sheet->saveButton()->click();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     const auto stored = listed(QStringLiteral("default summary"));
     EXPECT_FALSE(stored->title.has_value());
     EXPECT_EQ(model().index(model().rowOf(item.id)).data().toString(), stored->summaryTitle());

@@ -27,6 +27,7 @@ TEST_P(EmptyState, TellsAnEmptyHistoryFromASearchWithoutAMatch)
     if (!store().items().isEmpty()) {
         // Only the empty history itself lists nothing without a search.
         store().clearUnpinnedHistory();
+        ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
         store().refreshItems(false);
     }
     ASSERT_EQ(m_root->currentContent(), &emptyState());

@@ -146,6 +146,7 @@ TEST_F(FilterBar, PinnedScopeListsOnlyPinnedItems)
     copyText(QStringLiteral("loose"));
     copyText(QStringLiteral("kept"));
     store().togglePin(store().items().first());
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     click(pill(QStringLiteral("已固定")));
     ASSERT_EQ(store().items().size(), 1);
     EXPECT_EQ(store().items().first().textPreview, QStringLiteral("kept"));
@@ -203,6 +204,7 @@ TEST_F(FilterBar, KindChipsCarryTheThemesSymbolAndAccent)
 TEST_F(FilterBar, AnUnreadablePinboardColourFallsBackToBrandIndigo)
 {
     store().createPinboard(QStringLiteral("怪色"), QStringLiteral("not a colour"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     PaintedButton* odd = pill(QStringLiteral("怪色"));
     ASSERT_NE(odd, nullptr);
     EXPECT_TRUE(odd->face().symbol.isEmpty());
@@ -234,6 +236,7 @@ TEST_F(FilterBar, CredentialsPinboardShowsAKeyInsteadOfADot)
 TEST_F(FilterBar, DeletingTheCurrentPinboardFromItsMenuReturnsToAllHistory)
 {
     store().createPinboard(QStringLiteral("终端命令"), QStringLiteral("#30D158"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     click(pill(QStringLiteral("终端命令")));
     ASSERT_TRUE(store().activeScope().kind() == ActiveScopeFilter::Kind::pinboard);
     QMenu* menu = m_bar->pinboardMenu(pillIndex(QStringLiteral("终端命令")));
@@ -242,6 +245,7 @@ TEST_F(FilterBar, DeletingTheCurrentPinboardFromItsMenuReturnsToAllHistory)
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("删除钉板「终端命令」"));
     EXPECT_FALSE(menu->actions().first()->icon().isNull());
     menu->actions().first()->trigger();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     QApplication::processEvents();
     EXPECT_EQ(store().activeScope(), ActiveScopeFilter::allHistory());
     EXPECT_EQ(pillIndex(QStringLiteral("终端命令")), -1);
@@ -270,6 +274,7 @@ TEST_F(FilterBar, ManyPinboardsScrollWhileTheKindChipsStayPut)
     const int kindX = m_bar->kindScrollArea()->x();
     for (int i = 0; i < 12; ++i)
         store().createPinboard(QStringLiteral("钉板 %1").arg(i), QStringLiteral("#64D2FF"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     QApplication::processEvents();
     EXPECT_EQ(m_bar->kindScrollArea()->x(), kindX);
     EXPECT_GT(m_bar->scopeScrollArea()->widget()->width(), m_bar->scopeScrollArea()->viewport()->width());
@@ -295,6 +300,7 @@ TEST_F(FilterBar, WithManyPinboardsTheAddButtonStaysInSightAndTheCutEdgeFades)
 {
     for (int i = 0; i < 12; ++i)
         store().createPinboard(QStringLiteral("钉板 %1").arg(i), QStringLiteral("#64D2FF"));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     QApplication::processEvents();
     QScrollArea* strip = m_bar->scopeScrollArea();
     PaintedButton* add = m_bar->addPinboardButton();
@@ -446,6 +452,7 @@ TEST_F(PinboardPopover, CreateStoresTheTrimmedNameWithTheChosenColourAndCloses)
     EXPECT_EQ(popover().chosenColor(), QStringLiteral("#30D158"));
     QTest::mouseClick(popover().createButton(), Qt::LeftButton);
     EXPECT_FALSE(m_bar->isAddingPinboard());
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     const QList<PinboardRecord> pinboards = store().pinboards();
     const auto created = std::find_if(pinboards.begin(), pinboards.end(),
                                       [](const PinboardRecord& p) { return p.name == QStringLiteral("终端命令"); });
@@ -474,6 +481,7 @@ TEST_F(PinboardPopover, ReturnCreatesAndBlankReturnDoesNothing)
     popover().nameField()->insert(QStringLiteral("灵感"));
     QTest::keyClick(popover().nameField(), Qt::Key_Return);
     EXPECT_FALSE(m_bar->isAddingPinboard());
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(store().pinboards().size(), before + 1);
 }
 

@@ -234,6 +234,7 @@ TEST_F(Settings, TheStorageTabFetchesTheFiguresWhenItIsShown)
     copyText(QStringLiteral("one"));
     copyText(QStringLiteral("two"));
     store().togglePin(store().items().first());
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     store().database().deleteItem(store().items().last().id);  // the coordinator does not know
     ASSERT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("2 条（含 1 条已固定）"));
     m_view->showTab(SettingsView::Tab::storage);
@@ -327,6 +328,7 @@ TEST_F(Settings, PruningNowDeletesWhatIsOutOfTheLimitsAndReloads)
     changeSettings([](AppSettings& s) { s.retentionDays = 7; });
     ASSERT_EQ(store().items().size(), 2);
     m_view->findChild<QPushButton*>(QStringLiteral("pruneNow"))->click();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("new")});
     EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("1 条（含 0 条已固定）"));
     EXPECT_FALSE(store().toastMessage().has_value()) << "no toast";
@@ -396,9 +398,11 @@ TEST_F(Settings, ConfirmingTheClearDeletesTheUnpinnedHistory)
     copyText(QStringLiteral("stays"));
     store().togglePin(*std::find_if(store().items().begin(), store().items().end(),
                                     [](const auto& item) { return item.textPreview == QStringLiteral("stays"); }));
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     m_view->findChild<QPushButton*>(QStringLiteral("clearUnpinned"))->click();
     ASSERT_NE(m_view->clearConfirmation(), nullptr);
     m_view->clearConfirmation()->findChild<QPushButton*>(QStringLiteral("confirmClear"))->click();
+    ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("stays")});
     EXPECT_EQ(store().toastMessage(), QStringLiteral("已清空未固定的剪贴板历史"));
     EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("1 条（含 1 条已固定）"));

@@ -1,4 +1,4 @@
-#include "app/windows/PanelKeyMap.h"
+#include "app/keys/PanelKeyMap.h"
 
 #include "core/models/AppSettings.h"
 #include "core/models/KeyCodes.h"

@@ -1,4 +1,4 @@
-#include "app/windows/PanelKeyTranslator.h"
+#include "app/keys/PanelKeyTranslator.h"
 
 #include "core/models/KeyCodes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windows/PanelKeyMap.h"
+#include "app/keys/PanelKeyMap.h"
 
 #include <QtGlobal>
 
