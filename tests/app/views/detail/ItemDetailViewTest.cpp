@@ -367,6 +367,13 @@ TEST_F(ItemDetailViewTest, ThePasteButtonsPasteTheShownItem)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(clipboardText(), QByteArray("shown item"));
     select(*listed(QStringLiteral("newest item")));
+    const auto shows = [&](const QString& text) {
+        const auto* body = part<SelectableText>("inspectorText");
+        return body != nullptr && body->toPlainText() == text;
+    };
+    // A paste puts the panel away; the detail view catches up with the selection once its
+    // window shows again, which a busy machine delivers later.
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("newest item")); }));
     outcome = awaitPaste([&] { static_cast<QAbstractButton*>(part("inspectorPastePlain"))->click(); });
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(clipboardText(), QByteArray("newest item"));
