@@ -176,8 +176,11 @@ protected:
 
     UpsertResult capture(const QString& text) { return db().upsertCapturedPackage(package(textRecord(text, m_now))); }
 
+    /// Rows written on the writer connection so far. The check of the file at opening writes
+    /// through the same connection (its index check is an insert), so it is waited for first.
     qint64 totalChanges()
     {
+        m_database->waitForFileChecks();
         return m_database->dbWriter().withWriterConnection(
             [](SQLite::Database& connection) { return qint64(connection.getTotalChanges()); });
     }
