@@ -1,5 +1,8 @@
 # Fails when a file under SRC_DIR includes what its folder's rules forbid.
-#   cmake -DSRC_DIR=<src> -DRULES=<IncludeRules.cmake> [-DQT_WIDGETS_INCLUDE_DIR=<dir>] -P CheckIncludeLayers.cmake
+# With GUIDE=<HACKING.md> it also fails when the guide names no folder of src/ (down to
+# src/app/views/<room>) as `src/<folder>`, so a new room cannot go unexplained.
+#   cmake -DSRC_DIR=<src> -DRULES=<IncludeRules.cmake> [-DQT_WIDGETS_INCLUDE_DIR=<dir>] [-DGUIDE=<file>]
+#         -P CheckIncludeLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SRC_DIR RULES)
@@ -91,7 +94,25 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+if(DEFINED GUIDE)
+  file(READ "${GUIDE}" guide)
+  file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE "${SRC_DIR}" "${SRC_DIR}/*")
+  list(SORT folders)
+  foreach(folder IN LISTS folders)
+    string(REGEX MATCHALL "/" separators "${folder}")
+    list(LENGTH separators depth)
+    if(NOT IS_DIRECTORY "${SRC_DIR}/${folder}" OR depth GREATER 2)
+      continue()
+    endif()
+    string(FIND "${guide}" "`src/${folder}`" found)
+    if(found EQUAL -1)
+      message("src/${folder}: not named in ${GUIDE}")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endif()
+
 if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} forbidden include(s); the rules are in ${RULES}")
+  message(FATAL_ERROR "${violations} forbidden include(s) or unexplained folder(s); the rules are in ${RULES}")
 endif()
 message(STATUS "Include layers: ${checked} include lines in ${SRC_DIR} follow the rules")

@@ -91,6 +91,28 @@ if(NOT output MATCHES "src/core/capture/Lines.cpp:4: includes X11/Xlib.h")
   fail("the report names the wrong line:\n${output}")
 endif()
 
+# The guide: one naming every folder of the clean tree passes; a new room it does not name fails.
+write_clean_tree("${root}")
+set(guide "${WORK_DIR}/GUIDE.md")
+file(WRITE "${guide}" "`src/core` `src/core/models` `src/core/storage` `src/core/platform` `src/platform`\n"
+     "`src/platform/x11` `src/app` `src/app/windows`\n")
+function(run_checker_with_guide out_result out_output)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -DSRC_DIR=${root} -DRULES=${RULES} -DGUIDE=${guide} -P "${CHECKER}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+  set(${out_result} ${result} PARENT_SCOPE)
+  set(${out_output} "${output}${error}" PARENT_SCOPE)
+endfunction()
+run_checker_with_guide(result output)
+if(NOT result EQUAL 0)
+  fail("a guide naming every folder was refused:\n${output}")
+endif()
+file(WRITE "${root}/app/views/newroom/Room.h" "#pragma once\n")
+run_checker_with_guide(result output)
+if(result EQUAL 0 OR NOT output MATCHES "src/app/views: not named" OR NOT output MATCHES "src/app/views/newroom: not named")
+  fail("folders the guide does not name were not reported:\n${output}")
+endif()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 list(LENGTH cases count)
 if(failures GREATER 0)
