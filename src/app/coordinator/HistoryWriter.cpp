@@ -23,7 +23,10 @@ HistoryWriter::HistoryWriter(ClipboardDatabase& database, QObject* parent)
 HistoryWriter::~HistoryWriter()
 {
     // What the thread holds is written before the history closes. Writes still kept back
-    // wait for the check of the whole file, which the closing history abandons.
+    // go too: on the thread they wait until the check of the whole file, which goes on until
+    // the history closes, has let them in, and fail with the file if it refused it.
+    for (Queued& queued : std::exchange(m_held, {}))
+        start(std::move(queued));
     m_thread->waitForDone();
 }
 

@@ -107,6 +107,45 @@ TEST_F(AppStoreCapture, CopiesKeptBackWhenTheFileIsRefusedAreToldAsNotStored)
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("before")});
 }
 
+// Quitting while the file is still being checked: the copies kept back are written once the
+// check lets them in, whether that comes before the quit or during it.
+TEST_F(AppStoreCapture, CopiesKeptBackAtQuitAreWrittenOnceTheCheckLetsThemIn)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("before")));
+    DatabasePool& pool = store().database().dbWriter();
+    pool.holdWrites();
+    {
+        const WaitGuard guard(pool);
+        ASSERT_TRUE(copyText(QStringLiteral("kept back at quit")));
+    }
+    std::thread check([&pool] { pool.releaseWrites(); });
+    m_store.reset();
+    check.join();
+    QStringList stored;
+    for (const ClipboardItemRecord& item : storedItems())
+        stored << item.textPreview;
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("kept back at quit"), QStringLiteral("before")}));
+}
+
+// A file the check refuses during the quit takes none of them, and the quit ends all the same.
+TEST_F(AppStoreCapture, CopiesKeptBackAtQuitGoNowhereWhenTheCheckRefusesTheFile)
+{
+    ASSERT_TRUE(copyText(QStringLiteral("before")));
+    DatabasePool& pool = store().database().dbWriter();
+    pool.holdWrites();
+    {
+        const WaitGuard guard(pool);
+        ASSERT_TRUE(copyText(QStringLiteral("kept back at quit")));
+    }
+    std::thread check([&pool] { pool.refuseWrites("The history file is damaged"); });
+    m_store.reset();
+    check.join();
+    QStringList stored;
+    for (const ClipboardItemRecord& item : storedItems())
+        stored << item.textPreview;
+    EXPECT_EQ(stored, QStringList{QStringLiteral("before")});
+}
+
 // A copy's write waits for the file on the writer thread, never on the main thread; copies
 // behind a slow write are written in their order and listed once written.
 TEST_F(AppStoreCapture, ACopyIsWrittenOffTheMainThreadInTheOrderCopied)
