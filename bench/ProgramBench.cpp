@@ -1132,7 +1132,8 @@ BenchHome& sizedBenchHome(int items)
 /// The main thread's CPU for one text copy, from the copy until the program has stored and
 /// listed it and gone quiet again, less what it spends meanwhile without a copy (the shown
 /// panel's own timers). Args: history size, whether the panel stays shown (otherwise it is
-/// shown once and hidden, as after a first use).
+/// shown once and hidden, as after a first use). The first copy after the start is counted
+/// apart (first_copy_ms): what is set up on first use would otherwise hide in the median.
 void BM_MainThreadCpuPerCopy(benchmark::State& state)
 {
     // After the row is in the file the pass still lists it; then the program rests.
@@ -1200,6 +1201,10 @@ void BM_MainThreadCpuPerCopy(benchmark::State& state)
         cpu.push_back(ms);
         // A user copies again a while later, not at once.
         owner.serveFor(200);
+    }
+    if (!cpu.empty()) {
+        state.counters["first_copy_ms"] = cpu.front();
+        cpu.erase(cpu.begin());
     }
     countMedian(state, cpu);
     state.counters["idle_main_thread_percent"] = idleMsPerMs * 100.0;

@@ -29,6 +29,7 @@ const DesktopEntryIndex& DesktopEntryCache::index()
 {
     if (!m_index) {
         m_index = DesktopEntryIndex::fromFolders(applicationFolders());
+        ++m_generation;
         if (!m_watching)
             watchFolders();
     }

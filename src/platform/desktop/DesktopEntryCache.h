@@ -29,6 +29,8 @@ public:
 
     /// The index as the folders hold it, give or take the settling time.
     const DesktopEntryIndex& index();
+    /// Counts the readings of the index: what was matched against an earlier one may be stale.
+    quint64 generation() const { return m_generation; }
 
 private:
     QStringList applicationFolders() const;
@@ -39,6 +41,7 @@ private:
 
     std::optional<QStringList> m_dataFolders;
     std::optional<DesktopEntryIndex> m_index;
+    quint64 m_generation = 0;
     bool m_watching = false;
     /// Watched data folders whose applications folder does not exist yet.
     QStringList m_awaitedFolders;

@@ -41,6 +41,8 @@ constexpr quint32 wmStateIconic = 3;
 // mapping, which swaps the two).
 constexpr int leftButton = 1;
 constexpr int rightButton = 3;
+// Windows whose names are kept; a desktop rarely has more in front in a session.
+constexpr qsizetype windowNamesKept = 256;
 
 Display* asDisplay(void* display)
 {
@@ -291,24 +293,40 @@ std::optional<RunningApplication> X11Workspace::frontApplication() const
         app.processID = pid;
     }
     XcbReply<xcb_get_property_reply_t> classReply(xcb_get_property_reply(m_connection, classCookie, nullptr));
+    QByteArray classBytes;
+    if (classReply && classReply->type != XCB_NONE)
+        classBytes = QByteArray(static_cast<const char*>(xcb_get_property_value(classReply.get())),
+                                xcb_get_property_value_length(classReply.get()));
+    // Reads the entries again first when their folders changed.
+    const DesktopEntryIndex& entries = desktopEntries();
+    const quint64 generation = m_desktopEntries.generation();
+    if (const auto known = m_windowNames.constFind(window); known != m_windowNames.constEnd()
+        && known->processID == app.processID && known->wmClass == classBytes
+        && known->entriesGeneration == generation) {
+        app.bundleID = known->bundleID;
+        app.localizedName = known->localizedName;
+        return app;
+    }
     QString instance;
     QString wmClass;
     if (classReply && classReply->type != XCB_NONE) {
-        const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(classReply.get())),
-                               xcb_get_property_value_length(classReply.get()));
-        const QList<QByteArray> parts = bytes.split('\0');
+        const QList<QByteArray> parts = classBytes.split('\0');
         if (!parts.isEmpty())
             instance = QString::fromLocal8Bit(parts.value(0));
         if (parts.size() > 1)
             wmClass = QString::fromLocal8Bit(parts.value(1));
     }
-    if (const auto entry = desktopEntries().match(instance, wmClass, executableOf(app.processID))) {
+    if (const auto entry = entries.match(instance, wmClass, executableOf(app.processID))) {
         app.bundleID = entry->id;
         app.localizedName = entry->name.isEmpty() ? wmClass : entry->name;
     } else {
         app.bundleID = wmClass.isEmpty() ? instance : wmClass;
         app.localizedName = app.bundleID;
     }
+    // Closed windows are not followed: the names are dropped now and then instead.
+    if (m_windowNames.size() >= windowNamesKept)
+        m_windowNames.clear();
+    m_windowNames.insert(window, WindowName{app.processID, classBytes, generation, app.bundleID, app.localizedName});
     return app;
 }
 

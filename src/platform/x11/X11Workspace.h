@@ -89,6 +89,17 @@ private:
     quint32 m_window = 0;
     mutable QHash<QByteArray, quint32> m_atoms;
     mutable DesktopEntryCache m_desktopEntries;
+    /// How a window was named, kept while it has the same process, class and desktop
+    /// entries: matching it against the entries is string work too slow for every copy.
+    /// A window id that another program reuses differs in process or class.
+    struct WindowName {
+        qint64 processID = 0;
+        QByteArray wmClass;
+        quint64 entriesGeneration = 0;
+        QString bundleID;
+        QString localizedName;
+    };
+    mutable QHash<quint32, WindowName> m_windowNames;
     mutable CopySourceTracker m_copySource;
 
     /// The event connection (an Xlib display, for the X Input extension's events).

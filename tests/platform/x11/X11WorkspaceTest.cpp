@@ -66,6 +66,25 @@ public:
         return window;
     }
 
+    /// Gives `window` another WM_CLASS, as a program does that names its window late.
+    void setClass(quint32 window, const QByteArray& instance, const QByteArray& wmClass)
+    {
+        const QByteArray classValue = instance + '\0' + wmClass + '\0';
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(classValue.size()), classValue.constData());
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    /// Gives `window` another _NET_WM_PID.
+    void setProcess(quint32 window, quint32 pid)
+    {
+        xcb_intern_atom_reply_t* pidAtom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 11, "_NET_WM_PID"), nullptr);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, pidAtom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(pidAtom);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
     /// A window inside `parent`, given the keyboard focus, as a client with a focus window
     /// of its own does.
     quint32 focusChildOf(quint32 parent)
@@ -249,6 +268,79 @@ TEST_F(X11WorkspaceFixture, FallsBackToTheWindowClassWithoutADesktopFile)
     ASSERT_TRUE(app.has_value());
     EXPECT_EQ(app->bundleID, u"OddTool"_s);
     EXPECT_EQ(app->localizedName, u"OddTool"_s);
+}
+
+// The name of a window is kept between copies; whatever it was derived from changing names
+// it anew.
+TEST_F(X11WorkspaceFixture, NamesAWindowAnewWhenItsClassChanges)
+{
+    const quint32 window = m_windows.open("scribble", "ScribbleWindow", 4321);
+    if (!waitForActive(window))
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
+    ASSERT_EQ(m_workspace->frontApplication().value().bundleID, u"org.example.Scribble"_s);
+    EXPECT_EQ(m_workspace->frontApplication().value().bundleID, u"org.example.Scribble"_s) << "asked again";
+
+    m_windows.setClass(window, "oddtool", "OddTool");
+    const auto renamed = m_workspace->frontApplication();
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(renamed->bundleID, u"OddTool"_s);
+    EXPECT_EQ(renamed->localizedName, u"OddTool"_s);
+
+    m_windows.setClass(window, "scribble", "ScribbleWindow");
+    EXPECT_EQ(m_workspace->frontApplication().value().bundleID, u"org.example.Scribble"_s);
+}
+
+TEST_F(X11WorkspaceFixture, NamesAWindowAnewWhenItsProcessChanges)
+{
+    // No entry names the class: the window is named by the entry that runs its program.
+    const QString self = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+    ASSERT_FALSE(self.isEmpty());
+    writeDesktopFile(u"runs-self"_s,
+                     "[Desktop Entry]\nType=Application\nName=Runs Self\nExec=" + self.toUtf8() + " %F\n");
+    const quint32 window = m_windows.open("unnamed", "UnnamedClass", quint32(getpid()));
+    if (!waitForActive(window))
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
+    ASSERT_EQ(m_workspace->frontApplication().value().bundleID, u"runs-self"_s);
+
+    // A process that is not this program (nor any process at all).
+    m_windows.setProcess(window, 0x7FFFFFF0);
+    EXPECT_EQ(m_workspace->frontApplication().value().bundleID, u"UnnamedClass"_s);
+    m_windows.setProcess(window, quint32(getpid()));
+    EXPECT_EQ(m_workspace->frontApplication().value().bundleID, u"runs-self"_s);
+}
+
+TEST_F(X11WorkspaceFixture, NamesAWindowByAnEntryInstalledWhileItIsOpen)
+{
+    const quint32 window = m_windows.open("latecomer", "Latecomer", 4322);
+    if (!waitForActive(window))
+        SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
+    ASSERT_EQ(m_workspace->frontApplication().value().bundleID, u"Latecomer"_s);
+
+    writeDesktopFile(u"org.example.Latecomer"_s,
+                     "[Desktop Entry]\nType=Application\nName=Latecomer\nStartupWMClass=Latecomer\n");
+    EXPECT_TRUE(
+        waitFor([&] { return m_workspace->frontApplication().value().bundleID == u"org.example.Latecomer"_s; }, 5000));
+}
+
+// The server hands a closed client's window ids to the next client that connects.
+TEST_F(X11WorkspaceFixture, NamesAWindowIdThatAnotherProgramReusesByThatProgram)
+{
+    quint32 first = 0;
+    {
+        TestWindows earlier;
+        first = earlier.open("scribble", "ScribbleWindow", 4321);
+        if (!waitForActive(first))
+            SKIP_OR_FAIL_UNDER_CI("the window manager did not activate a new window");
+        ASSERT_EQ(m_workspace->frontApplication().value().bundleID, u"org.example.Scribble"_s);
+    }
+    TestWindows later;
+    const quint32 second = later.open("oddtool", "OddTool", 4323);
+    ASSERT_EQ(second, first) << "the id was not reused";
+    ASSERT_TRUE(waitForActive(second));
+    const auto app = m_workspace->frontApplication();
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleID, u"OddTool"_s);
+    EXPECT_EQ(app->processID, 4323);
 }
 
 TEST_F(X11WorkspaceFixture, ActivatesARememberedWindow)

@@ -2,8 +2,7 @@
 
 #include "app/views/detail/DetailCard.h"
 #include "app/views/theme/Appearance.h"
-#include "app/views/theme/ListLayoutStyle.h"
-#include "app/views/theme/VeskChrome.h"
+#include "app/views/theme/ShadowImage.h"
 
 #include <QPainter>
 
@@ -19,8 +18,8 @@ void ShadowedColumn::paintEvent(QPaintEvent*)
         if (colour.alpha() == 0 || !card->isVisible())
             continue;
         const QRectF box(card->mapTo(this, QPoint(0, 0)), card->size());
-        ListLayoutStyle::paintShadow(painter, continuousRoundedRect(box, card->look().radius), colour,
-                                     card->look().shadowBlur, QPointF(0, card->look().shadowY));
+        paintRoundedShadow(painter, box, card->look().radius, colour, card->look().shadowBlur,
+                           QPointF(0, card->look().shadowY));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/coordinator/AppStore.h"
 #include "app/views/panel/ShortcutHintView.h"
 #include "app/views/theme/Appearance.h"
+#include "app/views/theme/DeferredRefresh.h"
 #include "app/views/theme/PaintedButton.h"
 #include "app/views/theme/SymbolGlyphs.h"
 #include "app/views/theme/SymbolView.h"
@@ -83,10 +84,25 @@ FooterShortcutBar::FooterShortcutBar(AppStore& store, QWidget* parent)
     m_captureSwitch->setEnabled(false);
     m_captureSwitch->setToolTip(kScreenCaptureHelp);
 
-    for (auto signal : {&AppStore::toastMessageChanged, &AppStore::itemsChanged, &AppStore::settingsChanged})
-        connect(&store, signal, this, &FooterShortcutBar::refresh);
-    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &FooterShortcutBar::refresh);
+    // A copy changes only the count (and maybe the toast): the rest is restyled on a change
+    // of settings or colours.
+    m_restyle = new DeferredRefresh(*this, [this] { refresh(); });
+    m_recount = new DeferredRefresh(*this, [this] { refreshCount(); });
+    m_retoast = new DeferredRefresh(*this, [this] { refreshToast(); });
+    connect(&store, &AppStore::settingsChanged, m_restyle, &DeferredRefresh::request);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, m_restyle, &DeferredRefresh::request);
+    connect(&store, &AppStore::itemsChanged, m_recount, &DeferredRefresh::request);
+    connect(&store, &AppStore::toastMessageChanged, this, [this] {
+        if (!isVisible())
+            m_toastChangedUnseen = true;
+        m_retoast->request();
+    });
     refresh();
+}
+
+bool FooterShortcutBar::isRefreshPending() const
+{
+    return m_restyle->isPending() || m_recount->isPending() || m_retoast->isPending();
 }
 
 void FooterShortcutBar::refresh()
@@ -97,11 +113,8 @@ void FooterShortcutBar::refresh()
     for (ShortcutHintView* hint : std::as_const(m_hints))
         hint->applyAppearance(scheme);
 
-    const std::optional<QString>& toast = m_store->toastMessage();
-    if (toast.has_value() != m_toastWanted)
-        fadeToast(toast.has_value());
+    refreshToast();
     m_toastSymbol->setSymbol("sparkles"_sym, 10, VeskTheme::brandIndigo());
-    m_toastText->setText(toast.value_or(QString()));
     VeskTheme::setTextColor(m_toastText, VeskTheme::brandIndigo());
 
     ButtonFace capture;
@@ -116,13 +129,43 @@ void FooterShortcutBar::refresh()
     capture.foreground = VeskTheme::secondaryLabel(scheme);
     m_captureSwitch->setFace(capture);
 
-    m_count->setText(QStringLiteral("共 %1 项").arg(m_store->items().size()));
+    refreshCount();
     VeskTheme::setTextColor(m_count, VeskTheme::secondaryLabel(scheme));
+}
+
+void FooterShortcutBar::refreshCount()
+{
+    if (m_store)
+        m_count->setText(QStringLiteral("共 %1 项").arg(m_store->items().size()));
+}
+
+void FooterShortcutBar::refreshToast()
+{
+    if (!m_store)
+        return;
+    const std::optional<QString>& toast = m_store->toastMessage();
+    if (toast.has_value() != m_toastWanted) {
+        if (m_toastChangedUnseen)
+            placeToast(toast.has_value());
+        else
+            fadeToast(toast.has_value());
+    }
+    m_toastChangedUnseen = false;
+    m_toastText->setText(toast.value_or(QString()));
 }
 
 qreal FooterShortcutBar::toastOpacity() const
 {
     return m_toastRow->isVisibleTo(this) ? m_toastFade->opacity() : 0.0;
+}
+
+void FooterShortcutBar::placeToast(bool in)
+{
+    m_toastWanted = in;
+    m_fade.stop();
+    m_toastFade->setOpacity(in ? 1.0 : 0.0);
+    m_statusRow->setVisible(!in);
+    m_toastRow->setVisible(in);
 }
 
 void FooterShortcutBar::fadeToast(bool in)

@@ -11,12 +11,15 @@ class QLabel;
 namespace tessarine {
 
 class AppStore;
+class DeferredRefresh;
 class PaintedButton;
 class ShortcutHintView;
 class SymbolView;
 
 /// The panel's footer: the main key hints, then either the toast or the
-/// screen-capture switch with the number of listed items.
+/// screen-capture switch with the number of listed items. While the panel is put away it
+/// changes nothing and catches up when it shows again: a copy would otherwise restyle an
+/// unseen footer every time.
 class FooterShortcutBar final : public QWidget {
     Q_OBJECT
 public:
@@ -37,11 +40,23 @@ public:
     QLabel* countLabel() const { return m_count; }
 
     void refresh();
+    /// Whether a change waits for the footer to show again.
+    bool isRefreshPending() const;
 
 private:
+    void refreshCount();
+    void refreshToast();
     void fadeToast(bool in);
+    /// Puts the toast or the status row in place without fading, as it stands by now.
+    void placeToast(bool in);
 
     QPointer<AppStore> m_store;
+    DeferredRefresh* m_restyle;
+    DeferredRefresh* m_recount;
+    DeferredRefresh* m_retoast;
+    /// A toast came or went while the footer was put away: it is placed without its fade
+    /// when the footer shows again.
+    bool m_toastChangedUnseen = false;
     QList<ShortcutHintView*> m_hints;
     QWidget* m_toastRow;
     QGraphicsOpacityEffect* m_toastFade;

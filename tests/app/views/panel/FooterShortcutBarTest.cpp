@@ -106,6 +106,39 @@ TEST_F(Footer, TheToastFadesInAndOut)
     EXPECT_EQ(footer().toastLabel()->text(), QStringLiteral("二"));
 }
 
+// Put away, the footer follows no copy; shown again it is current at once, a toast that
+// came or went meanwhile included, without fading in or out.
+TEST_F(Footer, APutAwayFooterCatchesUpWhenItShowsAgain)
+{
+    copyText(QStringLiteral("one"));
+    ASSERT_EQ(footer().countLabel()->text(), QStringLiteral("共 1 项"));
+    m_root->hide();
+    copyText(QStringLiteral("two"));
+    copyText(QStringLiteral("three"));
+    store().showToast(QStringLiteral("已复制到剪贴板"));
+    EXPECT_EQ(footer().countLabel()->text(), QStringLiteral("共 1 项")) << "changed while put away";
+    EXPECT_TRUE(footer().isRefreshPending());
+
+    m_root->show();
+    EXPECT_FALSE(footer().isRefreshPending());
+    EXPECT_EQ(footer().countLabel()->text(), QStringLiteral("共 3 项"));
+    EXPECT_TRUE(shown(footer().toastRow()));
+    EXPECT_FALSE(shown(footer().statusRow()));
+    EXPECT_EQ(footer().toastOpacity(), 1.0);
+    EXPECT_EQ(footer().toastLabel()->text(), QStringLiteral("已复制到剪贴板"));
+
+    m_root->hide();
+    store().setToastMessage(std::nullopt);
+    m_root->show();
+    EXPECT_FALSE(shown(footer().toastRow()));
+    EXPECT_TRUE(shown(footer().statusRow()));
+
+    // Shown, a toast fades in as before.
+    store().showToast(QStringLiteral("一"));
+    EXPECT_LT(footer().toastOpacity(), 0.5);
+    EXPECT_TRUE(waitFor([&] { return footer().toastOpacity() == 1.0; }));
+}
+
 TEST_F(Footer, ScreenCaptureSwitchNeverClaimsAProtectionX11CannotGive)
 {
     for (const bool hiding : {false, true}) {
