@@ -227,17 +227,30 @@ std::optional<double> mainThreadCpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-/// Time the main thread of process `pid` has run on a CPU, in milliseconds, as the scheduler
-/// counts it (finer than the clock ticks of its stat file).
-std::optional<double> mainThreadRunMs(qint64 pid)
+/// One field of the scheduler's account of the main thread of process `pid`, in milliseconds.
+std::optional<double> mainThreadSchedstatMs(qint64 pid, int field)
 {
     QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
     if (!schedstat.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QList<QByteArray> fields = schedstat.readAll().split(' ');
-    if (fields.isEmpty())
+    if (fields.size() <= field)
         return std::nullopt;
-    return fields.first().toDouble() / 1e6;
+    return fields[field].toDouble() / 1e6;
+}
+
+/// Time the main thread of process `pid` has run on a CPU, in milliseconds, as the scheduler
+/// counts it (finer than the clock ticks of its stat file).
+std::optional<double> mainThreadRunMs(qint64 pid)
+{
+    return mainThreadSchedstatMs(pid, 0);
+}
+
+/// Time the main thread of process `pid` has waited, ready to run, for a CPU, in
+/// milliseconds: a stall made of this is the machine's load, not the thread's own work.
+std::optional<double> mainThreadRunQueueMs(qint64 pid)
+{
+    return mainThreadSchedstatMs(pid, 1);
 }
 
 /// A "Name:   123 kB" line of /proc/PID/status in MiB.
@@ -1559,8 +1572,9 @@ std::pair<std::map<std::string, QByteArray>, std::map<std::string, int>> browser
 
 /// The hot key pressed while the program reads a copy that takes long to hand over: a
 /// browser's image copy whose 15 image targets take 0.5 s each (0), or a 200 MB text (1).
-/// Time until the panel shows, the longest wait of the event loop meanwhile, and the time
-/// from the copy's debounce until it is stored (of the copies stored at all).
+/// Time until the panel shows (each press, and their spread), the longest wait of the event
+/// loop meanwhile, the main thread's time on a CPU and kept waiting for one until the panel
+/// shows, and the time from the copy's debounce until it is stored (of the copies stored at all).
 void BM_HotKeyDuringSlowRead(benchmark::State& state)
 {
     constexpr int kImageDelayMs = 500;
@@ -1614,6 +1628,10 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
     double readWaitMs = 0;
     double panelWaitMs = 0;
     double laterWaitMs = 0;
+    // Of the main thread from a press until the panel shows, the most over the presses: time on
+    // a CPU, and time ready to run but waiting for one.
+    double panelRunMs = 0;
+    double panelQueuedMs = 0;
     int copyIndex = 0;
     for (auto _ : state) {
         ++copyIndex;
@@ -1647,9 +1665,13 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
         QThread::msleep(ClipboardMonitor::debounceIntervalMs + (bigText ? 600 : 200));
         readWaitMs = std::max(readWaitMs, probe.takeLongestMs());
         const auto pressed = std::chrono::steady_clock::now();
+        const double runBefore = mainThreadRunMs(program.pid()).value_or(0);
+        const double queuedBefore = mainThreadRunQueueMs(program.pid()).value_or(0);
         display.pressPanelHotKey();
         const std::optional<double> shown = display.waitForMapState(*panel, true, 20000);
         panelWaitMs = std::max(panelWaitMs, probe.takeLongestMs());
+        panelRunMs = std::max(panelRunMs, mainThreadRunMs(program.pid()).value_or(0) - runBefore);
+        panelQueuedMs = std::max(panelQueuedMs, mainThreadRunQueueMs(program.pid()).value_or(0) - queuedBefore);
         if (!shown) {
             state.SkipWithError("the hot key did not show the panel");
             serving = false;
@@ -1684,6 +1706,10 @@ void BM_HotKeyDuringSlowRead(benchmark::State& state)
         state.SetIterationTime(hotKeyMs.back() / 1000);
     }
     countMedian(state, hotKeyMs);
+    for (size_t i = 0; i < hotKeyMs.size(); ++i)
+        state.counters["press" + std::to_string(i + 1) + "_ms"] = hotKeyMs[i];
+    state.counters["main_run_panel_ms"] = panelRunMs;
+    state.counters["main_queued_panel_ms"] = panelQueuedMs;
     state.counters["stored"] = double(recordedMs.size());
     if (!recordedMs.empty()) {
         std::sort(recordedMs.begin(), recordedMs.end());
@@ -1699,7 +1725,8 @@ BENCHMARK(BM_HotKeyDuringSlowRead)->Arg(1)->Iterations(1)->UseManualTime()->Unit
 /// A stored 50 MB text pasted from the panel (hot key, then Return) by a program started
 /// afresh: the longest wait of the event loop from Return until the clipboard is the
 /// program's and a reader has read the whole text; the time to each; the main thread's
-/// CPU; peak resident memory before and after.
+/// CPU, and its time ready to run but kept waiting for a CPU; peak resident memory before
+/// and after.
 void BM_LargeTextPaste(benchmark::State& state)
 {
     constexpr qsizetype kTextBytes = 50'000'000;
@@ -1770,6 +1797,7 @@ void BM_LargeTextPaste(benchmark::State& state)
         const double mainBefore = mainThreadCpuSeconds(program.pid()).value_or(0);
         MainThreadProbe probe(SingleInstance::serverNameForCurrentUser(home.dataFolder()));
         QThread::msleep(300);
+        const double queuedBefore = mainThreadRunQueueMs(program.pid()).value_or(0);
         const auto start = std::chrono::steady_clock::now();
         display.pressReturn();
         while (display.clipboardOwner() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
@@ -1804,6 +1832,7 @@ void BM_LargeTextPaste(benchmark::State& state)
         state.counters["read_s"] = std::chrono::duration<double>(read - owned).count();
         state.counters["longest_wait_ms"] = probe.longestMs();
         state.counters["main_thread_cpu_s"] = mainThreadCpuSeconds(program.pid()).value_or(0) - mainBefore;
+        state.counters["main_queued_ms"] = mainThreadRunQueueMs(program.pid()).value_or(0) - queuedBefore;
         state.counters["peak_rss_before_MB"] = peakBefore;
         state.counters["peak_rss_MB"] = statusMegabytes(program.pid(), "VmHWM").value_or(0);
     }

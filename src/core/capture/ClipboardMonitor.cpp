@@ -291,7 +291,7 @@ void ClipboardMonitor::finishCapturePass(const AppSettings& settings, const std:
         CaptureJob job{std::move(*read.reading), settings.autoCollectCredentials, settings.skipDetectedSecrets, now};
         // A small copy behind a large one still being built waits its turn.
         if (m_capturesInFlight > 0 || job.reading.totalRawBytes >= m_backgroundCaptureBytes
-            || PasteboardExtractor::buildDecodesLargeImage(job.reading, backgroundImagePixels)) {
+            || PasteboardExtractor::buildDecodesImage(job.reading)) {
             startBackgroundCapture(std::move(job));
             return;
         }

@@ -30,8 +30,9 @@ enum class PasteboardPermissionStatus { granted, askEveryTime, denied };
 /// the pause, permission, own-echo, exclusion and marker rules and hands each accepted
 /// capture to its owner. Main thread only, except for the reading of the clipboard, which
 /// waits wherever the pasteboard waits (Pasteboard::loadContents), and the building of large
-/// captures: decoding, classification, checksum, encoding and the blob file of a capture of
-/// backgroundCaptureBytes or more run on a capture thread of its own. Captures reach their
+/// captures and of images: decoding, classification, checksum, encoding and the blob file of a
+/// capture of backgroundCaptureBytes or more, or whose thumbnail decodes an image, run on a
+/// capture thread of its own. Captures reach their
 /// owner in the order they were copied, also when a small one follows a large one still
 /// being built.
 class ClipboardMonitor final : public QObject {
@@ -45,9 +46,9 @@ public:
     static constexpr int debounceIntervalMs = 300;
     /// Captures holding this many raw bytes or more are built off the main thread.
     static constexpr qint64 backgroundCaptureBytes = 1024 * 1024;
-    /// So are captures whose thumbnail decodes an image of this many pixels or more, or
-    /// reads an image file, however few bytes they hold.
-    static constexpr qint64 backgroundImagePixels = 4'000'000;
+    // So are captures whose thumbnail decodes an image or reads an image file, however few
+    // bytes or pixels they hold: on a loaded machine even a photo's decode and thumbnail
+    // holds the event loop for a tenth of a second or more.
 
     ClipboardMonitor(Pasteboard& pasteboard, Workspace& workspace, BlobStore& blobStore, UserDefaults& defaults,
                      const Clock& clock, QString selfBundleID, std::function<AppSettings()> settingsProvider,

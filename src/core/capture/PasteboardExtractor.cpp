@@ -230,7 +230,7 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::build(const Pasteb
                     reading.itemTypeStrings, autoAssignCredentials, now);
 }
 
-bool PasteboardExtractor::buildDecodesLargeImage(const PasteboardReading& reading, qint64 minPixels)
+bool PasteboardExtractor::buildDecodesImage(const PasteboardReading& reading)
 {
     QList<QUrl> fileURLs;
     for (const QByteArray& bytes : reading.fileURLBytes) {
@@ -246,9 +246,7 @@ bool PasteboardExtractor::buildDecodesLargeImage(const PasteboardReading& readin
     const std::optional<ImageDecoder::Header> header = ImageDecoder::readHeader(*reading.imageData);
     if (!header)
         return false;
-    const qint64 pixels = qint64(header->size.width()) * header->size.height();
-    return pixels >= minPixels
-        && ImageDecoder::fitsPixelCap(header->size, ImageDecoder::thumbnailPixelCap(header->format));
+    return ImageDecoder::fitsPixelCap(header->size, ImageDecoder::thumbnailPixelCap(header->format));
 }
 
 std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildPackage(

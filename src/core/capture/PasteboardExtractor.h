@@ -94,9 +94,9 @@ public:
     static std::optional<ExtractedClipboardPackage> build(const PasteboardReading& reading, qint64 inlineThreshold,
                                                           bool autoAssignCredentials, const QDateTime& now);
 
-    /// Whether building `reading` decodes an image of `minPixels` or more for its thumbnail,
-    /// or reads an image file for one (its size unknown until read). Reads image headers only.
-    static bool buildDecodesLargeImage(const PasteboardReading& reading, qint64 minPixels);
+    /// Whether building `reading` decodes an image for its thumbnail (one within the decode
+    /// cap), or reads an image file for one. Reads image headers only.
+    static bool buildDecodesImage(const PasteboardReading& reading);
 
     /// Classification and record construction from the values one extraction gathered.
     static std::optional<ExtractedClipboardPackage> buildPackage(

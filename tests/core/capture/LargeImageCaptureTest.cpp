@@ -1,5 +1,5 @@
-// A copy whose thumbnail takes a large decode is built off the main thread, however few
-// bytes it holds; small images, images too large to decode and other copies stay on it.
+// A copy whose thumbnail decodes an image is built off the main thread, however few bytes or
+// pixels it holds; images too large to decode and other copies stay on it.
 #include "core/capture/ClipboardMonitor.h"
 #include "core/capture/MonitorFixture.h"
 #include "core/capture/PasteboardExtractor.h"
@@ -54,11 +54,10 @@ QList<PasteboardRepresentations> file(const QString& path)
 }
 
 const ThreadCase kThreadCases[] = {
-    {"SmallPng", [](const QString&) { return image(PasteboardType::png, test::solidPng(1000, 800)); }, false, true},
-    {"PngJustUnderTheThreshold", [](const QString&) { return image(PasteboardType::png, test::solidPng(2000, 1999)); },
-     false, true},
-    {"PngAtTheThreshold", [](const QString&) { return image(PasteboardType::png, test::solidPng(2000, 2000)); }, true,
-     true},
+    {"TinyPng", [](const QString&) { return image(PasteboardType::png, test::solidPng(16, 16)); }, true, true},
+    // A browser's copied photo: decoding and thumbnailing it held a loaded main thread 0.1-0.2 s.
+    {"PhotoSizedPng", [](const QString&) { return image(PasteboardType::png, test::solidPng(1024, 683)); }, true, true},
+    {"LargePng", [](const QString&) { return image(PasteboardType::png, test::solidPng(2000, 2000)); }, true, true},
     {"Gif32272x1036", [](const QString&) { return image(PasteboardType::gif, test::tinyGif(32272, 1036)); }, true,
      true},
     // Not decoded at all: nothing to move off the main thread.
@@ -82,11 +81,11 @@ protected:
     QTemporaryDir m_files;
 };
 
-TEST_P(LargeImageCapture, IsBuiltOffTheMainThreadWhenItsThumbnailTakesALargeDecode)
+TEST_P(LargeImageCapture, IsBuiltOffTheMainThreadWhenItsThumbnailDecodesAnImage)
 {
     const ThreadCase& c = GetParam();
     const QList<PasteboardRepresentations> items = c.make(m_files.path());
-    // Far below the byte threshold: only the decode can send it off the main thread.
+    // Below the byte threshold: only the decode can send it off the main thread.
     ASSERT_LT(items.first().first().second.size(), ClipboardMonitor::backgroundCaptureBytes);
     m_fake.pasteboard().simulateCopy(items);
     ASSERT_TRUE(m_monitor->capturePendingNow());
