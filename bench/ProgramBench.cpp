@@ -826,11 +826,9 @@ void BM_StartUpToReady(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpToReady)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// From the program's start until the hot key shows the panel, with 100,000 image items in a
-// file of about 1.2 GB (the page cache holds it: it was just written).
-void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
+// From the program's start until the hot key shows the panel, with the history of `home`.
+void startUntilTheHotKeyWorks(benchmark::State& state, BenchHome& home)
 {
-    BenchHome& home = imageBenchHome();
     Display display;
     HotKeyProbe probe;
     if (!display.isOpen() || !probe.isOpen()) {
@@ -876,7 +874,22 @@ void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(home.databasePath()).size()) / (1024.0 * 1024.0);
     state.counters["load1"] = loadAverage();
 }
+
+// With 100,000 image items in a file of about 1.2 GB (the page cache holds it: it was just
+// written).
+void BM_StartWithImagesUntilTheHotKeyWorks(benchmark::State& state)
+{
+    startUntilTheHotKeyWorks(state, imageBenchHome());
+}
 BENCHMARK(BM_StartWithImagesUntilTheHotKeyWorks)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// With an empty history: what the program itself costs to start.
+void BM_StartEmptyUntilTheHotKeyWorks(benchmark::State& state)
+{
+    static BenchHome& empty = BenchFixtures::keep(std::make_unique<BenchHome>(0));
+    startUntilTheHotKeyWorks(state, empty);
+}
+BENCHMARK(BM_StartEmptyUntilTheHotKeyWorks)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_HotKeyToPanelShown(benchmark::State& state)
 {

@@ -82,6 +82,19 @@ TEST_F(SettingsWindow, ClosingKeepsTheSameWindowForNextTime)
     EXPECT_TRUE(before->isVisible());
 }
 
+TEST_F(SettingsWindow, ItsTabViewsAreBuiltWhenTheWindowFirstShows)
+{
+    SettingsView* view = m_settings->window().findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr) << "the window and its view are built at once";
+    EXPECT_EQ(view->tabs().count(), 5);
+    EXPECT_FALSE(view->isTabBuilt(SettingsView::Tab::general)) << "a window not shown yet has no tab views";
+    EXPECT_FALSE(view->isTabBuilt(SettingsView::Tab::about));
+    m_settings->showWindowAndActivate();
+    EXPECT_TRUE(view->isTabBuilt(SettingsView::Tab::general));
+    EXPECT_TRUE(view->tabView(SettingsView::Tab::general).isVisible());
+    EXPECT_FALSE(view->isTabBuilt(SettingsView::Tab::about));
+}
+
 TEST_F(SettingsWindow, HoldsTheSettingsViewCentredInItsContent)
 {
     m_settings->showWindowAndActivate();
@@ -97,7 +110,7 @@ TEST_F(SettingsWindow, ClosingAndReopeningKeepsTypedInputAndTheChosenTab)
     SettingsView* view = m_settings->window().findChild<SettingsView*>();
     ASSERT_NE(view, nullptr);
     view->showTab(SettingsView::Tab::storage);
-    QLineEdit* field = view->findChild<QLineEdit*>(QStringLiteral("excludedInput"));
+    QLineEdit* field = view->tabView(SettingsView::Tab::privacy).findChild<QLineEdit*>(QStringLiteral("excludedInput"));
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("org.example.Unsent"));
     m_settings->window().close();

@@ -24,119 +24,11 @@ namespace {
 constexpr int kPadding = 16;
 constexpr int kTabIconPixels = 16;
 
-}  // namespace
-
-SettingsView::SettingsView(AppStore& store, SettingsServices& services, QWidget* parent)
-    : QWidget(parent), m_store(store), m_bindings(new SettingsBindings(store, this))
-{
-    setFixedSize(viewWidth, viewHeight);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
-    m_tabs->setDocumentMode(false);
-    m_general = new GeneralSettingsTab(store, services, *m_bindings);
-    m_shortcuts = new ShortcutsSettingsTab(store, services, *m_bindings);
-    m_privacy = new PrivacySettingsTab(store, services, *m_bindings);
-    m_storage = new StorageSettingsTab(store, services, *m_bindings);
-    m_about = new AboutSettingsTab(store, *m_bindings);
-    m_tabs->addTab(m_general, QStringLiteral("通用"));
-    m_tabs->addTab(m_shortcuts, QStringLiteral("快捷键"));
-    m_tabs->addTab(m_privacy, QStringLiteral("隐私与权限"));
-    m_tabs->addTab(m_storage, QStringLiteral("存储与清理"));
-    m_tabs->addTab(m_about, QStringLiteral("赞赏与关于"));
-    layout->addWidget(m_tabs);
-
-    // Every capture reports the clipboard status and the counts: a put-away window shows them
-    // when it comes back.
-    auto* statusRows = new DeferredRefresh(*this, [this] { m_privacy->refreshStatusRows(); });
-    auto* statistics = new DeferredRefresh(*this, [this] { m_storage->refreshStatistics(); });
-    connect(&store, &AppStore::isAccessibilityGrantedChanged, statusRows, &DeferredRefresh::request);
-    connect(&store, &AppStore::pasteboardPermissionStatusChanged, statusRows, &DeferredRefresh::request);
-    connect(&store, &AppStore::storageStatsChanged, statistics, &DeferredRefresh::request);
-    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &SettingsView::applyAppearance);
-
-    applyAppearance();
-}
-
-SettingsView::~SettingsView() = default;
-
-bool SettingsView::launchAtLogin() const
-{
-    return m_general->launchAtLogin();
-}
-
-void SettingsView::importCustomQRImage(DonationPaymentChannel channel)
-{
-    m_about->importCustomQRImage(channel);
-}
-
-void SettingsView::setImageChooser(DonationQRImport::FileChooser chooser)
-{
-    m_about->setImageChooser(std::move(chooser));
-}
-
-void SettingsView::pruneNow()
-{
-    m_storage->pruneNow();
-}
-
-void SettingsView::requestClearUnpinnedHistory()
-{
-    m_storage->requestClearUnpinnedHistory();
-}
-
-void SettingsView::showTab(Tab tab)
-{
-    m_tabs->setCurrentIndex(int(tab));
-}
-
-ShortcutRecorderButton& SettingsView::panelRecorder() const
-{
-    return m_shortcuts->panelRecorder();
-}
-
-ShortcutRecorderButton& SettingsView::stackRecorder() const
-{
-    return m_shortcuts->stackRecorder();
-}
-
-ExcludedApplicationsEditor& SettingsView::excludedApplications() const
-{
-    return m_privacy->excludedApplications();
-}
-
-QMessageBox* SettingsView::clearConfirmation() const
-{
-    return m_storage->clearConfirmation();
-}
-
-QWidget& SettingsView::donationShowcaseSlot() const
-{
-    return m_about->donationShowcaseSlot();
-}
-
-void SettingsView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    m_store.refreshStorageStats();
-    m_general->readLoginItem();
-    // The keyboard starts on the tab bar, so the arrow keys switch tabs at once.
-    m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
-}
-
-void SettingsView::applyAppearance()
+// Gives the widgets that ask for a colour role its shade in the current appearance.
+void applyColours(QWidget& root)
 {
     const ColorScheme scheme = Appearance::shared().colorScheme();
-    const QColor tabIconColour = VeskTheme::secondaryLabel(scheme);
-    const QStringList symbols = {"gearshape"_sym, "command"_sym, "hand.raised.shield"_sym, "internaldrive"_sym,
-                                 "heart.fill"_sym};
-    for (int index = 0; index < symbols.size(); ++index)
-        m_tabs->setTabIcon(index, SymbolGlyphs::icon(symbols.at(index), tabIconColour, kTabIconPixels));
-
-    for (QWidget* widget : findChildren<QWidget*>()) {
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
         const QString role = widget->property("settingsColour").toString();
         if (role.isEmpty())
             continue;
@@ -152,9 +44,206 @@ void SettingsView::applyAppearance()
         palette.setColor(QPalette::ButtonText, colour);
         widget->setPalette(palette);
     }
+}
 
-    m_about->refreshLogo();
-    m_privacy->refreshStatusRows();
+}  // namespace
+
+SettingsView::SettingsView(AppStore& store, SettingsServices& services, QWidget* parent)
+    : QWidget(parent), m_store(store), m_services(services), m_bindings(new SettingsBindings(store, this))
+{
+    setFixedSize(viewWidth, viewHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
+    m_tabs->setDocumentMode(false);
+    const QStringList titles = {QStringLiteral("通用"), QStringLiteral("快捷键"), QStringLiteral("隐私与权限"),
+                                QStringLiteral("存储与清理"), QStringLiteral("赞赏与关于")};
+    for (const QString& title : titles) {
+        auto* page = new QWidget;
+        new QVBoxLayout(page);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        m_pages.append(page);
+        m_tabs->addTab(page, title);
+    }
+    layout->addWidget(m_tabs);
+    // A tab's view is built as the tab first shows: most starts never open this window.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && isVisible())
+            tabView(Tab(index));
+    });
+
+    // Every capture reports the clipboard status and the counts: a put-away window shows them
+    // when it comes back. A tab not built yet reads them as it is built.
+    auto* statusRows = new DeferredRefresh(*this, [this] {
+        if (m_privacy != nullptr)
+            m_privacy->refreshStatusRows();
+    });
+    auto* statistics = new DeferredRefresh(*this, [this] {
+        if (m_storage != nullptr)
+            m_storage->refreshStatistics();
+    });
+    connect(&store, &AppStore::isAccessibilityGrantedChanged, statusRows, &DeferredRefresh::request);
+    connect(&store, &AppStore::pasteboardPermissionStatusChanged, statusRows, &DeferredRefresh::request);
+    connect(&store, &AppStore::storageStatsChanged, statistics, &DeferredRefresh::request);
+    connect(&Appearance::shared(), &Appearance::colorSchemeChanged, this, &SettingsView::applyAppearance);
+
+    applyAppearance();
+}
+
+SettingsView::~SettingsView() = default;
+
+bool SettingsView::launchAtLogin()
+{
+    return general().launchAtLogin();
+}
+
+void SettingsView::importCustomQRImage(DonationPaymentChannel channel)
+{
+    about().importCustomQRImage(channel);
+}
+
+void SettingsView::setImageChooser(DonationQRImport::FileChooser chooser)
+{
+    about().setImageChooser(std::move(chooser));
+}
+
+void SettingsView::pruneNow()
+{
+    storage().pruneNow();
+}
+
+void SettingsView::requestClearUnpinnedHistory()
+{
+    storage().requestClearUnpinnedHistory();
+}
+
+void SettingsView::showTab(Tab tab)
+{
+    tabView(tab);
+    m_tabs->setCurrentIndex(int(tab));
+}
+
+QWidget& SettingsView::tabView(Tab tab)
+{
+    switch (tab) {
+    case Tab::general:
+        return general();
+    case Tab::shortcuts:
+        return shortcuts();
+    case Tab::privacy:
+        return privacy();
+    case Tab::storage:
+        return storage();
+    case Tab::about:
+        return about();
+    }
+    Q_UNREACHABLE();
+}
+
+bool SettingsView::isTabBuilt(Tab tab) const
+{
+    return m_pages.at(int(tab))->layout()->count() > 0;
+}
+
+namespace {
+
+// The tab view in `slot`, built into its page at the first call, in the current appearance,
+// and shown if the page is on screen.
+template <typename View, typename... Arguments>
+View& builtOnce(View*& slot, QWidget& page, Arguments&... arguments)
+{
+    if (slot == nullptr) {
+        slot = new View(arguments...);
+        page.layout()->addWidget(slot);
+        applyColours(*slot);
+        if (page.isVisible())
+            slot->show();
+    }
+    return *slot;
+}
+
+}  // namespace
+
+GeneralSettingsTab& SettingsView::general()
+{
+    return builtOnce(m_general, *m_pages.at(int(Tab::general)), m_store, m_services, *m_bindings);
+}
+
+ShortcutsSettingsTab& SettingsView::shortcuts()
+{
+    return builtOnce(m_shortcuts, *m_pages.at(int(Tab::shortcuts)), m_store, m_services, *m_bindings);
+}
+
+PrivacySettingsTab& SettingsView::privacy()
+{
+    return builtOnce(m_privacy, *m_pages.at(int(Tab::privacy)), m_store, m_services, *m_bindings);
+}
+
+StorageSettingsTab& SettingsView::storage()
+{
+    return builtOnce(m_storage, *m_pages.at(int(Tab::storage)), m_store, m_services, *m_bindings);
+}
+
+AboutSettingsTab& SettingsView::about()
+{
+    return builtOnce(m_about, *m_pages.at(int(Tab::about)), m_store, *m_bindings);
+}
+
+ShortcutRecorderButton& SettingsView::panelRecorder()
+{
+    return shortcuts().panelRecorder();
+}
+
+ShortcutRecorderButton& SettingsView::stackRecorder()
+{
+    return shortcuts().stackRecorder();
+}
+
+ExcludedApplicationsEditor& SettingsView::excludedApplications()
+{
+    return privacy().excludedApplications();
+}
+
+QMessageBox* SettingsView::clearConfirmation() const
+{
+    return m_storage != nullptr ? m_storage->clearConfirmation() : nullptr;
+}
+
+QWidget& SettingsView::donationShowcaseSlot()
+{
+    return about().donationShowcaseSlot();
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_store.refreshStorageStats();
+    // A tab view built now reads the login item itself.
+    if (m_general != nullptr)
+        m_general->readLoginItem();
+    tabView(Tab(m_tabs->currentIndex()));
+    // The keyboard starts on the tab bar, so the arrow keys switch tabs at once.
+    m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsView::applyAppearance()
+{
+    const ColorScheme scheme = Appearance::shared().colorScheme();
+    const QColor tabIconColour = VeskTheme::secondaryLabel(scheme);
+    const QStringList symbols = {"gearshape"_sym, "command"_sym, "hand.raised.shield"_sym, "internaldrive"_sym,
+                                 "heart.fill"_sym};
+    for (int index = 0; index < symbols.size(); ++index)
+        m_tabs->setTabIcon(index, SymbolGlyphs::icon(symbols.at(index), tabIconColour, kTabIconPixels));
+
+    applyColours(*this);
+
+    if (m_about != nullptr)
+        m_about->refreshLogo();
+    if (m_privacy != nullptr)
+        m_privacy->refreshStatusRows();
 }
 
 }  // namespace tessarine

@@ -9,9 +9,12 @@
 #include "app/views/donation/DonationViewParts.h"
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/ShortcutRecorderButton.h"
+#include "app/views/theme/Appearance.h"
+#include "app/views/theme/VeskTheme.h"
 #include "core/models/KeyCodes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -52,9 +55,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
     }
 
+    // Each tab builds its view as it first shows; these tests reach into every tab at once.
+    void buildEveryTab()
+    {
+        for (int tab = 0; tab < m_view->tabs().count(); ++tab)
+            m_view->tabView(SettingsView::Tab(tab));
+    }
+
     template <typename T>
     T& child(const QString& name)
     {
+        buildEveryTab();
         T* found = m_view->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << "no child named " << name.toStdString();
         if (!found)
@@ -63,6 +74,13 @@ protected:
     }
 
     QCheckBox& toggle(const QString& name) { return child<QCheckBox>(name); }
+    QCheckBox& toggleIn(SettingsView::Tab tab, const QString& name)
+    {
+        QCheckBox* found = m_view->tabView(tab).findChild<QCheckBox*>(name);
+        if (!found)
+            throw std::runtime_error("missing toggle");
+        return *found;
+    }
     QString text(const QString& name) { return child<QLabel>(name).text(); }
 
     std::unique_ptr<SettingsView> m_view;
@@ -79,6 +97,107 @@ TEST_F(Settings, HasFiveTabsInOrderAndItsFixedSize)
         EXPECT_FALSE(tabs.tabIcon(i).isNull()) << i;
     }
     EXPECT_EQ(m_view->size(), QSize(640, 490));
+}
+
+TEST_F(Settings, EachTabBuildsItsViewTheFirstTimeItShows)
+{
+    const QList<SettingsView::Tab> all{SettingsView::Tab::general, SettingsView::Tab::shortcuts,
+                                       SettingsView::Tab::privacy, SettingsView::Tab::storage,
+                                       SettingsView::Tab::about};
+    for (SettingsView::Tab tab : all)
+        EXPECT_FALSE(m_view->isTabBuilt(tab)) << int(tab);
+    EXPECT_TRUE(m_view->findChildren<QCheckBox*>().isEmpty()) << "a view that never shows builds no tab";
+
+    showView();
+    EXPECT_TRUE(m_view->isTabBuilt(SettingsView::Tab::general));
+    EXPECT_TRUE(toggleIn(SettingsView::Tab::general, QStringLiteral("enableDirectPaste")).isVisible());
+    for (SettingsView::Tab tab : all.mid(1))
+        EXPECT_FALSE(m_view->isTabBuilt(tab)) << int(tab);
+
+    // The user picks the next tab on the tab bar, where the keyboard starts.
+    QTest::keyClick(m_view->tabs().tabBar(), Qt::Key_Right);
+    ASSERT_EQ(m_view->tabs().currentIndex(), int(SettingsView::Tab::shortcuts));
+    ASSERT_TRUE(m_view->isTabBuilt(SettingsView::Tab::shortcuts));
+    EXPECT_TRUE(m_view->panelRecorder().button().isVisible());
+    EXPECT_TRUE(m_view->tabs().currentWidget()->isAncestorOf(&m_view->panelRecorder()));
+    for (SettingsView::Tab tab : all.mid(2))
+        EXPECT_FALSE(m_view->isTabBuilt(tab)) << int(tab);
+}
+
+TEST_F(Settings, TheKeyboardReachesTheControlsOfATabBuiltOnTheWay)
+{
+    showView();
+    m_view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    ASSERT_TRUE(m_view->tabs().tabBar()->hasFocus());
+    QTest::keyClick(m_view->tabs().tabBar(), Qt::Key_Right);
+    ASSERT_EQ(m_view->tabs().currentIndex(), int(SettingsView::Tab::shortcuts));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &m_view->panelRecorder().button())
+        << "Tab goes from the tab bar to the first control of the new tab";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), m_view->tabs().tabBar());
+}
+
+// A setting changed elsewhere while a tab is not built yet shows in its view once it is.
+struct UnbuiltTabCase {
+    const char* name;
+    SettingsView::Tab tab;
+    std::function<void(AppSettings&)> change;
+    std::function<bool(QWidget& tab)> shows;
+};
+
+class SettingsUnbuiltTab : public Settings, public ::testing::WithParamInterface<UnbuiltTabCase> {};
+
+TEST_P(SettingsUnbuiltTab, ShowsWhatChangedBeforeItWasBuilt)
+{
+    showView();
+    ASSERT_FALSE(m_view->isTabBuilt(GetParam().tab));
+    changeSettings(GetParam().change);
+    m_view->tabs().setCurrentIndex(int(GetParam().tab));
+    ASSERT_TRUE(m_view->isTabBuilt(GetParam().tab));
+    QWidget& view = m_view->tabView(GetParam().tab);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(GetParam().shows(view));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SettingsUnbuiltTab,
+    ::testing::Values(
+        UnbuiltTabCase{"panelHotKey", SettingsView::Tab::shortcuts,
+                       [](AppSettings& s) {
+                           s.togglePanelHotKey = HotKeyCombo{KeyCode::ansiK, 768};
+                       },
+                       [](QWidget& tab) {
+                           const auto* button = tab.findChildren<ShortcutRecorderButton*>().value(0);
+                           return button != nullptr
+                               && button->button().text() == HotKeyCombo{KeyCode::ansiK, 768}.linuxDisplayString();
+                       }},
+        UnbuiltTabCase{"skipDetectedSecrets", SettingsView::Tab::privacy,
+                       [](AppSettings& s) { s.skipDetectedSecrets = !s.skipDetectedSecrets; },
+                       [](QWidget& tab) {
+                           const auto* box = tab.findChild<QCheckBox*>(QStringLiteral("skipDetectedSecrets"));
+                           return box != nullptr && box->isChecked() == !AppSettings().skipDetectedSecrets;
+                       }},
+        UnbuiltTabCase{"maxHistoryCount", SettingsView::Tab::storage, [](AppSettings& s) { s.maxHistoryCount = 5000; },
+                       [](QWidget& tab) {
+                           const auto* picker = tab.findChild<QComboBox*>(QStringLiteral("maxHistoryCount"));
+                           return picker != nullptr && picker->currentData().toLongLong() == 5000;
+                       }},
+        UnbuiltTabCase{"hasCompletedDonation", SettingsView::Tab::about,
+                       [](AppSettings& s) { s.hasCompletedDonation = !s.hasCompletedDonation; },
+                       [](QWidget& tab) {
+                           const auto* box = tab.findChild<QCheckBox*>(QStringLiteral("hasCompletedDonation"));
+                           return box != nullptr && box->isChecked() == !AppSettings().hasCompletedDonation;
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, ATabBuiltLaterTakesTheCurrentAppearanceColours)
+{
+    showView();
+    m_view->showTab(SettingsView::Tab::storage);
+    const QPushButton& clear = child<QPushButton>(QStringLiteral("clearUnpinned"));
+    EXPECT_EQ(clear.palette().color(QPalette::ButtonText), VeskTheme::systemRed(Appearance::shared().colorScheme()));
 }
 
 // Every switch bound to a setting: clicking it writes the field, saves the record, and
@@ -156,6 +275,7 @@ TEST_F(Settings, NoLabelNamesTheOtherPlatform)
                               QStringLiteral("↩"),         QStringLiteral("⌫"),        QStringLiteral("⌘L"),
                               QStringLiteral("Packaging/")};
     QStringList texts;
+    buildEveryTab();
     for (const QLabel* label : m_view->findChildren<QLabel*>())
         texts << label->text() << label->toolTip();
     for (const QAbstractButton* button : m_view->findChildren<QAbstractButton*>())
@@ -327,7 +447,7 @@ TEST_F(Settings, PruningNowDeletesWhatIsOutOfTheLimitsAndReloads)
     copyText(QStringLiteral("new"));
     changeSettings([](AppSettings& s) { s.retentionDays = 7; });
     ASSERT_EQ(store().items().size(), 2);
-    m_view->findChild<QPushButton*>(QStringLiteral("pruneNow"))->click();
+    child<QPushButton>(QStringLiteral("pruneNow")).click();
     ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
     EXPECT_EQ(listedTexts(), QStringList{QStringLiteral("new")});
     EXPECT_EQ(text(QStringLiteral("totalItems")), QStringLiteral("1 条（含 0 条已固定）"));
@@ -356,7 +476,7 @@ TEST_P(SettingsOutOfRange, IsExplainedAndKeptAndPrunesNothing)
     QLabel& message = child<QLabel>(QStringLiteral("retentionMessage"));
     EXPECT_TRUE(message.isVisible());
     EXPECT_TRUE(message.text().contains(QStringLiteral("超出范围"))) << message.text().toStdString();
-    m_view->findChild<QPushButton*>(QStringLiteral("pruneNow"))->click();
+    child<QPushButton>(QStringLiteral("pruneNow")).click();
     EXPECT_EQ(store().items().size(), 2) << "nothing pruned with a value out of range";
     EXPECT_EQ(store().settings().maxHistoryCount, GetParam().count);
     EXPECT_EQ(store().settings().retentionDays, GetParam().days);
@@ -380,7 +500,7 @@ TEST_F(Settings, ClearingAsksFirstAndCancellingKeepsTheHistory)
 {
     showView();
     copyText(QStringLiteral("keep me"));
-    m_view->findChild<QPushButton*>(QStringLiteral("clearUnpinned"))->click();
+    child<QPushButton>(QStringLiteral("clearUnpinned")).click();
     QMessageBox* box = m_view->clearConfirmation();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -399,7 +519,7 @@ TEST_F(Settings, ConfirmingTheClearDeletesTheUnpinnedHistory)
     store().togglePin(*std::find_if(store().items().begin(), store().items().end(),
                                     [](const auto& item) { return item.textPreview == QStringLiteral("stays"); }));
     ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
-    m_view->findChild<QPushButton*>(QStringLiteral("clearUnpinned"))->click();
+    child<QPushButton>(QStringLiteral("clearUnpinned")).click();
     ASSERT_NE(m_view->clearConfirmation(), nullptr);
     m_view->clearConfirmation()->findChild<QPushButton*>(QStringLiteral("confirmClear"))->click();
     ASSERT_TRUE(sample::waitUntilHistoryWritten(store()));
@@ -546,6 +666,7 @@ TEST_F(Settings, ClosingTheWindowEndsARecording)
 TEST_F(Settings, TheKeyLegendNamesTheKeysOfThisDesktop)
 {
     QStringList values;
+    buildEveryTab();
     for (const QLabel* label : m_view->findChildren<QLabel*>(QStringLiteral("keyLegendValue")))
         values << label->text();
     EXPECT_EQ(values,
@@ -621,6 +742,7 @@ TEST_F(Settings, TheAboutTabHoldsTheDonationShowcaseWhichCompletesTheDonation)
 TEST_F(Settings, TheAboutTabShowsTheNameAndVersion)
 {
     QStringList texts;
+    buildEveryTab();
     for (const QLabel* label : m_view->findChildren<QLabel*>())
         texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Tessarine")));
