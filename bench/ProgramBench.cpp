@@ -46,6 +46,8 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -773,8 +775,8 @@ QByteArray screenshotPng(int seed)
 }
 
 /// Starts the program for `home`, waits until ready and hides the panel the readiness
-/// request showed. False when it did not come up.
-bool startHidden(RunningProgram& program, Display& display)
+/// request showed (its window goes to `panelWindow` when given). False when it did not come up.
+bool startHidden(RunningProgram& program, Display& display, std::optional<::Window>* panelWindow = nullptr)
 {
     program.start();
     if (!program.waitUntilReady(20000))
@@ -790,6 +792,8 @@ bool startHidden(RunningProgram& program, Display& display)
             display.pressPanelHotKey();
             display.waitForMapState(*panel, false, 5000);
         }
+        if (panelWindow)
+            *panelWindow = panel;
     }
     return true;
 }
@@ -1456,6 +1460,123 @@ private:
     std::thread m_thread;
 };
 
+/// Sends a window of the program a _NET_WM_PING every 2 ms, over a connection of its own, and
+/// times each answer: the toolkit answers from the main thread's event loop, so every stall
+/// of it shows, however short it falls between two probes. The probe's thread runs before
+/// other work where the system lets it, so that its own waits for a processor are not taken
+/// for the program's.
+class PingProbe {
+public:
+    explicit PingProbe(::Window window) : m_window(window)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PingProbe() { stop(); }
+    PingProbe(const PingProbe&) = delete;
+    PingProbe& operator=(const PingProbe&) = delete;
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    /// What the pings found: the longest wait for an answer and the stalls over the threshold.
+    struct Stalls {
+        double longestMs = 0;
+        int over50Ms = 0;
+        int answered = 0;
+        int sent = 0;
+    };
+
+    /// The stalls over `thresholdMs`: each a run of pings answered late, counted once, as long
+    /// as its longest wait. Pings never answered count as waiting until the probe stopped.
+    Stalls stalls(double thresholdMs) const
+    {
+        Stalls found;
+        found.sent = int(m_sent.size());
+        double stallEnd = -1;
+        for (size_t i = 0; i < m_sent.size(); ++i) {
+            const double answered = m_answered[i] >= 0 ? m_answered[i] : m_stoppedAt;
+            const double waited = answered - m_sent[i];
+            if (m_answered[i] >= 0)
+                ++found.answered;
+            found.longestMs = std::max(found.longestMs, waited);
+            if (waited <= thresholdMs)
+                continue;
+            // A ping sent before the stall it waited in ended belongs to that stall.
+            if (m_sent[i] > stallEnd)
+                ++found.over50Ms;
+            stallEnd = std::max(stallEnd, answered);
+        }
+        return found;
+    }
+
+private:
+    double nowMs() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+    void run()
+    {
+        sched_param priority{};
+        priority.sched_priority = 10;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+        ::Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        const ::Window root = DefaultRootWindow(display);
+        // The answer goes to the root window, to those that listen for its changes (the
+        // toolkit's mask) or its children's (the one the window-manager specification names).
+        XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+        XSync(display, False);
+        double nextSend = nowMs();
+        while (!m_stop) {
+            if (nowMs() >= nextSend) {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = m_window;
+                event.xclient.message_type = protocols;
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = long(ping);
+                event.xclient.data.l[1] = long(m_sent.size());
+                event.xclient.data.l[2] = long(m_window);
+                m_sent.push_back(nowMs());
+                m_answered.push_back(-1);
+                XSendEvent(display, m_window, False, NoEventMask, &event);
+                XFlush(display);
+                nextSend += 2;
+            }
+            pollfd pfd{ConnectionNumber(display), POLLIN, 0};
+            ::poll(&pfd, 1, std::max(0, int(nextSend - nowMs())));
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != ClientMessage || event.xclient.window != root || Atom(event.xclient.data.l[0]) != ping
+                    || ::Window(event.xclient.data.l[2]) != m_window)
+                    continue;
+                const auto index = size_t(event.xclient.data.l[1]);
+                if (index < m_answered.size() && m_answered[index] < 0)
+                    m_answered[index] = nowMs();
+            }
+        }
+        m_stoppedAt = nowMs();
+        XCloseDisplay(display);
+    }
+
+    ::Window m_window;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::atomic<bool> m_stop{false};
+    std::vector<double> m_sent;
+    std::vector<double> m_answered;
+    double m_stoppedAt = 0;
+    std::thread m_thread;
+};
+
 /// Lines of prose, about `bytes` long.
 QByteArray largeText(qsizetype bytes, bool cjk)
 {
@@ -1472,7 +1593,8 @@ QByteArray largeText(qsizetype bytes, bool cjk)
 
 /// A 200 MB text copied with xclip into the program with an empty history: time until the
 /// row is stored, CPU of the main thread and of the process meanwhile, the longest wait of
-/// the event loop, peak and final resident memory.
+/// the event loop (probed over the program's socket every 20 ms, and by a _NET_WM_PING every
+/// 2 ms: its longest stall and the stalls over 50 ms), peak and final resident memory.
 void BM_LargeTextCopy(benchmark::State& state)
 {
     const bool cjk = state.range(0) != 0;
@@ -1492,7 +1614,8 @@ void BM_LargeTextCopy(benchmark::State& state)
     }
     RunningProgram program(home);
     // Hidden after its first showing, as the program is while someone copies elsewhere.
-    if (!startHidden(program, display)) {
+    std::optional<::Window> panel;
+    if (!startHidden(program, display, &panel) || !panel) {
         state.SkipWithError("the program did not become ready");
         return;
     }
@@ -1512,6 +1635,7 @@ void BM_LargeTextCopy(benchmark::State& state)
         const double mainBefore = mainThreadCpuSeconds(program.pid()).value_or(0);
         const double cpuBefore = cpuSeconds(program.pid()).value_or(0);
         MainThreadProbe probe(SingleInstance::serverNameForCurrentUser(home.dataFolder()));
+        PingProbe ping(*panel);
         QProcess xclip;
         xclip.setStandardOutputFile(QProcess::nullDevice());
         xclip.setStandardErrorFile(QProcess::nullDevice());
@@ -1529,6 +1653,7 @@ void BM_LargeTextCopy(benchmark::State& state)
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         probe.stop();
+        ping.stop();
         xclip.kill();
         xclip.waitForFinished(5000);
         if (!stored) {
@@ -1539,6 +1664,11 @@ void BM_LargeTextCopy(benchmark::State& state)
         state.counters["main_thread_cpu_s"] = mainThreadCpuSeconds(program.pid()).value_or(0) - mainBefore;
         state.counters["process_cpu_s"] = cpuSeconds(program.pid()).value_or(0) - cpuBefore;
         state.counters["longest_wait_ms"] = probe.longestMs();
+        const PingProbe::Stalls stalls = ping.stalls(50);
+        state.counters["longest_stall_ms"] = stalls.longestMs;
+        state.counters["stalls_over_50ms"] = stalls.over50Ms;
+        state.counters["pings_answered"] = stalls.answered;
+        state.counters["pings_sent"] = stalls.sent;
         state.counters["peak_rss_MB"] = statusMegabytes(program.pid(), "VmHWM").value_or(0);
         QThread::sleep(2);
         state.counters["rss_after_MB"] = statusMegabytes(program.pid(), "VmRSS").value_or(0);

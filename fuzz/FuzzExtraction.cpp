@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      true, QDateTime::currentDateTimeUtc());
     if (!package)
         return 0;
-    const QByteArray payload = package->record.inlinePayload ? *package->record.inlinePayload
-                                                             : package->externalBlobData.value_or(QByteArray());
+    const QByteArray payload = package->record.inlinePayload
+        ? *package->record.inlinePayload
+        : package->externalBlobData.value_or(StreamedBytes()).toByteArray();
     decodePayloadPropertyList(payload);  // throws, and so aborts, when unreadable
     return 0;
 }

@@ -21,6 +21,8 @@ bool isStandaloneCharacter(char16_t c)
         || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF9D);
 }
 
+}  // namespace
+
 bool hasOnlySimpleClusters(QStringView text)
 {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
@@ -30,8 +32,6 @@ bool hasOnlySimpleClusters(QStringView text)
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<QString> decodeUtf8(const QByteArray& bytes)
 {
@@ -81,21 +81,32 @@ Measure measure(const QString& text, qsizetype prefixLength)
     return result;
 }
 
-qint64 lineCount(const QString& text)
+qint64 newlineCount(QStringView text)
 {
-    qint64 lines = 1;
+    qint64 newlines = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (!isNewline(c))
             continue;
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
             ++i;
-        ++lines;
+        ++newlines;
     }
+    return newlines;
+}
+
+qint64 lineCount(const QString& text)
+{
+    qint64 lines = 1 + newlineCount(text);
     // A final newline ends the last line; it starts no empty one after it.
     if (lines > 1 && isNewline(text.back().unicode()))
         --lines;
     return lines;
+}
+
+bool isNewlineCharacter(QChar c)
+{
+    return isNewline(c.unicode());
 }
 
 bool hasAtLeastCharacters(QStringView text, qsizetype count)

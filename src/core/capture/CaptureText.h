@@ -9,6 +9,11 @@
 
 namespace tessarine::CaptureText {
 
+/// Whether every character of the text is one UTF-16 unit that no neighbour joins into one
+/// user-perceived character (Latin, CJK, kana, Hangul and the like); a CR LF pair still counts
+/// as one character.
+bool hasOnlySimpleClusters(QStringView text);
+
 /// Strict UTF-8 decoding: none for any malformed sequence.
 std::optional<QString> decodeUtf8(const QByteArray& bytes);
 
@@ -31,6 +36,12 @@ bool hasAtLeastCharacters(QStringView text, qsizetype count);
 /// Lines ended by newline characters (LF, VT, FF, CR, CR LF, NEL, LS, PS), empty lines
 /// kept; a final newline ends the last line instead of starting one. At least 1.
 qint64 lineCount(const QString& text);
+
+/// Newline characters in the text, a CR LF pair counted once (as lineCount counts them).
+qint64 newlineCount(QStringView text);
+
+/// Whether `c` is one of the newline characters lineCount counts.
+bool isNewlineCharacter(QChar c);
 
 /// Calls `visit` with every piece between newline characters (as lineCount counts them),
 /// empty pieces included.

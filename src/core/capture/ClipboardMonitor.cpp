@@ -341,17 +341,18 @@ void ClipboardMonitor::startBackgroundCapture(CaptureJob job)
                 --m_capturesInFlight;
                 // The large buffers are let go on the capture thread: giving hundreds of
                 // megabytes back to the system holds up the thread that frees them.
-                QList<QByteArray> large;
-                if (package && package->externalBlobData)
-                    large.append(*package->externalBlobData);
-                if (package && package->rawImageDataForOCR)
-                    large.append(*package->rawImageDataForOCR);
+                std::optional<StreamedBytes> blob = package ? package->externalBlobData : std::nullopt;
+                std::optional<QByteArray> image = package ? package->rawImageDataForOCR : std::nullopt;
                 // Stopped meanwhile: the capture belongs to a watch that has ended.
                 if (generation == m_generation)
                     deliverCapture(std::move(package), outOfMemory);
                 package.reset();
-                if (!large.isEmpty())
-                    m_capturePool.start([large = std::move(large)]() mutable { large.clear(); });
+                if (blob || image) {
+                    m_capturePool.start([blob = std::move(blob), image = std::move(image)]() mutable {
+                        blob.reset();
+                        image.reset();
+                    });
+                }
             },
             Qt::QueuedConnection);
     });

@@ -7,6 +7,7 @@
 #include "core/capture/ImageFileReader.h"
 #include "core/capture/PasteboardFilter.h"
 #include "core/models/ColorParser.h"
+#include "core/models/UnicodeText.h"
 #include "core/platform/Pasteboard.h"
 #include "core/platform/Workspace.h"
 #include "core/storage/PayloadPropertyList.h"
@@ -16,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImage>
+#include <QStringDecoder>
 #include <QUuid>
 #include <QtEndian>
 
@@ -213,21 +215,290 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::build(const Pasteb
     }
     std::optional<QString> plainText;
     std::optional<QByteArray> plainTextUtf8;
-    for (const QByteArray& bytes : reading.plainTextBytes) {
-        if ((plainText = CaptureText::decodeUtf8(bytes))) {
-            plainTextUtf8 = bytes;
-            break;
+    // A large text of a text kind is read in slices where it can be: decoded whole it would
+    // take twice its size again beside its bytes.
+    const bool textKind = fileURLs.isEmpty() && !reading.imageData;
+    const auto decode = [&](const QByteArray& bytes) -> std::optional<std::optional<ExtractedClipboardPackage>> {
+        if (textKind && bytes.size() >= slicedTextBytes) {
+            SlicedStatus status = SlicedStatus::readWhole;
+            std::optional<ExtractedClipboardPackage> package =
+                buildSlicedText(reading, bytes, inlineThreshold, autoAssignCredentials, now, status);
+            if (status == SlicedStatus::built)
+                return package;
+            if (status == SlicedStatus::notUtf8)
+                return std::nullopt;
         }
+        if ((plainText = CaptureText::decodeUtf8(bytes)))
+            plainTextUtf8 = bytes;
+        return std::nullopt;
+    };
+    for (const QByteArray& bytes : reading.plainTextBytes) {
+        if (auto built = decode(bytes))
+            return *built;
+        if (plainText)
+            break;
     }
     if (!plainText && reading.fallbackTextBytes) {
-        if ((plainText = CaptureText::decodeUtf8(*reading.fallbackTextBytes)))
-            plainTextUtf8 = reading.fallbackTextBytes;
+        if (auto built = decode(*reading.fallbackTextBytes))
+            return *built;
     } else if (!plainText) {
         plainText = reading.fallbackText;
     }
     return assemble(reading.storedItems, reading.totalRawBytes, fileURLs, std::move(plainText), plainTextUtf8,
                     reading.imageData, reading.sourceBundleID, reading.sourceAppName, inlineThreshold,
                     reading.itemTypeStrings, autoAssignCredentials, now);
+}
+
+namespace {
+
+// The signs of code in a text, gathered over its pieces in one pass without copying them: a
+// large text is read once, and may be read in slices. A two-character sign never spans a line
+// break, and no piece but the last ends inside a line.
+class CodeSigns final {
+public:
+    void addPiece(QStringView piece)
+    {
+        CaptureText::forEachLine(piece, [this](QStringView line) { addLine(line); });
+    }
+
+    /// The verdict for the whole text, trimmed, given its start (at least its first 16
+    /// characters, or all of it) and its last character.
+    bool looksLikeCode(QStringView start, QChar last) const
+    {
+        if (start.startsWith(QLatin1Char('{')) && last == QLatin1Char('}') && m_colon)
+            return true;
+        if (start.startsWith(QLatin1Char('[')) && last == QLatin1Char(']') && m_openBrace)
+            return true;
+        static const QStringList prefixes{
+            QStringLiteral("import "),       QStringLiteral("package "),  QStringLiteral("func "),
+            QStringLiteral("struct "),       QStringLiteral("class "),    QStringLiteral("enum "),
+            QStringLiteral("protocol "),     QStringLiteral("public "),   QStringLiteral("private "),
+            QStringLiteral("const "),        QStringLiteral("let "),      QStringLiteral("var "),
+            QStringLiteral("def "),          QStringLiteral("async "),    QStringLiteral("export "),
+            QStringLiteral("#include "),     QStringLiteral("SELECT "),   QStringLiteral("INSERT INTO "),
+            QStringLiteral("CREATE TABLE "), QStringLiteral("<!DOCTYPE"), QStringLiteral("<html"),
+            QStringLiteral("```"),
+        };
+        for (const QString& prefix : prefixes) {
+            if (start.startsWith(prefix))
+                return true;
+        }
+        if (m_lineCount <= 1)
+            return false;
+        int score = 0;
+        if (m_openBrace && m_closeBrace)
+            score += 2;
+        if (m_arrow || m_colonEquals)
+            score += 2;
+        if (m_semicolonLines > 1)
+            score += 2;
+        if (m_indentedLines > 1)
+            score += 1;
+        return score > 2;
+    }
+
+private:
+    void addLine(QStringView line)
+    {
+        char16_t previous = 0;
+        for (const QChar c : line) {
+            const char16_t unit = c.unicode();
+            m_openBrace |= unit == u'{';
+            m_closeBrace |= unit == u'}';
+            m_colon |= unit == u':';
+            m_arrow |= unit == u'>' && (previous == u'-' || previous == u'=');
+            m_colonEquals |= unit == u'=' && previous == u':';
+            previous = unit;
+        }
+        if (line.isEmpty())
+            return;
+        ++m_lineCount;
+        qsizetype end = line.size();
+        while (end > 0
+               && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t')
+                   || line[end - 1].category() == QChar::Separator_Space))
+            --end;
+        if (end > 0 && line[end - 1] == QLatin1Char(';'))
+            ++m_semicolonLines;
+        if (line.startsWith(QLatin1Char('\t')) || line.startsWith(QStringLiteral("  ")))
+            ++m_indentedLines;
+    }
+
+    bool m_openBrace = false;
+    bool m_closeBrace = false;
+    bool m_colon = false;
+    bool m_arrow = false;
+    bool m_colonEquals = false;
+    int m_lineCount = 0;
+    int m_semicolonLines = 0;
+    int m_indentedLines = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// Slices of a large text, in UTF-8 bytes: about this long, each ending after a line feed
+// where one lies in its second half (no character and no CR LF pair is cut, and no line but a
+// very long one), else at the next line feed or the end.
+constexpr qsizetype kTextSlice = 4 * 1024 * 1024;
+
+qsizetype sliceEnd(const QByteArray& utf8, qsizetype start)
+{
+    const qsizetype size = utf8.size();
+    if (size - start <= kTextSlice)
+        return size;
+    const QByteArrayView window = QByteArrayView(utf8).sliced(start + kTextSlice / 2, kTextSlice / 2);
+    if (const qsizetype lineFeed = window.lastIndexOf('\n'); lineFeed >= 0)
+        return start + kTextSlice / 2 + lineFeed + 1;
+    const qsizetype next = utf8.indexOf('\n', start + kTextSlice);
+    return next < 0 ? size : next + 1;
+}
+
+// A slice decoded as a whole text's decoding would read it there: a byte-order mark kept.
+std::optional<QString> decodeSlice(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(utf8);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+qsizetype utf8Length(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+// Longer than this many UTF-16 units, a text with no character of several units is longer
+// than every length a detector of colours, links, credentials or secrets accepts (at most
+// 8192 characters, a CR LF pair being one).
+constexpr qsizetype kLongerThanDetectors = 65536;
+
+}  // namespace
+
+std::optional<ExtractedClipboardPackage> PasteboardExtractor::buildSlicedText(
+    const PasteboardReading& reading, const QByteArray& utf8, qint64 inlineThreshold, bool autoAssignCredentials,
+    const QDateTime& now, SlicedStatus& status)
+{
+    status = SlicedStatus::readWhole;
+    // The decoder drops a leading byte-order mark, which the stored text's bytes keep.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        return std::nullopt;
+    // CR LF becomes LF as it would in the decoded text: the same pairs, left to right.
+    QByteArray normalized = utf8;
+    if (normalized.contains('\r'))
+        normalized.replace("\r\n", "\n");
+    const qsizetype size = normalized.size();
+
+    // Where the trimmed (display) text starts and ends, from the first slice and the last bytes.
+    const qsizetype firstEnd = sliceEnd(normalized, 0);
+    const std::optional<QString> first = decodeSlice(QByteArrayView(normalized).first(firstEnd));
+    if (!first) {
+        status = SlicedStatus::notUtf8;
+        return std::nullopt;
+    }
+    qsizetype trimStart = 0;
+    while (trimStart < first->size() && first->at(trimStart).isSpace())
+        ++trimStart;
+    qsizetype tailStart = std::max<qsizetype>(0, size - kLongerThanDetectors);
+    while (tailStart < size && (static_cast<unsigned char>(normalized.at(tailStart)) & 0xC0) == 0x80)
+        ++tailStart;
+    const std::optional<QString> tail = decodeSlice(QByteArrayView(normalized).sliced(tailStart));
+    if (!tail) {
+        status = SlicedStatus::notUtf8;
+        return std::nullopt;
+    }
+    qsizetype tailTrimEnd = tail->size();
+    while (tailTrimEnd > 0 && tail->at(tailTrimEnd - 1).isSpace())
+        --tailTrimEnd;
+    if (trimStart == first->size() || tailTrimEnd == 0)
+        return std::nullopt;
+    const qsizetype displayStartByte = utf8Length(QStringView(*first).first(trimStart));
+    const qsizetype displayEndByte = size - utf8Length(QStringView(*tail).sliced(tailTrimEnd));
+    // The display text is far longer than the stand-in for it below, which then holds the
+    // display text's start, white space inside it included.
+    if (displayEndByte - displayStartByte < 4 * kLongerThanDetectors)
+        return std::nullopt;
+    const QStringView displayStart = QStringView(*first).sliced(trimStart);
+    const QStringView standIn = displayStart.first(std::min(displayStart.size(), kLongerThanDetectors));
+    if (standIn.size() < kLongerThanDetectors || UnicodeText::trimmed(standIn).size() < kLongerThanDetectors / 2
+        || std::none_of(standIn.cbegin(), standIn.cend(), [](QChar c) { return c.isSpace(); }))
+        return std::nullopt;
+
+    // One pass over the slices: the text must be UTF-8 and hold no character of several units.
+    qint64 characterCount = 0;
+    qint64 newlines = 0;
+    bool endsWithNewline = false;
+    CodeSigns signs;
+    QString preview;
+    for (qsizetype start = 0; start < size;) {
+        const qsizetype end = start == 0 ? firstEnd : sliceEnd(normalized, start);
+        std::optional<QString> slice =
+            start == 0 ? first : decodeSlice(QByteArrayView(normalized).sliced(start, end - start));
+        if (!slice) {
+            status = SlicedStatus::notUtf8;
+            return std::nullopt;
+        }
+        if (!CaptureText::hasOnlySimpleClusters(*slice))
+            return std::nullopt;
+        if (start == 0)
+            preview = CaptureText::measure(*slice, previewLength).prefix;
+        characterCount += CaptureText::measure(*slice, 0).characterCount;
+        newlines += CaptureText::newlineCount(*slice);
+        if (end == size && !slice->isEmpty())
+            endsWithNewline = CaptureText::isNewlineCharacter(slice->back());
+        if (end > displayStartByte && start < displayEndByte) {
+            // The display text starts in the first slice.
+            const qsizetype from = start == 0 ? trimStart : 0;
+            qsizetype to = slice->size();
+            if (end > displayEndByte)
+                to -= decodeSlice(QByteArrayView(normalized).sliced(displayEndByte, end - displayEndByte))
+                          .value_or(QString())
+                          .size();
+            signs.addPiece(QStringView(*slice).sliced(from, to - from));
+        }
+        start = end;
+    }
+
+    ClipboardItemRecord record;
+    ExtractedClipboardPackage package;
+    record.kind = signs.looksLikeCode(displayStart, tail->at(tailTrimEnd - 1)) ? ClipboardItemKind::code
+                                                                               : ClipboardItemKind::text;
+    record.checksum = checksumOfText(record.kind, normalized);
+    record.textPreview = preview;
+    record.characterCount = characterCount;
+    record.lineCount = std::max<qint64>(1, 1 + newlines - (newlines > 0 && endsWithNewline ? 1 : 0));
+    // Too long to be a colour, a link (it holds white space), a credential by its text or a
+    // secret: the detectors see as much in the stand-in as in the whole.
+    const std::optional<QString> standInText = standIn.toString();
+    if (CredentialDetector::isCredential(standInText, reading.itemTypeStrings, reading.sourceBundleID)) {
+        record.isSensitive = true;
+        if (autoAssignCredentials) {
+            record.pinboardID = PinboardRecord::credentialsPinboardID;
+            record.isPinned = true;
+        }
+    } else {
+        record.isSensitive = PasteboardFilter::looksLikeSensitiveSecret(*standInText);
+    }
+
+    StoredPasteboardPayload payload;
+    payload.items = reading.storedItems;
+    std::optional<StreamedBytes> form;
+    try {
+        form = streamedPayloadPropertyList(payload, normalized);
+    } catch (const StorageError& error) {
+        qCDebug(tessarineCapture, "A copy was not recorded: %s", error.what());
+        status = SlicedStatus::built;
+        return std::nullopt;
+    }
+    status = SlicedStatus::built;
+    if (!finishPayload(std::move(*form), reading.totalRawBytes, inlineThreshold, record, package))
+        return std::nullopt;
+    finishRecord(record, std::nullopt, reading.sourceBundleID, reading.sourceAppName, now);
+    package.record = std::move(record);
+    return package;
 }
 
 bool PasteboardExtractor::buildDecodesImage(const PasteboardReading& reading)
@@ -377,26 +648,56 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
         }
         record.filePathsJSON = encodeFilePathsJSON(paths);
     }
-    QByteArray encoded;
+    // A payload too large for the row is made as it is written to its file: its form holds
+    // the text a second time, and holding it whole would double what the copy costs.
+    std::optional<QByteArray> payloadText = textFromBytes ? normalizedUtf8 : std::nullopt;
+    std::optional<StreamedBytes> form;
     try {
-        encoded =
-            textFromBytes ? encodePayloadPropertyList(payload, *normalizedUtf8) : encodePayloadPropertyList(payload);
+        form = streamedPayloadPropertyList(payload, payloadText);
+        if (form->size() > inlineThreshold && payload.plainTextFallback && payload.plainTextFallback->isValidUtf16()) {
+            // Its UTF-8 form is written alike and holds the text in half the memory, or less.
+            payloadText = payload.plainTextFallback->toUtf8();
+            payload.plainTextFallback.reset();
+            normalizedText.reset();
+            plainText.reset();
+            previewSource.clear();
+            form = streamedPayloadPropertyList(payload, payloadText);
+        }
     } catch (const StorageError& error) {
         qCDebug(tessarineCapture, "A copy was not recorded: %s", error.what());
         return std::nullopt;
     }
-    if (encoded.isEmpty())
+    if (!finishPayload(std::move(*form), totalRawBytes, inlineThreshold, record, package))
         return std::nullopt;
 
-    if (encoded.size() > inlineThreshold) {
-        record.externalBlobKey = record.checksum;
-        record.byteCount = std::max<qint64>(totalRawBytes, encoded.size());
-        package.externalBlobData = std::move(encoded);
-    } else {
-        record.byteCount = std::max<qint64>(totalRawBytes, encoded.size());
-        record.inlinePayload = std::move(encoded);
-    }
+    finishRecord(record, thumbnail, sourceBundleID, sourceAppName, now);
+    package.record = std::move(record);
+    return package;
+}
 
+bool PasteboardExtractor::finishPayload(StreamedBytes form, qint64 totalRawBytes, qint64 inlineThreshold,
+                                        ClipboardItemRecord& record, ExtractedClipboardPackage& package)
+{
+    if (form.size() == 0)
+        return false;
+    record.byteCount = std::max<qint64>(totalRawBytes, form.size());
+    if (form.size() > inlineThreshold) {
+        record.externalBlobKey = record.checksum;
+        package.externalBlobData = std::move(form);
+        return true;
+    }
+    try {
+        record.inlinePayload = form.toByteArray();
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    return true;
+}
+
+void PasteboardExtractor::finishRecord(ClipboardItemRecord& record, const std::optional<ImageThumbnail>& thumbnail,
+                                       const std::optional<QString>& sourceBundleID,
+                                       const std::optional<QString>& sourceAppName, const QDateTime& now)
+{
     record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (thumbnail) {
         if (!thumbnail->pngData.isEmpty())
@@ -409,9 +710,6 @@ std::optional<ExtractedClipboardPackage> PasteboardExtractor::assemble(
     record.createdAt = now;
     record.lastUsedAt = now;
     record.useCount = 0;
-
-    package.record = std::move(record);
-    return package;
 }
 
 QString PasteboardExtractor::computeChecksum(ClipboardItemKind kind, const std::optional<QString>& plainText,
@@ -457,72 +755,9 @@ bool PasteboardExtractor::looksLikeCode(QStringView text)
     const QStringView trimmed = text.trimmed();
     if (!CaptureText::hasAtLeastCharacters(trimmed, 12))
         return false;
-    if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}'))
-        && trimmed.contains(QLatin1Char(':')))
-        return true;
-    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))
-        && trimmed.contains(QLatin1Char('{')))
-        return true;
-
-    static const QStringList prefixes{
-        QStringLiteral("import "),       QStringLiteral("package "),  QStringLiteral("func "),
-        QStringLiteral("struct "),       QStringLiteral("class "),    QStringLiteral("enum "),
-        QStringLiteral("protocol "),     QStringLiteral("public "),   QStringLiteral("private "),
-        QStringLiteral("const "),        QStringLiteral("let "),      QStringLiteral("var "),
-        QStringLiteral("def "),          QStringLiteral("async "),    QStringLiteral("export "),
-        QStringLiteral("#include "),     QStringLiteral("SELECT "),   QStringLiteral("INSERT INTO "),
-        QStringLiteral("CREATE TABLE "), QStringLiteral("<!DOCTYPE"), QStringLiteral("<html"),
-        QStringLiteral("```"),
-    };
-    for (const QString& prefix : prefixes) {
-        if (trimmed.startsWith(prefix))
-            return true;
-    }
-
-    // One pass over the lines without copying them, the signs of code gathered on the way:
-    // a large text is read once. A two-character sign never spans a line break.
-    bool openBrace = false;
-    bool closeBrace = false;
-    bool arrow = false;
-    bool colonEquals = false;
-    int lineCount = 0;
-    int semicolonLines = 0;
-    int indentedLines = 0;
-    CaptureText::forEachLine(trimmed, [&](QStringView line) {
-        char16_t previous = 0;
-        for (const QChar c : line) {
-            const char16_t unit = c.unicode();
-            openBrace |= unit == u'{';
-            closeBrace |= unit == u'}';
-            arrow |= unit == u'>' && (previous == u'-' || previous == u'=');
-            colonEquals |= unit == u'=' && previous == u':';
-            previous = unit;
-        }
-        if (line.isEmpty())
-            return;
-        ++lineCount;
-        qsizetype end = line.size();
-        while (end > 0
-               && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t')
-                   || line[end - 1].category() == QChar::Separator_Space))
-            --end;
-        if (end > 0 && line[end - 1] == QLatin1Char(';'))
-            ++semicolonLines;
-        if (line.startsWith(QLatin1Char('\t')) || line.startsWith(QStringLiteral("  ")))
-            ++indentedLines;
-    });
-    if (lineCount <= 1)
-        return false;
-    int score = 0;
-    if (openBrace && closeBrace)
-        score += 2;
-    if (arrow || colonEquals)
-        score += 2;
-    if (semicolonLines > 1)
-        score += 2;
-    if (indentedLines > 1)
-        score += 1;
-    return score > 2;
+    CodeSigns signs;
+    signs.addPiece(trimmed);
+    return signs.looksLikeCode(trimmed, trimmed.back());
 }
 
 std::optional<ImageThumbnail> PasteboardExtractor::makeThumbnailAndSize(const QByteArray& bytes, int maxPixelSize)

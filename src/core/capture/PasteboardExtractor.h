@@ -130,7 +130,25 @@ public:
     /// The file-system path of a file URL, without a trailing slash.
     static QString filePath(const QUrl& fileURL);
 
+    /// Texts of this many UTF-8 bytes or more are read in slices, never decoded whole, where
+    /// their characters allow it (each one a character of its own, as in most scripts).
+    static constexpr qint64 slicedTextBytes = 8LL * 1024 * 1024;
+
 private:
+    /// The package of a large text read in slices; none when it is not kept. `status` tells
+    /// whether the bytes were not UTF-8 or need reading whole instead.
+    enum class SlicedStatus { built, notUtf8, readWhole };
+    static std::optional<ExtractedClipboardPackage> buildSlicedText(const PasteboardReading& reading,
+                                                                    const QByteArray& utf8, qint64 inlineThreshold,
+                                                                    bool autoAssignCredentials, const QDateTime& now,
+                                                                    SlicedStatus& status);
+    /// Keeps the payload's form in the row or as blob data and sets the byte count; false
+    /// when it cannot be made.
+    static bool finishPayload(StreamedBytes form, qint64 totalRawBytes, qint64 inlineThreshold,
+                              ClipboardItemRecord& record, ExtractedClipboardPackage& package);
+    static void finishRecord(ClipboardItemRecord& record, const std::optional<ImageThumbnail>& thumbnail,
+                             const std::optional<QString>& sourceBundleID, const std::optional<QString>& sourceAppName,
+                             const QDateTime& now);
     static std::optional<ExtractedClipboardPackage> assemble(
         const QList<StoredPasteboardItem>& storedItems, qint64 totalRawBytes, const QList<QUrl>& fileURLs,
         std::optional<QString> plainText, const std::optional<QByteArray>& plainTextUtf8,

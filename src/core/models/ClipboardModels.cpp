@@ -217,6 +217,40 @@ QString formatByteCount(qint64 count)
 
 }  // namespace
 
+StreamedBytes::StreamedBytes(QByteArray bytes) : m_size(bytes.size()), m_bytes(std::move(bytes)) {}
+
+StreamedBytes::StreamedBytes(qint64 size, Producer producer)
+    : m_size(size), m_producer(std::make_shared<const Producer>(std::move(producer)))
+{}
+
+void StreamedBytes::writeTo(const Sink& sink) const
+{
+    if (m_producer)
+        (*m_producer)(sink);
+    else if (!m_bytes.isEmpty())
+        sink(m_bytes);
+}
+
+QByteArray StreamedBytes::toByteArray() const
+{
+    if (!m_producer)
+        return m_bytes;
+    QByteArray bytes;
+    bytes.reserve(m_size);
+    writeTo([&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+bool StreamedBytes::operator==(const StreamedBytes& other) const
+{
+    return m_size == other.m_size && toByteArray() == other.toByteArray();
+}
+
+bool StreamedBytes::operator==(const QByteArray& other) const
+{
+    return m_size == other.size() && toByteArray() == other;
+}
+
 QString formatFileByteCount(qint64 count)
 {
     return formatByteCount(count);

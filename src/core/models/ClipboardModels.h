@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -9,6 +10,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tessarine {
@@ -107,12 +110,42 @@ struct StoredPasteboardPayload {
     bool operator==(const StoredPasteboardPayload&) const = default;
 };
 
+/// Bytes that are made as they are read out, from parts held elsewhere, or bytes held as they
+/// are. A large payload's stored form holds the copied text twice: made on the way to its
+/// file, it is never whole in memory beside the text it is made of. Copies share the parts;
+/// making the bytes changes nothing.
+class StreamedBytes {
+public:
+    using Sink = std::function<void(QByteArrayView)>;
+    using Producer = std::function<void(const Sink&)>;
+
+    StreamedBytes() = default;
+    /// Bytes held as they are.
+    StreamedBytes(QByteArray bytes);  // NOLINT(google-explicit-constructor): a value of bytes
+    /// `size` bytes that `producer` hands to its sink, in order, each time it is called.
+    StreamedBytes(qint64 size, Producer producer);
+
+    qint64 size() const { return m_size; }
+    /// Hands the bytes to `sink` in order, in pieces.
+    void writeTo(const Sink& sink) const;
+    /// The bytes whole (made here for produced bytes).
+    QByteArray toByteArray() const;
+
+    bool operator==(const StreamedBytes& other) const;
+    bool operator==(const QByteArray& other) const;
+
+private:
+    qint64 m_size = 0;
+    QByteArray m_bytes;
+    std::shared_ptr<const Producer> m_producer;
+};
+
 /// What one capture yields; built once by the extractor and then only read.
 struct ExtractedClipboardPackage {
     ClipboardItemRecord record{};
     /// The payload's property-list form when too large to keep inline; written to the
     /// blob store under record.externalBlobKey before the row is stored.
-    std::optional<QByteArray> externalBlobData{};
+    std::optional<StreamedBytes> externalBlobData{};
     /// Raw image bytes of an image capture, for text recognition.
     std::optional<QByteArray> rawImageDataForOCR{};
 

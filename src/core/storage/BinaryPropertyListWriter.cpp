@@ -34,37 +34,58 @@ qsizetype markerSize(quint64 count)
     return count < 15 ? 1 : 2 + byteWidth(count);
 }
 
+// Writes the file in pieces to a sink: small pieces gathered first, large bytes handed over
+// as they are, and converted text a slice at a time, so the whole file is never held here.
 class Output final {
 public:
-    explicit Output(qsizetype size) { m_bytes.reserve(size); }
+    explicit Output(const BinaryPropertyListWriter::Sink& sink) : m_sink(sink) {}
+    ~Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
 
-    void append(const char* data, qsizetype size) { m_bytes.append(data, size); }
-    void append(const QByteArray& bytes) { m_bytes.append(bytes); }
+    void append(const char* data, qsizetype size)
+    {
+        m_buffer.append(data, size);
+        m_size += size;
+        if (m_buffer.size() >= kSlice)
+            flush();
+    }
+    void append(const QByteArray& bytes)
+    {
+        if (bytes.size() < kSlice) {
+            append(bytes.constData(), bytes.size());
+            return;
+        }
+        flush();
+        m_sink(bytes);
+        m_size += bytes.size();
+    }
     /// Characters below 0x80, one byte each.
     void appendAscii(QStringView text)
     {
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + text.size());
-        char* out = m_bytes.data() + start;
-        const char16_t* in = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = char(in[i]);
+        for (qsizetype at = 0; at < text.size(); at += kSlice) {
+            const QStringView part = text.sliced(at, std::min(kSlice, text.size() - at));
+            const qsizetype start = m_buffer.size();
+            m_buffer.resize(start + part.size());
+            char* out = m_buffer.data() + start;
+            const char16_t* in = part.utf16();
+            for (qsizetype i = 0; i < part.size(); ++i)
+                out[i] = char(in[i]);
+            m_size += part.size();
+            flush();
+        }
     }
     /// Valid UTF-8 decoded to `units` UTF-16 code units, big-endian; false when the bytes
     /// decode to anything else. Decoded a slice at a time, so the text is never whole twice.
     bool appendUtf8AsUtf16BigEndian(const QByteArray& utf8, qsizetype units)
     {
-        constexpr qsizetype slice = 1 << 20;
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + 2 * units);
-        char* out = m_bytes.data() + start;
         qsizetype written = 0;
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        for (qsizetype at = 0; at < utf8.size(); at += slice) {
-            const QString part = decoder.decode(QByteArrayView(utf8).sliced(at, std::min(slice, utf8.size() - at)));
+        for (qsizetype at = 0; at < utf8.size(); at += kSlice) {
+            const QString part = decoder.decode(QByteArrayView(utf8).sliced(at, std::min(kSlice, utf8.size() - at)));
             if (decoder.hasError() || written + part.size() > units)
                 return false;
-            qToBigEndian<quint16>(part.utf16(), part.size(), out + 2 * written);
+            appendUtf16BigEndian(part);
             written += part.size();
         }
         return written == units && !decoder.hasError() && decoder.isValid();
@@ -72,11 +93,20 @@ public:
     /// UTF-16 code units, big-endian.
     void appendUtf16BigEndian(QStringView text)
     {
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + 2 * text.size());
-        qToBigEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + start);
+        for (qsizetype at = 0; at < text.size(); at += kSlice) {
+            const QStringView part = text.sliced(at, std::min(kSlice, text.size() - at));
+            const qsizetype start = m_buffer.size();
+            m_buffer.resize(start + 2 * part.size());
+            qToBigEndian<quint16>(part.utf16(), part.size(), m_buffer.data() + start);
+            m_size += 2 * part.size();
+            flush();
+        }
     }
-    void byte(int value) { m_bytes.append(char(value & 0xFF)); }
+    void byte(int value)
+    {
+        const char c = char(value & 0xFF);
+        append(&c, 1);
+    }
     void unsignedBigEndian(quint64 value, int width)
     {
         for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
@@ -93,11 +123,22 @@ public:
         byte(0x10 | widthExponent(width));
         unsignedBigEndian(count, width);
     }
-    qsizetype size() const { return m_bytes.size(); }
-    QByteArray take() { return std::move(m_bytes); }
+    /// Bytes written so far, those still gathered here included.
+    qsizetype size() const { return m_size; }
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        m_sink(m_buffer);
+        m_buffer.clear();
+    }
 
 private:
-    QByteArray m_bytes;
+    static constexpr qsizetype kSlice = 1 << 20;
+
+    const BinaryPropertyListWriter::Sink& m_sink;
+    QByteArray m_buffer;
+    qsizetype m_size = 0;
 };
 
 bool isPlainAscii(const QString& text)
@@ -170,16 +211,15 @@ void BinaryPropertyListWriter::requireAdded(Ref ref) const
         throw std::invalid_argument("A property-list container refers to an object never added");
 }
 
-QByteArray BinaryPropertyListWriter::finish(Ref top) const
+BinaryPropertyListWriter::Layout BinaryPropertyListWriter::layout(Ref top) const
 {
     const quint64 count = m_objects.size();
     if (top >= count)
         throw std::invalid_argument("The top object of a property list was never added");
     const int refSize = byteWidth(count == 0 ? 0 : count - 1);
 
-    // Sizes first, so the output is allocated once however large the data.
-    std::vector<qsizetype> sizes;
-    sizes.reserve(m_objects.size());
+    // Sizes first, so the output is allocated once however large the data, and its size is
+    // known before a byte of it is made.
     qsizetype objectsEnd = 8;
     for (const Object& object : m_objects) {
         const qsizetype size = std::visit(
@@ -199,11 +239,32 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
                     return markerSize(o.entries.size()) + qsizetype(o.entries.size()) * 2 * refSize;
             },
             object);
-        sizes.push_back(size);
         objectsEnd += size;
     }
     const int offsetSize = byteWidth(quint64(objectsEnd));
-    Output out(objectsEnd + qsizetype(count) * offsetSize + kTrailerSize);
+    return {refSize, offsetSize, objectsEnd + qsizetype(count) * offsetSize + kTrailerSize};
+}
+
+qint64 BinaryPropertyListWriter::size(Ref top) const
+{
+    return layout(top).fileSize;
+}
+
+QByteArray BinaryPropertyListWriter::finish(Ref top) const
+{
+    QByteArray file;
+    file.reserve(layout(top).fileSize);
+    write(top, [&file](QByteArrayView bytes) { file.append(bytes); });
+    return file;
+}
+
+void BinaryPropertyListWriter::write(Ref top, const Sink& sink) const
+{
+    const Layout sizes = layout(top);
+    const quint64 count = m_objects.size();
+    const int refSize = sizes.refSize;
+    const int offsetSize = sizes.offsetSize;
+    Output out(sink);
 
     out.append("bplist00", 8);
     std::vector<quint64> offsets;
@@ -253,7 +314,9 @@ QByteArray BinaryPropertyListWriter::finish(Ref top) const
     out.unsignedBigEndian(count, 8);
     out.unsignedBigEndian(top, 8);
     out.unsignedBigEndian(tableOffset, 8);
-    return out.take();
+    out.flush();
+    if (out.size() != sizes.fileSize)
+        throw std::logic_error("A property list came out at another size than laid out");
 }
 
 }  // namespace tessarine

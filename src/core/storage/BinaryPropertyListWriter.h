@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -27,10 +29,25 @@ public:
     Ref addArray(std::vector<Ref> elements);
     Ref addDictionary(std::vector<std::pair<Ref, Ref>> entries);
 
+    /// Takes the file's bytes in order, a piece at a time.
+    using Sink = std::function<void(QByteArrayView)>;
+
     /// The whole file with `top` as its top object. Refs must name added objects.
     QByteArray finish(Ref top) const;
+    /// The size of that file, known without making it.
+    qint64 size(Ref top) const;
+    /// The same bytes as finish(), handed to `sink` in pieces: large data as it is held, text
+    /// converted a slice at a time, so the file is never whole in memory.
+    void write(Ref top, const Sink& sink) const;
 
 private:
+    struct Layout {
+        int refSize = 0;
+        int offsetSize = 0;
+        qint64 fileSize = 0;
+    };
+    Layout layout(Ref top) const;
+
     struct Data {
         QByteArray bytes;
     };

@@ -111,7 +111,7 @@ QString BlobStore::fileURL(const QString& key) const
     return m_baseDirectory + u'/' + fileName(key);
 }
 
-void BlobStore::write(const QByteArray& bytes, const QString& key)
+void BlobStore::write(const StreamedBytes& bytes, const QString& key)
 {
     const QString path = fileURL(key);
     const QByteArray nativePath = QFile::encodeName(path);
@@ -130,18 +130,21 @@ void BlobStore::write(const QByteArray& bytes, const QString& key)
         fail("Cannot create a temporary file for", path, errno);
     TemporaryFile temporary(fd, templatePath);
 
-    const char* data = bytes.constData();
-    qsizetype remaining = bytes.size();
-    while (remaining > 0) {
-        const ssize_t written = ::write(temporary.fd(), data, size_t(remaining));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("Cannot write", path, errno);
+    // Bytes made as they are written go out a piece at a time.
+    bytes.writeTo([&](QByteArrayView piece) {
+        const char* data = piece.data();
+        qsizetype remaining = piece.size();
+        while (remaining > 0) {
+            const ssize_t written = ::write(temporary.fd(), data, size_t(remaining));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("Cannot write", path, errno);
+            }
+            data += written;
+            remaining -= written;
         }
-        data += written;
-        remaining -= written;
-    }
+    });
     if (::fchmod(temporary.fd(), 0600) != 0)
         fail("Cannot set the permissions of", path, errno);
     if (temporary.close() != 0)

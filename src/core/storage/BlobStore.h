@@ -38,8 +38,10 @@ public:
     QString fileURL(const QString& key) const;
 
     /// Stores the bytes unless a file for the key exists (then nothing changes). The file
-    /// appears complete or not at all and has mode 0600. Throws FileSystemError.
-    void write(const QByteArray& bytes, const QString& key);
+    /// appears complete or not at all and has mode 0600. Bytes made as they are read out are
+    /// written as they are made. Throws FileSystemError.
+    void write(const StreamedBytes& bytes, const QString& key);
+    void write(const QByteArray& bytes, const QString& key) { write(StreamedBytes(bytes), key); }
     /// The whole file. Throws FileSystemError when it is missing or unreadable, is a link
     /// or anything but a regular file, or holds more than maxReadBytes; such a file is
     /// left as it is.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -324,9 +325,16 @@ quint64 requiredArray(const BinaryPlistReader& reader, const char* key, const ch
 
 namespace {
 
-QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArray* utf8PlainTextFallback)
+struct PayloadWriter {
+    std::shared_ptr<BinaryPropertyListWriter> writer = std::make_shared<BinaryPropertyListWriter>();
+    BinaryPropertyListWriter::Ref top = 0;
+};
+
+// The payload's objects, added to a writer that shares their bytes.
+PayloadWriter payloadWriter(const StoredPasteboardPayload& payload, const QByteArray* utf8PlainTextFallback)
 {
-    BinaryPropertyListWriter writer;
+    PayloadWriter made;
+    BinaryPropertyListWriter& writer = *made.writer;
     std::vector<BinaryPropertyListWriter::Ref> itemRefs;
     itemRefs.reserve(size_t(payload.items.size()));
     for (const StoredPasteboardItem& item : payload.items) {
@@ -356,7 +364,14 @@ QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArra
     for (const QString& url : payload.fileURLStrings)
         urlRefs.push_back(writer.addString(url));
     root.emplace_back(writer.addString(QLatin1StringView(kFileURLStringsKey)), writer.addArray(std::move(urlRefs)));
-    return writer.finish(writer.addDictionary(std::move(root)));
+    made.top = writer.addDictionary(std::move(root));
+    return made;
+}
+
+QByteArray encodePayload(const StoredPasteboardPayload& payload, const QByteArray* utf8PlainTextFallback)
+{
+    const PayloadWriter made = payloadWriter(payload, utf8PlainTextFallback);
+    return made.writer->finish(made.top);
 }
 
 }  // namespace
@@ -371,6 +386,17 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, con
     if (payload.plainTextFallback)
         throw std::invalid_argument("A payload's plain text given twice");
     return encodePayload(payload, &utf8PlainTextFallback);
+}
+
+StreamedBytes streamedPayloadPropertyList(const StoredPasteboardPayload& payload,
+                                          const std::optional<QByteArray>& utf8PlainTextFallback)
+{
+    if (payload.plainTextFallback && utf8PlainTextFallback)
+        throw std::invalid_argument("A payload's plain text given twice");
+    std::shared_ptr<const PayloadWriter> made = std::make_shared<const PayloadWriter>(
+        payloadWriter(payload, utf8PlainTextFallback ? &*utf8PlainTextFallback : nullptr));
+    return StreamedBytes(made->writer->size(made->top),
+                         [made](const StreamedBytes::Sink& sink) { made->writer->write(made->top, sink); });
 }
 
 StoredPasteboardPayload decodePayloadPropertyList(QByteArrayView bytes, PayloadParts parts)

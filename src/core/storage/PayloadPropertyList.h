@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 namespace tessarine {
 
 /// The stored form of a payload, bplist00: {"items": [{"representations": {type: data}}],
@@ -16,6 +18,13 @@ QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload);
 /// (`payload.plainTextFallback` must be absent), so that the caller need not hold the
 /// decoded text. Throws std::invalid_argument for bytes that are not UTF-8.
 QByteArray encodePayloadPropertyList(const StoredPasteboardPayload& payload, const QByteArray& utf8PlainTextFallback);
+
+/// The same form (of either call above), made only as it is read out: it shares the payload's
+/// bytes and knows its size at once, so a large payload need not be held whole in memory.
+/// Throws StorageError as encodePayloadPropertyList() does; bytes of the plain text that are
+/// not UTF-8 throw std::invalid_argument when the form is read out.
+StreamedBytes streamedPayloadPropertyList(const StoredPasteboardPayload& payload,
+                                          const std::optional<QByteArray>& utf8PlainTextFallback);
 
 /// The parts of a stored payload a reader needs; the others are checked but not copied out
 /// (a large text is stored twice: as an item's representation and as the plain-text fallback).

@@ -260,7 +260,7 @@ TEST_F(BackgroundCapture, WritesALargePayloadsBlobOffTheMainThread)
     // No history store here: the file can only come from the capture thread.
     QFile blob(m_blobStore.fileURL(*package.record.externalBlobKey));
     ASSERT_TRUE(blob.open(QIODevice::ReadOnly));
-    EXPECT_EQ(blob.readAll(), *package.externalBlobData);
+    EXPECT_EQ(blob.readAll(), package.externalBlobData->toByteArray());
 }
 
 TEST_F(BackgroundCapture, StopDropsACaptureStillBeingBuilt)

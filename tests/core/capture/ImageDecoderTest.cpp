@@ -184,7 +184,8 @@ TEST_P(ImageAroundTheCap, CaptureKeepsTheImageAndItsSize)
     EXPECT_EQ(record.imageHeight, std::optional<qint64>(c.size.height()));
     EXPECT_EQ(record.textPreview, u"图片 %1 × %2"_s.arg(c.size.width()).arg(c.size.height()));
     EXPECT_EQ(package->rawImageDataForOCR, std::optional<QByteArray>(bytes));
-    const QByteArray stored = package->externalBlobData.value_or(record.inlinePayload.value_or(QByteArray()));
+    const QByteArray stored = package->externalBlobData ? package->externalBlobData->toByteArray()
+                                                        : record.inlinePayload.value_or(QByteArray());
     const StoredPasteboardPayload payload = decodePayloadPropertyList(stored);
     ASSERT_EQ(payload.items.size(), 1);
     EXPECT_EQ(payload.items.first().representations.value(c.type), bytes);

@@ -381,7 +381,7 @@ TEST_F(ItemOperationsTest, PayloadLoadsFromItsBlobFile)
 {
     const ExtractedClipboardPackage large = largeCapture(u"cccc"_s);
     const UpsertResult stored = db().upsertCapturedPackage(large);
-    EXPECT_EQ(db().loadPayload(stored.item), decodePayloadPropertyList(*large.externalBlobData));
+    EXPECT_EQ(db().loadPayload(stored.item), decodePayloadPropertyList(large.externalBlobData->toByteArray()));
 }
 
 TEST_F(ItemOperationsTest, RecordWithoutInlinePayloadOrBlobKeyHasNoPayload)

@@ -486,4 +486,74 @@ TEST(PayloadPropertyListTest, DataSharedByAFewReferencesWithinTheCapDecodes)
     EXPECT_EQ(decoded.items.first().representations.value(u"t2"_s), QByteArray(1000, 'x'));
 }
 
+struct StreamedCase {
+    const char* name;
+    StoredPasteboardPayload payload;
+    /// The plain text given as its UTF-8 bytes instead (then not in the payload).
+    std::optional<QByteArray> utf8Text;
+};
+
+QByteArray repeated(const QByteArray& piece, qsizetype size)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += piece;
+    return bytes;
+}
+
+const StreamedCase kStreamedCases[] = {
+    {"Empty", {}, std::nullopt},
+    {"AsciiText",
+     {.items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, "hello"}}}}, .plainTextFallback = u"hello"_s},
+     std::nullopt},
+    {"TextAsUtf8", {.items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, "h\xC3\xA9"}}}}}, "h\xC3\xA9"},
+    {"FilesAndSeveralItems",
+     {.items = {StoredPasteboardItem{{{u"public.file-url"_s, "file:///a"}, {u"x"_s, "1"}}},
+                StoredPasteboardItem{{{u"public.file-url"_s, "file:///b"}}}},
+      .fileURLStrings = {u"file:///a"_s, u"file:///b"_s}},
+     std::nullopt},
+    // Larger than a slice of the writer, in both text forms, with a leading byte-order mark kept.
+    {"LargeUtf16Text",
+     {.items = {StoredPasteboardItem{{{u"public.html"_s, repeated("<p>ok</p>", 3 << 20)}}}},
+      .plainTextFallback = QString::fromUtf8(repeated("\xEF\xBB\xBF\xE6\x95\x8F line\n", 3 << 20))},
+     std::nullopt},
+    {"LargeUtf8Text",
+     {.items = {StoredPasteboardItem{{{u"public.utf8-plain-text"_s, repeated("\xE6\x95\x8F line\n", 3 << 20)}}}}},
+     repeated("\xE6\x95\x8F line\n", 3 << 20)},
+    {"LargeAsciiText", {.plainTextFallback = QString::fromLatin1(repeated("plain line\n", 3 << 20))}, std::nullopt},
+};
+
+class StreamedPayload : public ::testing::TestWithParam<StreamedCase> {};
+
+TEST_P(StreamedPayload, MakesTheBytesOfTheWholeFormAndKnowsTheirSizeFirst)
+{
+    const StreamedCase& c = GetParam();
+    const QByteArray whole =
+        c.utf8Text ? encodePayloadPropertyList(c.payload, *c.utf8Text) : encodePayloadPropertyList(c.payload);
+    const StreamedBytes streamed = streamedPayloadPropertyList(c.payload, c.utf8Text);
+    EXPECT_EQ(streamed.size(), whole.size());
+    QByteArray pieces;
+    int count = 0;
+    streamed.writeTo([&](QByteArrayView piece) {
+        pieces.append(piece);
+        ++count;
+    });
+    EXPECT_EQ(pieces, whole);
+    // Made anew each time it is read out.
+    EXPECT_EQ(streamed.toByteArray(), whole);
+    EXPECT_EQ(decodePayloadPropertyList(pieces), decodePayloadPropertyList(whole));
+    if (whole.size() > (4 << 20)) {
+        EXPECT_GT(count, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamedPayload, ::testing::ValuesIn(kStreamedCases),
+                         [](const ::testing::TestParamInfo<StreamedCase>& info) { return info.param.name; });
+
+TEST(PayloadPropertyListTest, StreamedFormRefusesATypeHoldingANulAsTheWholeFormDoes)
+{
+    const StoredPasteboardPayload payload{.items = {StoredPasteboardItem{{{u"a\0b"_s, "x"}}}}};
+    EXPECT_THROW(streamedPayloadPropertyList(payload, std::nullopt), StorageError);
+}
+
 }  // namespace

@@ -89,8 +89,10 @@ inline ClipboardItemRecord textRecord(const QString& text, const QDateTime& capt
 
 inline ExtractedClipboardPackage package(ClipboardItemRecord record, std::optional<QByteArray> blob = std::nullopt)
 {
-    return ExtractedClipboardPackage{
-        .record = std::move(record), .externalBlobData = std::move(blob), .rawImageDataForOCR = std::nullopt};
+    return ExtractedClipboardPackage{.record = std::move(record),
+                                     .externalBlobData =
+                                         blob ? std::optional<StreamedBytes>(std::move(*blob)) : std::nullopt,
+                                     .rawImageDataForOCR = std::nullopt};
 }
 
 inline QByteArray fileContent(const QString& path)

@@ -99,7 +99,7 @@ protected:
         if (!package)
             return std::nullopt;
         const std::optional<QByteArray> encoded =
-            package->externalBlobData ? package->externalBlobData : package->record.inlinePayload;
+            package->externalBlobData ? package->externalBlobData->toByteArray() : package->record.inlinePayload;
         const StoredPasteboardPayload payload =
             encoded ? decodePayloadPropertyList(*encoded) : StoredPasteboardPayload{};
         if (payload.items.size() != 1)
@@ -373,7 +373,7 @@ TEST_F(CaptureFromX11, ReadsOneImageOfABrowsersCopyAndPastesItInOtherTypes)
 
     // Stored: the one image and the page's targets, nothing more.
     const std::optional<QByteArray> encoded =
-        package->externalBlobData ? package->externalBlobData : package->record.inlinePayload;
+        package->externalBlobData ? package->externalBlobData->toByteArray() : package->record.inlinePayload;
     ASSERT_TRUE(encoded.has_value());
     const StoredPasteboardPayload payload = decodePayloadPropertyList(*encoded);
     ASSERT_EQ(payload.items.size(), 1);
