@@ -19,6 +19,7 @@ std::vector<Migration> HistoryMigrations::all()
         {QStringLiteral("v5_character_pairs"), &HistoryMigrations::characterPairs},
         {QStringLiteral("v6_full_text_on_text_changes"), &HistoryMigrations::fullTextOnTextChanges},
         {QStringLiteral("v7_index_stamp"), &HistoryMigrations::indexStamp},
+        {QStringLiteral("v8_id_last_use_index"), &HistoryMigrations::idLastUseIndex},
     };
 }
 
@@ -46,6 +47,11 @@ void HistoryMigrations::fullTextOnTextChanges(SQLite::Database& db)
 void HistoryMigrations::indexStamp(SQLite::Database& db)
 {
     db.exec(StorageSql::createIndexStamp);
+}
+
+void HistoryMigrations::idLastUseIndex(SQLite::Database& db)
+{
+    db.exec(StorageSql::createIDLastUseIndex);
 }
 
 void HistoryMigrations::initialSchema(SQLite::Database& db)

@@ -39,6 +39,10 @@ public:
     /// "v7_index_stamp": the sum of the items' row ids beside the item counts, kept by the same
     /// triggers, so that start-up can tell whether the search indexes still match the rows.
     static void indexStamp(SQLite::Database& db);
+
+    /// "v8_id_last_use_index": an index of the items' ids with their last use, from which a
+    /// search sorts the matches of a rare word without reading their wide rows.
+    static void idLastUseIndex(SQLite::Database& db);
 };
 
 }  // namespace tessarine

@@ -197,14 +197,12 @@ SearchQuery SearchQuery::build(const QString& query, std::optional<ClipboardItem
 
 std::string SearchQuery::rowIDSql(Access access) const
 {
+    if (!m_plannerOnly && access == Access::matchesFirst && (fullTextMatch || characterPairsMatch))
+        return StorageSql::searchMatchesHead + ("\n" + m_rowIDCondition) + StorageSql::searchMatchesTail;
     std::string head = StorageSql::searchRowIDHead;
-    if (!m_plannerOnly) {
-        if (access == Access::newestFirst)
-            head += std::string(" INDEXED BY ") + m_orderIndex;
-        else if (access == Access::matchesFirst && (fullTextMatch || characterPairsMatch))
-            head += " NOT INDEXED";
-    }
-    return head + "\n" + m_rowIDCondition + StorageSql::searchTail;
+    if (!m_plannerOnly && access == Access::newestFirst)
+        head += std::string(" INDEXED BY ") + m_orderIndex;
+    return head + "\n" + m_rowIDCondition + StorageSql::searchRowIDTail;
 }
 
 }  // namespace tessarine

@@ -91,6 +91,11 @@ END;
         "WHERE externalBlobKey IS NOT NULL",
     };
 
+    // The items' last use by their id, so that sorting the matches of a rare word reads its
+    // key from this index instead of from the end of each row, past the payload and thumbnail.
+    static constexpr const char* createIDLastUseIndex =
+        "CREATE INDEX idx_items_id_last_used ON clipboard_items(id, lastUsedAt)";
+
     // Item counts kept by triggers, so that pruning and statistics need not count the rows.
     // The conditions are those of the partial indexes and of countUnpinnedItems and
     // countPinnedItems, so the counts always equal a recount.
@@ -295,6 +300,14 @@ FROM clipboard_items)sql";
     // The list in two steps: the row ids of the page, then whole rows for just those, in the
     // order of the JSON array of row ids.
     static constexpr const char* searchRowIDHead = "SELECT i.rowid\nFROM clipboard_items i";
+    // Equal last uses in the order of the last-use indexes: the later stored first.
+    static constexpr const char* searchRowIDTail = "\nORDER BY i.lastUsedAt DESC, i.rowid DESC\nLIMIT ?";
+    // From the matches: each row's sort key from the index by id, which holds it beside the id
+    // at the start of the row, so that no wide row is read past its first page to be sorted.
+    static constexpr const char* searchMatchesHead =
+        "SELECT i.rowid\nFROM clipboard_items i NOT INDEXED\n"
+        "CROSS JOIN clipboard_items k INDEXED BY idx_items_id_last_used ON k.id = i.id";
+    static constexpr const char* searchMatchesTail = "\nORDER BY k.lastUsedAt DESC, i.rowid DESC\nLIMIT ?";
     static constexpr const char* selectItemsByRowIDs =
         "SELECT i.*\nFROM json_each(?) AS j CROSS JOIN clipboard_items AS i ON i.rowid = j.value";
     static constexpr const char* characterPairsClause =

@@ -129,7 +129,7 @@ TEST_F(CredentialsPinboardMigrationTest, NewDatabaseHoldsFourPinboardsWithCreden
     EXPECT_EQ(QSet<QString>(applied.begin(), applied.end()),
               (QSet<QString>{u"v1_initial_schema"_s, u"v2_credentials_pinboard"_s, u"v3_access_indexes"_s,
                              u"v4_item_counts"_s, u"v5_character_pairs"_s, u"v6_full_text_on_text_changes"_s,
-                             u"v7_index_stamp"_s}));
+                             u"v7_index_stamp"_s, u"v8_id_last_use_index"_s}));
 }
 
 TEST_F(CredentialsPinboardMigrationTest, IsRegisteredRightAfterTheInitialSchema)

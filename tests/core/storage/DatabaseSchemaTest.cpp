@@ -224,6 +224,42 @@ TEST_F(DatabaseSchemaTest, AFileWithoutTheAccessIndexesGetsThemOnOpening)
     EXPECT_EQ(db().searchItems(QString(), std::nullopt, std::nullopt, false, std::nullopt, 10).size(), 1);
 }
 
+// A file from before the index of ids with their last use gets it built from its rows, and a
+// search sorted through it lists those rows by their last use, also one used after storing.
+TEST_F(DatabaseSchemaTest, AFileWithoutTheIDLastUseIndexGetsItOnOpening)
+{
+    m_now = utc(2025, 5, 1);
+    const QString older = capture(u"shelf older"_s).item.id;
+    m_now = m_now.addSecs(1);
+    const QString newer = capture(u"shelf newer"_s).item.id;
+    m_database.reset();
+    onFile([](SQLite::Database& c) {
+        c.exec("DROP INDEX idx_items_id_last_used");
+        c.exec("DELETE FROM tessarine_migrations WHERE identifier = 'v8_id_last_use_index'");
+    });
+    openDatabase();
+    onFile([](SQLite::Database& c) {
+        std::vector<std::string> names;
+        SQLite::Statement info(c, "PRAGMA index_info(idx_items_id_last_used)");
+        while (info.executeStep())
+            names.push_back(info.getColumn("name").getString());
+        EXPECT_EQ(names, (std::vector<std::string>{"id", "lastUsedAt"}));
+        EXPECT_EQ(strings(c, "SELECT identifier FROM tessarine_migrations WHERE identifier = 'v8_id_last_use_index'"),
+                  std::set<std::string>{"v8_id_last_use_index"});
+    });
+    const auto ids = [&] {
+        QStringList list;
+        for (const ClipboardItemRecord& record :
+             db().searchItems(u"shelf"_s, std::nullopt, std::nullopt, false, std::nullopt, 10))
+            list.append(record.id);
+        return list;
+    };
+    EXPECT_EQ(ids(), (QStringList{newer, older}));
+    m_now = m_now.addSecs(1);
+    db().markItemUsed(older);
+    EXPECT_EQ(ids(), (QStringList{older, newer}));
+}
+
 TEST_F(DatabaseSchemaTest, ReopeningRunsNoMigrationAndAddsNoSeeds)
 {
     const QList<PinboardRecord> before = db().fetchPinboards();
