@@ -341,16 +341,20 @@ void ClipboardMonitor::startBackgroundCapture(CaptureJob job)
                 --m_capturesInFlight;
                 // The large buffers are let go on the capture thread: giving hundreds of
                 // megabytes back to the system holds up the thread that frees them.
-                std::optional<StreamedBytes> blob = package ? package->externalBlobData : std::nullopt;
-                std::optional<QByteArray> image = package ? package->rawImageDataForOCR : std::nullopt;
+                std::optional<StreamedBytes> blob;
+                QByteArray image;
+                if (package) {
+                    blob = package->externalBlobData;
+                    image = package->rawImageDataForOCR.value_or(QByteArray());
+                }
                 // Stopped meanwhile: the capture belongs to a watch that has ended.
                 if (generation == m_generation)
                     deliverCapture(std::move(package), outOfMemory);
                 package.reset();
-                if (blob || image) {
+                if (blob || !image.isEmpty()) {
                     m_capturePool.start([blob = std::move(blob), image = std::move(image)]() mutable {
                         blob.reset();
-                        image.reset();
+                        image = QByteArray();
                     });
                 }
             },
