@@ -82,6 +82,35 @@ start_program() {
   program_pid=$!
 }
 
+# wait_until_watching SECONDS DB: waits until the program records copies into the history
+# file DB. It watches the clipboard only from the end of its start-up on, and never records
+# what the clipboard held then, so a copy made before is lost by design; an existing file
+# says nothing about how far the start-up is. Copies a new probe text every second until
+# the program has recorded one.
+watch_calls=0
+wait_until_watching() {
+  watch_calls=$((watch_calls + 1))
+  watch_db=$2
+  watch_copied=0
+  watch_copied_at=0
+  wait_until "$1" "the program to record copies" probe_recorded
+}
+probe_recorded() {
+  local recorded now
+  if (( watch_copied > 0 )); then
+    recorded=$(sqlite3 -readonly "$watch_db" \
+      "SELECT COUNT(*) FROM clipboard_items WHERE textPreview LIKE 'watch probe $watch_calls.%'" 2>/dev/null) || true
+    [ "${recorded:-0}" -eq 0 ] || return 0
+  fi
+  now=$(date +%s%N)
+  if (( now - watch_copied_at >= 1000000000 )); then
+    watch_copied=$((watch_copied + 1))
+    watch_copied_at=$now
+    printf 'watch probe %s.%s' "$watch_calls" "$watch_copied" | xclip -selection clipboard -i
+  fi
+  return 1
+}
+
 # The clipboard panel: a shown window of the program's that is wider than its tray icon.
 panel_window() {
   local id width
@@ -163,11 +192,12 @@ windows_let_go() {
   return 0
 }
 
-# stop_program PID: ends the program and waits until the window manager has let go of its
-# windows, and the tray of its icon. The X server gives the next program the ended one's id
-# base, so its windows take the same ids; a window manager still unmanaging an old window
-# would send its late requests to the new window of that id (and openbox lost the focus for
-# good that way), and a tray ignores a request to dock an id it still holds.
+# stop_program PID [SIGNAL]: ends the program (with SIGTERM unless SIGNAL names another) and
+# waits until the window manager has let go of its windows, and the tray of its icon. The X
+# server gives the next program the ended one's id base, so its windows take the same ids; a
+# window manager still unmanaging an old window would send its late requests to the new
+# window of that id (and openbox lost the focus for good that way), and a tray ignores a
+# request to dock an id it still holds.
 stop_program() {
   local pid=$1 id windows=()
   for id in $(managed_windows); do
@@ -180,7 +210,7 @@ stop_program() {
     id=$(xwininfo -id "$id" -children 2>/dev/null | awk '/Parent window id:/ { print $4 }') || true
     [ -z "$id" ] || windows+=("$id")
   fi
-  kill "$pid" 2>/dev/null || true
+  kill -s "${2:-TERM}" "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   wait_until 10 "the window manager and the tray to let go of the windows of process $pid" \
     windows_let_go "${windows[@]}"

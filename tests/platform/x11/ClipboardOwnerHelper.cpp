@@ -6,7 +6,8 @@
 //                                                   milliseconds, or once a line comes on stdin
 //                                                   (hold), refused without a FILE; prints
 //                                                   "asked TARGET" per request answered
-//   tessarine_clipboard_owner silent                owns the selection and never answers
+//   tessarine_clipboard_owner silent                owns the selection and never answers;
+//                                                   prints "asked TARGET" per request
 //   tessarine_clipboard_owner many COUNT             offers UTF8_STRING and COUNT more targets
 //   tessarine_clipboard_owner incremental TARGET BYTES
 //                                                   answers TARGET in pieces (INCR) that total
@@ -135,6 +136,16 @@ int silent()
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             const bool lost = (event->response_type & 0x7f) == XCB_SELECTION_CLEAR;
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+                xcb_get_atom_name_reply_t* name =
+                    xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, request->target), nullptr);
+                if (name) {
+                    std::printf("asked %.*s\n", xcb_get_atom_name_name_length(name), xcb_get_atom_name_name(name));
+                    std::fflush(stdout);
+                    std::free(name);
+                }
+            }
             std::free(event);
             if (lost)
                 return 0;

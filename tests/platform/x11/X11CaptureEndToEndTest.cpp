@@ -295,6 +295,22 @@ TEST_F(CaptureFromX11, DropsTheCopyOfAnOwnerThatNeverAnswers)
     EXPECT_EQ(package->record.textPreview, u"after the silent one"_s);
 }
 
+// An owner that stops answering mid-read, as xclip does while it still serves a transfer to a
+// requestor that was killed: a copy made while its read waits is read at once and recorded.
+TEST_F(CaptureFromX11, RecordsACopyMadeWhileTheReadOfASilentOwnerWaits)
+{
+    m_monitor->start();
+    auto silent = helperCopy({}, m_folder);
+    ASSERT_TRUE(silent);
+    ASSERT_TRUE(waitUntil([&] { return silent->asked().contains(u"TARGETS"_s); }, 8000));
+    ASSERT_TRUE(m_monitor->isReadingContents());
+    auto plain = xclipCopy(u"UTF8_STRING"_s, "copied while the read waits");
+    const auto package = nextCapture(0);
+    ASSERT_TRUE(package.has_value());
+    EXPECT_EQ(m_captured.size(), 1);
+    EXPECT_EQ(package->record.textPreview, u"copied while the read waits"_s);
+}
+
 // A password manager that clears its copy takes the clipboard with an empty text and its
 // hint: no item, and the next copy is recorded as usual.
 TEST_F(CaptureFromX11, RecordsNothingWhenAPasswordManagerClearsItsCopy)
