@@ -10,6 +10,7 @@
 #include "app/views/settings/ExcludedApplicationsEditor.h"
 #include "app/views/settings/ShortcutRecorderButton.h"
 #include "core/models/KeyCodes.h"
+#include "support/PrintTo.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -86,6 +87,7 @@ TEST_F(Settings, HasFiveTabsInOrderAndItsFixedSize)
 struct ToggleCase {
     const char* name;
     bool AppSettings::*field;
+    friend void PrintTo(const ToggleCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SettingsToggle : public Settings, public ::testing::WithParamInterface<ToggleCase> {};
@@ -272,6 +274,7 @@ struct PickerCase {
     qint64 AppSettings::*field;
     QStringList texts;
     QList<qint64> values;
+    friend void PrintTo(const PickerCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SettingsPicker : public Settings, public ::testing::WithParamInterface<PickerCase> {};
@@ -338,6 +341,7 @@ struct RangeCase {
     const char* name;
     qint64 count;
     qint64 days;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SettingsOutOfRange : public Settings, public ::testing::WithParamInterface<RangeCase> {};
