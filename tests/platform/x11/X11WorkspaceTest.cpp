@@ -412,6 +412,7 @@ struct ManagerEntry {
     QByteArray contents;
     QString wmInstance;
     QString wmClass;
+    friend void PrintTo(const ManagerEntry& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PasswordManagerEntries : public ::testing::TestWithParam<ManagerEntry> {};
