@@ -1,6 +1,7 @@
 #include "app/TerminationSignals.h"
 
 #include "support/WaitFor.h"
+#include "support/PrintTo.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -19,12 +20,8 @@ namespace {
 struct SignalCase {
     const char* name;
     int signalNumber;
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {};
 

@@ -96,6 +96,7 @@ struct SourceCase {
     bool jpg;
     bool jpeg;
     int expectedSize;  // 0: a generated code
+    friend void PrintTo(const SourceCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const SourceCase kSourceCases[] = {

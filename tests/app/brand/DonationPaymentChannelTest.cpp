@@ -17,6 +17,7 @@ struct ChannelCase {
     QColor accent;
     QString resource;
     QString path;
+    friend void PrintTo(const ChannelCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.raw); }
 };
 
 const ChannelCase kChannels[] = {

@@ -2,6 +2,7 @@
 #include "app/brand/DonationQRImport.h"
 #include "app/coordinator/AppStoreFixture.h"
 #include "support/SkipOrFail.h"
+#include "support/PrintTo.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -102,6 +103,7 @@ struct NothingChangesCase {
     const char* name;
     std::optional<QByteArray> chosenFileBytes;  // none: the dialog was cancelled
     DonationQRImport::Outcome outcome;
+    friend void PrintTo(const NothingChangesCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const NothingChangesCase kNothingChanges[] = {
@@ -156,6 +158,7 @@ enum class Obstacle { readOnlyFolder, folderAtTheImagePath, fileInPlaceOfTheFold
 struct WriteFailureCase {
     const char* name;
     Obstacle obstacle;
+    friend void PrintTo(const WriteFailureCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const WriteFailureCase kWriteFailures[] = {

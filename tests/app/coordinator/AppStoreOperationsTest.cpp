@@ -1,4 +1,5 @@
 #include "app/coordinator/AppStoreFixture.h"
+#include "support/PrintTo.h"
 
 namespace tessarine {
 namespace {
@@ -11,6 +12,7 @@ struct DeleteCase {
     const char* name;
     QString deleted;
     QString selectedAfter;
+    friend void PrintTo(const DeleteCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AppStoreDelete : public AppStoreTest, public ::testing::WithParamInterface<DeleteCase> {};

@@ -1,5 +1,6 @@
 #include "app/coordinator/AppStoreFixture.h"
 #include "app/coordinator/PasteToasts.h"
+#include "support/PrintTo.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,7 @@ struct PasteCase {
     std::optional<QString> toast;
     bool panelHidden;
     int keyPosts;
+    friend void PrintTo(const PasteCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AppStorePasteOutcome : public AppStoreTest, public ::testing::WithParamInterface<PasteCase> {};
@@ -190,6 +192,7 @@ struct UnreadablePayloadCase {
     bool forcePlainText;
     bool copyOnly;
     PasteOrigin origin;
+    friend void PrintTo(const UnreadablePayloadCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AppStorePasteUnreadable : public AppStoreTest, public ::testing::WithParamInterface<UnreadablePayloadCase> {
@@ -511,6 +514,7 @@ struct PopOrderCase {
     const char* name;
     bool lifo;
     QStringList pasted;
+    friend void PrintTo(const PopOrderCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AppStorePopOrder : public AppStoreTest, public ::testing::WithParamInterface<PopOrderCase> {};

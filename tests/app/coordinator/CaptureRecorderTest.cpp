@@ -1,6 +1,7 @@
 #include "app/coordinator/CaptureRecorder.h"
 #include "core/storage/ClipboardDatabase.h"
 #include "core/storage/StorageTestSupport.h"
+#include "support/PrintTo.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,7 @@ struct OcrCase {
     bool hasImage;
     bool alreadyRead;
     bool wanted;
+    friend void PrintTo(const OcrCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class TextRecognitionWanted : public ::testing::TestWithParam<OcrCase> {};

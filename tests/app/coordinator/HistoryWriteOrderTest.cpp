@@ -1,6 +1,7 @@
 #include "app/coordinator/AppStoreFixture.h"
 #include "app/coordinator/SettingsServices.h"
 #include "app/coordinator/WriterHold.h"
+#include "support/PrintTo.h"
 
 #include <QDir>
 
@@ -61,12 +62,8 @@ struct RaceCase {
     QString copiedAfter;
     /// The file and the list once every write is done, newest first.
     QStringList expected;
+    friend void PrintTo(const RaceCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const RaceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class HistoryWriteOrder : public AppStoreTest, public ::testing::WithParamInterface<RaceCase> {
 public:

@@ -12,6 +12,7 @@ struct ToastCase {
     bool asPlainText;
     PasteOrigin origin;
     std::optional<QString> toast;
+    friend void PrintTo(const ToastCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PasteToastsTest : public ::testing::TestWithParam<ToastCase> {};

@@ -13,6 +13,7 @@ struct PauseCase {
     bool manual;
     std::optional<qint64> secondsLeft;
     std::optional<QString> text;
+    friend void PrintTo(const PauseCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PauseStatusTextTest : public ::testing::TestWithParam<PauseCase> {};

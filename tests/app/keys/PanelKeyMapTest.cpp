@@ -64,6 +64,7 @@ struct KeyCase {
     PanelLayoutMode layout;
     const char* search;
     PanelKeyDecision expected;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const KeyCase kKeyCases[] = {

@@ -1,6 +1,7 @@
 #include "app/windows/PanelPlacement.h"
 
 #include "core/models/AppSettings.h"
+#include "support/PrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ struct PlacementCase {
     QRect visibleFrame;
     PanelLayoutMode mode;
     QRect expected;
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 // Worked by hand: width 0.62·W clamped to 720…920, height 0.58·H clamped to
@@ -56,6 +58,7 @@ struct StackCase {
     const char* name;
     QRect visibleFrame;
     QRect expected;
+    friend void PrintTo(const StackCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const StackCase kStackCases[] = {

@@ -136,6 +136,7 @@ protected:
 struct ContentCase {
     const char* name;
     QList<PasteboardRepresentations> items;
+    friend void PrintTo(const ContentCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const QList<ContentCase>& contentCases()
@@ -287,6 +288,7 @@ struct DropCase {
     const char* name;
     PasteboardReadFailure failure;
     QList<CaptureDropReason> told;
+    friend void PrintTo(const DropCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class BackgroundCaptureDrops : public BackgroundCapture, public ::testing::WithParamInterface<DropCase> {};
@@ -338,6 +340,10 @@ TEST_F(BackgroundCapture, ACopyOverTheCaptureCapIsToldAsTooLarge)
 struct Utf8FallbackCase {
     const char* name;
     QByteArray utf8;
+    friend void PrintTo(const Utf8FallbackCase& c, std::ostream* os)
+    {
+        tessarine::testing::printCase(os, c.name, c.utf8);
+    }
 };
 
 class PayloadUtf8Fallback : public ::testing::TestWithParam<Utf8FallbackCase> {};

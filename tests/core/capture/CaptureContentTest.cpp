@@ -172,6 +172,7 @@ struct CodeCase {
     const char* name;
     QString text;
     bool code;
+    friend void PrintTo(const CodeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.text); }
 };
 
 class LooksLikeCode : public ::testing::TestWithParam<CodeCase> {};
@@ -259,6 +260,7 @@ TEST(CaptureThumbnail, AppliesTheStoredOrientation)
 struct BadImageCase {
     const char* name;
     QByteArray bytes;
+    friend void PrintTo(const BadImageCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class CaptureThumbnailRefuses : public ::testing::TestWithParam<BadImageCase> {};

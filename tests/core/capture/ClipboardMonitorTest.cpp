@@ -198,6 +198,7 @@ struct AccessCase {
     PasteboardAccessBehavior behavior;
     PasteboardPermissionStatus status;
     bool captures;
+    friend void PrintTo(const AccessCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class MonitorAccess : public Monitor, public ::testing::WithParamInterface<AccessCase> {};
@@ -288,6 +289,7 @@ struct MarkerCase {
     bool skipDetectedSecrets;
     bool ignoreRemote;
     bool captured;
+    friend void PrintTo(const MarkerCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.marker); }
 };
 
 class MonitorMarkers : public Monitor, public ::testing::WithParamInterface<MarkerCase> {};
@@ -349,6 +351,7 @@ TEST_F(Monitor, RecordsNothingForAnEmptyClipboard)
 struct MarkersAloneCase {
     const char* name;
     PasteboardRepresentations item;
+    friend void PrintTo(const MarkersAloneCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class MonitorMarkersAlone : public Monitor, public ::testing::WithParamInterface<MarkersAloneCase> {};

@@ -25,6 +25,7 @@ struct TextCase {
     const char* name;
     QString text;
     bool credential;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.text); }
 };
 
 // Through isCredential with no pasteboard types and no source application.
@@ -157,6 +158,10 @@ TEST(CredentialDetector, TextFromAPasswordManagerIsACredentialWhateverItSays)
 struct LinuxManagerCase {
     const char* name;
     QString identity;
+    friend void PrintTo(const LinuxManagerCase& c, std::ostream* os)
+    {
+        tessarine::testing::printCase(os, c.name, c.identity);
+    }
 };
 
 class LinuxPasswordManager : public ::testing::TestWithParam<LinuxManagerCase> {};
@@ -371,6 +376,7 @@ TEST(CredentialDetector, RecognisesEveryLabelWithEverySeparator)
 struct NearMiss {
     const char* name;
     QString text;
+    friend void PrintTo(const NearMiss& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.text); }
 };
 
 const NearMiss kNearMisses[] = {

@@ -41,6 +41,7 @@ struct SizeCase {
     QSize size;
     bool withinThumbnailCap;
     bool withinDecodingCap;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const SizeCase kSizeCases[] = {
@@ -99,11 +100,6 @@ const SizeCase kSizeCases[] = {
      false,
      false},
 };
-
-void PrintTo(const SizeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ImageAroundTheCap : public ::testing::TestWithParam<SizeCase> {};
 
@@ -197,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ImageAroundTheCap, ::testing::ValuesIn(kSizeCase
 struct RefusedCase {
     const char* name;
     QByteArray (*make)();
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const RefusedCase kUndecodable[] = {
@@ -205,11 +202,6 @@ const RefusedCase kUndecodable[] = {
     {"GifWithoutItsScreen", [] { return test::tinyGif(300, 200).left(8); }},
     {"PngCutAfterItsHeader", [] { return test::solidPng(300, 200).left(40); }},
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ImageThatDoesNotDecode : public ::testing::TestWithParam<RefusedCase> {};
 

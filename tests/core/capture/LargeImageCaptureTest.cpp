@@ -27,12 +27,8 @@ struct ThreadCase {
     QList<PasteboardRepresentations> (*make)(const QString& folder);
     bool offTheMainThread;
     bool thumbnail;
+    friend void PrintTo(const ThreadCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const ThreadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
 {

@@ -88,6 +88,7 @@ struct LineCase {
     const char* name;
     QString text;
     qint64 lines;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const LineCase kLineCases[] = {
@@ -149,6 +150,7 @@ struct LinkCase {
     const char* name;
     QString text;
     std::optional<QString> url;
+    friend void PrintTo(const LinkCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class LinkDetection : public Extraction, public ::testing::WithParamInterface<LinkCase> {};

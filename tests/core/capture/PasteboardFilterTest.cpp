@@ -48,6 +48,7 @@ struct SecretCase {
     const char* name;
     QString text;
     bool secret;
+    friend void PrintTo(const SecretCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const SecretCase kSecrets[] = {

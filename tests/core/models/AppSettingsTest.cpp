@@ -137,6 +137,7 @@ struct DecodeCase {
     const char* name;
     QByteArray json;
     std::function<void(AppSettings&)> expectedChange;
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const DecodeCase kDecoded[] = {
@@ -191,12 +192,8 @@ QByteArray tenMebibyteJson()
 struct BadDocumentCase {
     const char* name;
     QByteArray stored;
+    friend void PrintTo(const BadDocumentCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const BadDocumentCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 const BadDocumentCase kBadDocuments[] = {
     {"InvalidJson", R"({"layoutMode":)"},
@@ -238,12 +235,8 @@ struct BadMemberCase {
     const char* name;
     const char* member;
     QJsonValue value;
+    friend void PrintTo(const BadMemberCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const BadMemberCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 const BadMemberCase kBadMembers[] = {
     {"MaxHistoryCountAsString", "maxHistoryCount", u"2000"_s},

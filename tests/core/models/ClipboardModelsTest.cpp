@@ -1,5 +1,6 @@
 #include "core/models/ClipboardModels.h"
 #include "support/RecordPrinters.h"
+#include "support/PrintTo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,6 +74,7 @@ struct TitleCase {
     const char* name;
     std::function<ClipboardItemRecord()> record;
     QString expected;
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 ClipboardItemRecord with(ClipboardItemKind kind, const std::function<void(ClipboardItemRecord&)>& change)

@@ -18,6 +18,7 @@ struct Accepted {
     int green;
     int blue;
     double alpha;
+    friend void PrintTo(const Accepted& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const Accepted kAccepted[] = {
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorParserAccepts, ::testing::ValuesIn(kAccepte
 struct Rejected {
     const char* name;
     QString input;
+    friend void PrintTo(const Rejected& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const Rejected kRejected[] = {
@@ -143,6 +145,7 @@ struct CssCase {
     const char* name;
     QString input;
     QString css;
+    friend void PrintTo(const CssCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const CssCase kCss[] = {

@@ -17,6 +17,7 @@ struct DisplayCase {
     quint32 keyCode;
     quint32 modifiers;
     QString display;
+    friend void PrintTo(const DisplayCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const DisplayCase kDisplay[] = {
@@ -109,6 +110,7 @@ struct JsonCase {
     const char* name;
     const char* json;
     std::optional<HotKeyCombo> combo;
+    friend void PrintTo(const JsonCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const JsonCase kJson[] = {

@@ -15,6 +15,7 @@ struct CountCase {
     const char* name;
     QString text;
     qsizetype count;
+    friend void PrintTo(const CountCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const CountCase kCounts[] = {

@@ -18,6 +18,7 @@ struct JoinCase {
     const char* name;
     std::optional<QStringList> lines;
     std::optional<QString> text;
+    friend void PrintTo(const JoinCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class OcrJoin : public ::testing::TestWithParam<JoinCase> {};

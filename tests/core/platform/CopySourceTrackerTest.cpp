@@ -24,6 +24,7 @@ struct SourceCase {
     const char* name;
     std::vector<Step> fronts;
     std::optional<RunningApplication> source;
+    friend void PrintTo(const SourceCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class CopySource : public ::testing::TestWithParam<SourceCase> {};
@@ -67,6 +68,7 @@ struct ClosedCase {
     /// Applications that have quit when the copy is made.
     std::vector<RunningApplication> closed;
     std::optional<RunningApplication> source;
+    friend void PrintTo(const ClosedCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class CopySourceAfterAClose : public ::testing::TestWithParam<ClosedCase> {};

@@ -10,6 +10,7 @@
 #include "core/storage/PinboardTable.h"
 #include "core/storage/StorageError.h"
 #include "support/RecordPrinters.h"
+#include "support/PrintTo.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -155,6 +156,7 @@ struct FilingCase {
     const char* name;
     ClipboardItemRecord record;
     bool filed;
+    friend void PrintTo(const FilingCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 ClipboardItemRecord pinned(ClipboardItemRecord record)

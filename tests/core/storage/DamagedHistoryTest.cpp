@@ -1,5 +1,6 @@
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageTestSupport.h"
+#include "support/PrintTo.h"
 
 #include <QFileInfo>
 
@@ -16,12 +17,8 @@ namespace {
 struct DamageCase {
     const char* name;
     const char* update;  // one statement with the row's id as its only argument
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const DamageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 const DamageCase kItemDamage[] = {
     {"DateThatDoesNotParse", "UPDATE clipboard_items SET createdAt = 'yesterday at noon' WHERE id = ?"},

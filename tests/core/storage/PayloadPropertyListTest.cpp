@@ -1,6 +1,7 @@
 #include "core/storage/PayloadPropertyList.h"
 #include "core/storage/StorageError.h"
 #include "support/RecordPrinters.h"
+#include "support/PrintTo.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -67,6 +68,7 @@ struct PartsCase {
     PayloadParts parts;
     bool items;
     bool fallback;
+    friend void PrintTo(const PartsCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PayloadPartsTest : public ::testing::TestWithParam<PartsCase> {};
@@ -146,6 +148,7 @@ TEST(PayloadPropertyListTest, UnknownKeysAreIgnored)
 struct BrokenCase {
     const char* name;
     std::function<QByteArray()> bytes;
+    friend void PrintTo(const BrokenCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 QByteArray mutated(const std::function<void(plist_t)>& change)
@@ -383,6 +386,7 @@ namespace {
 struct NulTextCase {
     const char* name;
     QString text;
+    friend void PrintTo(const NulTextCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const NulTextCase kNulTextCases[] = {
@@ -392,11 +396,6 @@ const NulTextCase kNulTextCases[] = {
     {"Alone", QString(QChar(0))},
     {"SeveralWithNonAscii", u"你"_s + QChar(0) + QChar(0) + u"好 👋"_s + QChar(0)},
 };
-
-void PrintTo(const NulTextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class NulTextRoundTrip : public ::testing::TestWithParam<NulTextCase> {};
 

@@ -2,6 +2,7 @@
 #include "core/storage/SqlValues.h"
 #include "core/storage/StorageSql.h"
 #include "core/storage/StorageTestSupport.h"
+#include "support/PrintTo.h"
 
 #include <QDir>
 #include <QSet>
@@ -31,6 +32,7 @@ struct PruneCase {
     int distinctDates;
     /// Span of the dates, in days back from now.
     int spanDays;
+    friend void PrintTo(const PruneCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 std::ostream& operator<<(std::ostream& out, const PruneCase& c)

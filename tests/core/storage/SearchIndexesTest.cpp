@@ -1,4 +1,5 @@
 #include "core/storage/StorageTestSupport.h"
+#include "support/PrintTo.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,12 +18,8 @@ struct RenumberCase {
     // After the restore, the shell's own rebuild of the trigram table: it mends that one and
     // cannot reach the short-word table, whose tokenizer lives only in the program.
     bool rebuildTrigramInTheShell;
+    friend void PrintTo(const RenumberCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const RenumberCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 const RenumberCase kRenumberCases[] = {
     {"DumpAndRestore", false},

@@ -1,6 +1,7 @@
 #include "core/storage/SearchQuery.h"
 #include "core/storage/StorageError.h"
 #include "core/storage/StorageTestSupport.h"
+#include "support/PrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,7 @@ TEST_F(SearchTest, QuotesInsideAWordAreLiteral)
 struct LiteralCase {
     const char* name;
     QString needle;
+    friend void PrintTo(const LiteralCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 // Query syntax of the full-text index and of LIKE patterns, which must all be plain text here.
@@ -395,12 +397,8 @@ struct ControlCase {
     const char* name;
     QString query;
     QStringList words;
+    friend void PrintTo(const ControlCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const ControlCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 const ControlCase kControlCases[] = {
     {"NulInsideAWord", u"wo"_s + QChar(0) + u"rd"_s, {u"word"_s}},

@@ -1,5 +1,6 @@
 #include "core/storage/BlobStore.h"
 #include "core/storage/StorageError.h"
+#include "support/PrintTo.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,8 @@ struct KindCase {
     const char* name;
     std::function<void()> raise;
     StorageFailureKind kind;
+    friend void PrintTo(const KindCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const KindCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 const KindCase kKindCases[] = {
     {"DatabaseFull", [] { throw DatabaseError("full", SQLITE_FULL, SQLITE_FULL); }, StorageFailureKind::diskFull},

@@ -1,5 +1,6 @@
 #include "core/storage/SearchQuery.h"
 #include "core/storage/WordMatch.h"
+#include "support/PrintTo.h"
 
 #include <QString>
 
@@ -51,6 +52,7 @@ struct Case {
     std::string text;
     std::string word;
     bool found;
+    friend void PrintTo(const Case& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 std::string withNul(const char* before, const char* after)

@@ -4,6 +4,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/RecordPrinters.h"
 #include "support/WaitFor.h"
+#include "support/PrintTo.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -197,6 +198,7 @@ struct NothingCase {
     const char* name;
     std::optional<StoredPasteboardPayload> payload;
     bool asPlainText;
+    friend void PrintTo(const NothingCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class DirectPasteNothingToWrite : public DirectPaste, public ::testing::WithParamInterface<NothingCase> {};
@@ -252,6 +254,7 @@ struct OutcomeCase {
     int activations;
     /// The target pastes with the posted keys only in some of its modes (gvim).
     bool onlyInSomeModes = false;
+    friend void PrintTo(const OutcomeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class DirectPasteOutcome : public DirectPaste, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -437,6 +440,7 @@ struct ClosingTargetCase {
     const char* name;
     /// The key before which the target closes.
     int closesBeforeKey;
+    friend void PrintTo(const ClosingTargetCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class TargetClosingAsTheKeysAreSent : public DirectPaste, public ::testing::WithParamInterface<ClosingTargetCase> {};
@@ -563,6 +567,7 @@ struct UnreadableCase {
     std::function<void()> fail;
     bool onPool;
     bool asPlainText;
+    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class DirectPasteUnreadable : public DirectPasteLoading, public ::testing::WithParamInterface<UnreadableCase> {};

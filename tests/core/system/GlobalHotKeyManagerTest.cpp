@@ -3,6 +3,7 @@
 #include "core/models/KeyCodes.h"
 #include "platform/fake/FakeHotKeyBackend.h"
 #include "support/WaitFor.h"
+#include "support/PrintTo.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -169,6 +170,7 @@ struct ModifierCase {
     const char* name;
     Qt::KeyboardModifiers flags;
     quint32 mask;
+    friend void PrintTo(const ModifierCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class HotKeyModifiers : public ::testing::TestWithParam<ModifierCase> {};

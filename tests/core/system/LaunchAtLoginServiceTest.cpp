@@ -1,6 +1,7 @@
 #include "core/system/LaunchAtLoginService.h"
 
 #include "platform/fake/FakeLoginItem.h"
+#include "support/PrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ struct StatusCase {
     const char* name;
     LoginItemStatus status;
     bool enabled;
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class LaunchAtLoginStatus : public ::testing::TestWithParam<StatusCase> {};
@@ -37,6 +39,7 @@ struct SwitchCase {
     int registerCalls;
     int unregisterCalls;
     LoginItemStatus after;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class LaunchAtLoginSwitch : public ::testing::TestWithParam<SwitchCase> {};

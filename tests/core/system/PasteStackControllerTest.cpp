@@ -1,6 +1,7 @@
 #include "core/system/PasteStackController.h"
 
 #include "support/RecordPrinters.h"
+#include "support/PrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ struct PopCase {
     const char* name;
     bool lifo;
     QStringList popped;
+    friend void PrintTo(const PopCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PasteStackPopOrder : public PasteStack, public ::testing::WithParamInterface<PopCase> {};

@@ -29,6 +29,7 @@ struct InstallCase {
     /// Where the application's desktop file is installed, below the data folder.
     QString installedAt;
     QString expectedID;
+    friend void PrintTo(const InstallCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class DesktopEntryCacheInstall : public ::testing::TestWithParam<InstallCase> {};

@@ -192,6 +192,7 @@ TEST_F(Tesseract, TransparentImageIsReadOnWhite)
 struct NoTextCase {
     const char* name;
     QByteArray bytes;
+    friend void PrintTo(const NoTextCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class TesseractNoText : public Tesseract, public ::testing::WithParamInterface<NoTextCase> {};
@@ -250,6 +251,7 @@ struct PixelCapCase {
     QByteArray (*make)();
     QSize size;
     bool decodes;
+    friend void PrintTo(const PixelCapCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const PixelCapCase kPixelCapCases[] = {

@@ -77,6 +77,7 @@ struct DisabledCase {
     const char* name;
     QByteArray contents;
     LoginItemStatus status;
+    friend void PrintTo(const DisabledCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AutostartEntryState : public AutostartEntry, public ::testing::WithParamInterface<DisabledCase> {};
@@ -152,6 +153,7 @@ struct ExecCase {
     const char* name;
     QString path;
     std::optional<QString> exec;
+    friend void PrintTo(const ExecCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AutostartExec : public ::testing::TestWithParam<ExecCase> {};

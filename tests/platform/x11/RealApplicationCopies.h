@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipboardOwners.h"
+#include "support/PrintTo.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,6 +34,7 @@ inline QByteArray joined(const QStringList& lines, const QByteArray& separator)
 struct FileManagerCopy {
     const char* name;
     QList<OfferedTarget> (*offer)(const QStringList& uris, const QStringList& paths);
+    friend void PrintTo(const FileManagerCopy& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 inline const QList<FileManagerCopy>& fileManagerCopies()

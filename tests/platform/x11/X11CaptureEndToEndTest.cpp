@@ -196,12 +196,8 @@ struct LargeImageCase {
     QString mimeType;
     QSize size;
     bool thumbnail;
+    friend void PrintTo(const LargeImageCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const LargeImageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CaptureLargeImageFromX11 : public CaptureFromX11, public ::testing::WithParamInterface<LargeImageCase> {};
 

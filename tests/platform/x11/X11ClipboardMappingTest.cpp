@@ -51,6 +51,7 @@ struct PlanCase {
     const char* name;
     QStringList targets;
     QStringList types;
+    friend void PrintTo(const PlanCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class ClipboardTargets : public ::testing::TestWithParam<PlanCase> {};
@@ -208,6 +209,7 @@ struct AddressListCase {
     QByteArray bytes;
     bool copiedFiles;
     QList<QByteArray> addresses;
+    friend void PrintTo(const AddressListCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class AddressLists : public ::testing::TestWithParam<AddressListCase> {};
@@ -314,6 +316,7 @@ QStringList storedTypes(const PasteboardRepresentations& stored)
 struct InternalTargetCase {
     const char* name;
     QString target;
+    friend void PrintTo(const InternalTargetCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class ProgramInternalTargets : public ::testing::TestWithParam<InternalTargetCase> {};
@@ -404,6 +407,7 @@ struct TextVariantCase {
     std::optional<QByteArray> variant;
     bool read;
     std::optional<QByteArray> kept;
+    friend void PrintTo(const TextVariantCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class TextVariants : public ::testing::TestWithParam<TextVariantCase> {};
@@ -447,6 +451,7 @@ struct FileManagerPaste {
     const char* name;
     QString target;
     bool copiedFiles;
+    friend void PrintTo(const FileManagerPaste& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class FileManagerPastes : public ::testing::TestWithParam<FileManagerPaste> {};
@@ -558,6 +563,7 @@ struct SvgChoiceCase {
     const char* name;
     QStringList targets;
     QString chosen;
+    friend void PrintTo(const SvgChoiceCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SvgChoices : public ::testing::TestWithParam<SvgChoiceCase> {};

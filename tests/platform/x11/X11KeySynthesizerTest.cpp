@@ -2,6 +2,7 @@
 
 #include "core/system/DirectPasteService.h"
 #include "support/SkipOrFail.h"
+#include "support/PrintTo.h"
 
 #include <QGuiApplication>
 
@@ -25,6 +26,7 @@ struct WindowClassCase {
     const char* name;
     QStringList windowClasses;
     PasteKeys keys;
+    friend void PrintTo(const WindowClassCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PasteKeysByWindowClass : public ::testing::TestWithParam<WindowClassCase> {};

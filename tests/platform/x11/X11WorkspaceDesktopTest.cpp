@@ -231,6 +231,7 @@ struct DesktopStateCase {
     const char* name;
     X11Workspace::WindowDesktopState state;
     bool onCurrentDesktop;
+    friend void PrintTo(const DesktopStateCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class WindowDesktopStates : public ::testing::TestWithParam<DesktopStateCase> {};

@@ -504,6 +504,7 @@ struct ManagerEntry {
     QByteArray contents;
     QString wmInstance;
     QString wmClass;
+    friend void PrintTo(const ManagerEntry& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class PasswordManagerEntries : public ::testing::TestWithParam<ManagerEntry> {};

@@ -7,6 +7,7 @@
 #include "app/views/detail/SelectableText.h"
 #include "app/views/detail/SymbolLabel.h"
 #include "app/views/ListLayoutFixture.h"
+#include "support/PrintTo.h"
 
 #include <QDesktopServices>
 #include <QFontMetricsF>
@@ -129,6 +130,7 @@ struct TextKindCase {
     ClipboardItemKind kind;
     bool codeHeader;
     qreal size;
+    friend void PrintTo(const TextKindCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class TextBodies : public ItemDetailViewTest, public ::testing::WithParamInterface<TextKindCase> {};
@@ -165,6 +167,7 @@ struct LinkCase {
     QString preview;
     bool card;
     bool previewShown;
+    friend void PrintTo(const LinkCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class LinkBodies : public ItemDetailViewTest, public ::testing::WithParamInterface<LinkCase> {};

@@ -9,6 +9,7 @@
 #include "app/views/settings/SettingsView.h"
 #include "app/views/donation/SplitListDonationRowView.h"
 #include "app/views/ListLayoutFixture.h"
+#include "support/PrintTo.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -26,6 +27,7 @@ struct ShownCase {
     bool completed;
     QString search;
     bool shown;
+    friend void PrintTo(const ShownCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const ShownCase kShownCases[] = {

@@ -8,6 +8,7 @@
 #include "app/views/donation/DonationViewParts.h"
 #include "app/views/donation/SplitListDonationRowView.h"
 #include "support/WaitFor.h"
+#include "support/PrintTo.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -101,6 +102,7 @@ struct RowSelectionCase {
     bool selected;
     qreal background;
     qreal border;
+    friend void PrintTo(const RowSelectionCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const RowSelectionCase kRowSelection[] = {
@@ -167,6 +169,7 @@ TEST_F(DonationViewsTest, TheRowsButtonSaysWhatItDoes)
 struct RemoveCase {
     const char* name;
     bool cardSelected;
+    friend void PrintTo(const RemoveCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const RemoveCase kRemoveCases[] = {{"CardSelected", true}, {"ItemSelected", false}};
@@ -266,6 +269,7 @@ TEST_F(DonationViewsTest, TheShowcaseKeepsItsCodesAt156PointsWhenThereIsRoom)
 struct ShowcaseFitCase {
     const char* name;
     QSize size;
+    friend void PrintTo(const ShowcaseFitCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const ShowcaseFitCase kShowcaseFits[] = {
@@ -344,6 +348,7 @@ TEST_F(DonationViewsTest, AClickOnTheCardLeavesTheSelectionAlone)
 struct ZoomOpenCase {
     const char* name;
     bool byZoomButton;
+    friend void PrintTo(const ZoomOpenCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const ZoomOpenCase kZoomOpens[] = {{"ZoomButton", true}, {"CodeRow", false}};
@@ -470,6 +475,7 @@ struct SchemeCase {
     const char* name;
     ColorScheme scheme;
     qreal shadowOpacity;
+    friend void PrintTo(const SchemeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const SchemeCase kSchemes[] = {{"Light", ColorScheme::light, 0.07}, {"Dark", ColorScheme::dark, 0.3}};

@@ -1,6 +1,7 @@
 #include "app/views/history/BottomDeckLayoutView.h"
 
 #include "app/views/ListLayoutFixture.h"
+#include "support/PrintTo.h"
 
 #include <QAbstractItemModelTester>
 #include <QContextMenuEvent>
@@ -97,6 +98,7 @@ struct MarkerCase {
     bool isPinned;
     bool isSensitive;
     std::optional<QString> marker;
+    friend void PrintTo(const MarkerCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class DeckMarker : public DeckTest, public ::testing::WithParamInterface<MarkerCase> {};

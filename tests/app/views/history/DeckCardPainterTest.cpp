@@ -1,6 +1,7 @@
 #include "app/views/history/DeckCardPainter.h"
 
 #include "app/views/ListLayoutFixture.h"
+#include "support/PrintTo.h"
 
 #include <QPainter>
 
@@ -78,6 +79,7 @@ TEST_F(DeckCardLines, AParagraphTooLongForTheCardEndsInAnEllipsisWithinTheWidth)
 struct DirectionalCase {
     const char* name;
     ClipboardItemKind kind;
+    friend void PrintTo(const DirectionalCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class DeckCardDirectionalControls : public DeckCardLines, public ::testing::WithParamInterface<DirectionalCase> {};

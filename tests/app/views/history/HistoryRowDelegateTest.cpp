@@ -4,6 +4,7 @@
 #include "app/views/history/ItemThumbnailCache.h"
 #include "app/views/theme/Appearance.h"
 #include "support/WaitFor.h"
+#include "support/PrintTo.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -62,12 +63,8 @@ RowInputs plainRow()
 struct PaintCase {
     const char* name;
     std::function<void(RowInputs&)> change;
+    friend void PrintTo(const PaintCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const PaintCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 void kind(RowInputs& inputs, ClipboardItemKind kind)
 {

@@ -1,6 +1,7 @@
 #include "app/views/history/ItemRenameSheet.h"
 #include "app/views/ListLayoutFixture.h"
 #include "app/views/theme/VeskTheme.h"
+#include "support/PrintTo.h"
 
 #include <QCursor>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ struct MarkerCase {
     bool pinned;
     bool sensitive;
     RowMarker marker;
+    friend void PrintTo(const MarkerCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const MarkerCase kMarkerCases[] = {

@@ -10,6 +10,7 @@ struct AgeCase {
     const char* name;
     qint64 secondsAgo;
     QString text;
+    friend void PrintTo(const AgeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 const AgeCase kAges[] = {

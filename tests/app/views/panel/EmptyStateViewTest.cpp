@@ -15,6 +15,7 @@ struct EmptyCase {
     const char* symbol;
     const char* title;
     const char* subtitle;
+    friend void PrintTo(const EmptyCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.search); }
 };
 
 class EmptyState : public StatusViews, public ::testing::WithParamInterface<EmptyCase> {};

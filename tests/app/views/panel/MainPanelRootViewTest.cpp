@@ -19,6 +19,7 @@
 #include "support/PrintTo.h"
 #include "support/WaitFor.h"
 #include "app/views/ViewsFixture.h"
+#include "app/views/ColorSchemePrintTo.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,6 +9,7 @@
 #include "support/PrintTo.h"
 #include "support/WaitFor.h"
 #include "StatusViewsFixture.h"
+#include "app/views/ColorSchemePrintTo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,6 +33,7 @@ struct BannerCase {
     Banner banner;
     const char* symbol;
     bool dismissible;
+    friend void PrintTo(const BannerCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class BannerChoice : public StatusViews, public ::testing::WithParamInterface<BannerCase> {};

@@ -425,6 +425,7 @@ struct NameCase {
     const char* name;
     const char* typed;
     bool canCreate;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.typed); }
 };
 
 class PinboardName : public PinboardPopover, public ::testing::WithParamInterface<NameCase> {};

@@ -3,6 +3,7 @@
 #include "app/views/SettingsFixture.h"
 #include "app/coordinator/SettingsServices.h"
 #include "app/views/settings/ApplicationPickerDialog.h"
+#include "support/PrintTo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,7 @@ struct BadID {
     const char* name;
     QString text;
     QString reason;
+    friend void PrintTo(const BadID& c, std::ostream* os) { tessarine::testing::printCase(os, c.name, c.text); }
 };
 
 class ExcludedApplicationsBadInput : public ExcludedApplications, public ::testing::WithParamInterface<BadID> {};

@@ -12,6 +12,7 @@
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/VeskTheme.h"
 #include "core/models/KeyCodes.h"
+#include "support/PrintTo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -205,6 +206,7 @@ TEST_F(Settings, ATabBuiltLaterTakesTheCurrentAppearanceColours)
 struct ToggleCase {
     const char* name;
     bool AppSettings::*field;
+    friend void PrintTo(const ToggleCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SettingsToggle : public Settings, public ::testing::WithParamInterface<ToggleCase> {};
@@ -392,6 +394,7 @@ struct PickerCase {
     qint64 AppSettings::*field;
     QStringList texts;
     QList<qint64> values;
+    friend void PrintTo(const PickerCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SettingsPicker : public Settings, public ::testing::WithParamInterface<PickerCase> {};
@@ -458,6 +461,7 @@ struct RangeCase {
     const char* name;
     qint64 count;
     qint64 days;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SettingsOutOfRange : public Settings, public ::testing::WithParamInterface<RangeCase> {};

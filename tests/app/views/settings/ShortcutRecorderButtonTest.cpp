@@ -5,6 +5,8 @@
 #include "app/views/theme/Appearance.h"
 #include "app/views/theme/VeskTheme.h"
 #include "core/models/KeyCodes.h"
+#include "support/PrintTo.h"
+#include "app/views/ColorSchemePrintTo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,7 @@ struct ModifierCase {
     Qt::KeyboardModifiers qt;
     quint32 mask;
     const char* shown;
+    friend void PrintTo(const ModifierCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class RecorderModifiers : public Recorder, public ::testing::WithParamInterface<ModifierCase> {};
@@ -242,12 +245,8 @@ class RecorderWayOut;
 struct WayOut {
     const char* name;
     std::function<void(RecorderWayOut&)> end;
+    friend void PrintTo(const WayOut& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
-
-void PrintTo(const WayOut& wayOut, std::ostream* out)
-{
-    *out << wayOut.name;
-}
 
 class RecorderWayOut : public Recorder, public ::testing::WithParamInterface<WayOut> {
 public:

@@ -4,6 +4,7 @@
 #include "app/views/stack/SymbolButton.h"
 
 #include "app/views/ListLayoutFixture.h"
+#include "support/PrintTo.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -120,6 +121,7 @@ struct RemovalCase {
     PasteStackDirection direction;
     QString removed;
     QString nextAfter;
+    friend void PrintTo(const RemovalCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class StackOverlayRemoval : public StackOverlayTest, public ::testing::WithParamInterface<RemovalCase> {};
@@ -211,6 +213,7 @@ struct PasteNextCase {
     PasteStackDirection direction;
     QByteArray pasted;
     QStringList left;
+    friend void PrintTo(const PasteNextCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class StackOverlayPasteNext : public StackOverlayTest, public ::testing::WithParamInterface<PasteNextCase> {};

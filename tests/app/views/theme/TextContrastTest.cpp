@@ -5,6 +5,7 @@
 #include "app/views/settings/ShortcutRecorderButton.h"
 #include "app/views/theme/VeskTheme.h"
 #include "support/PrintTo.h"
+#include "app/views/ColorSchemePrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct RatioCase {
     QColor first;
     QColor second;
     qreal ratio;
+    friend void PrintTo(const RatioCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class ContrastRatio : public ::testing::TestWithParam<RatioCase> {};
@@ -55,6 +57,7 @@ struct LegibleCase {
     QColor background;
     qreal ratio;
     bool darker;
+    friend void PrintTo(const LegibleCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class LegibleOn : public ::testing::TestWithParam<LegibleCase> {};
@@ -107,6 +110,7 @@ struct TextCase {
     Colour text;
     Colour background;
     qreal ratio;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 QColor pinnedAccent()

@@ -1,4 +1,5 @@
 #include "app/views/theme/VeskChrome.h"
+#include "app/views/ColorSchemePrintTo.h"
 
 #include <QImage>
 #include <QPainter>

@@ -53,6 +53,7 @@ struct SurfaceCase {
     std::function<QColor(ColorScheme)> colour;
     QColor dark;
     QColor light;
+    friend void PrintTo(const SurfaceCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
 class SurfaceColour : public ::testing::TestWithParam<SurfaceCase> {};
@@ -81,6 +82,7 @@ struct KindCase {
     QColor accentLight;
     QColor headerFirst;
     QColor headerSecond;
+    friend void PrintTo(const KindCase& c, std::ostream* os) { tessarine::testing::printCase(os, rawValue(c.kind)); }
 };
 
 class KindStyle : public ::testing::TestWithParam<KindCase> {};
