@@ -35,11 +35,6 @@ struct PruneCase {
     friend void PrintTo(const PruneCase& c, std::ostream* os) { tessarine::testing::printCase(os, c.name); }
 };
 
-std::ostream& operator<<(std::ostream& out, const PruneCase& c)
-{
-    return out << c.name;
-}
-
 /// One database file with its blob folder, filled with the same generated rows as its twin.
 class History final {
 public:
