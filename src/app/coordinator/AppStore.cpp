@@ -343,7 +343,8 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 
 bool AppStore::isStoringCaptures() const
 {
-    return m_writer->isStoringCaptures();
+    // A capture still being built on the monitor's thread is on its way to the writer.
+    return m_monitor->isCaptureInFlight() || m_writer->isStoringCaptures();
 }
 
 bool AppStore::isWritingHistory() const

@@ -248,8 +248,8 @@ public:
     /// Whether the 1.5 s status timer runs: only while a timed pause counts down or one of
     /// the panels is shown, so that nothing wakes the program at rest.
     bool isStatusTimerRunning() const;
-    /// Whether captures handed to the history's writer thread still wait for their write or
-    /// for the views to follow it.
+    /// Whether captures still being built on the monitor's thread, or handed to the history's
+    /// writer thread, wait for their write or for the views to follow it.
     bool isStoringCaptures() const;
     /// Whether any write to the history, a capture or a user operation, still waits for its
     /// write or for the views to follow it.

@@ -110,9 +110,8 @@ protected:
         const QStringList words = SearchQuery::words(c.query);
         std::vector<Expected> listed;
         for (const Expected& item : m_items) {
-            const bool hasWords = std::all_of(words.begin(), words.end(), [&](const QString& w) {
-                return item.text.split(u' ').contains(w);
-            });
+            const bool hasWords = std::all_of(words.begin(), words.end(),
+                                              [&](const QString& w) { return item.text.split(u' ').contains(w); });
             if (hasWords && (!c.kind || item.kind == *c.kind) && (!c.pinnedOnly || item.pinned || item.pinboardID)
                 && (!c.pinboardID || item.pinboardID == c.pinboardID))
                 listed.push_back(item);
