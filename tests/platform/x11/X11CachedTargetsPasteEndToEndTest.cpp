@@ -26,30 +26,6 @@ protected:
         lines.removeLast();
         return lines;
     }
-
-    std::optional<PasteExecutionOutcome> pasteItem(const QString& word, bool asPlainText,
-                                                   const RunningApplication& target)
-    {
-        ClipboardItemRecord record;
-        record.id = QStringLiteral("6F1D3E2A-0000-4000-8000-000000000003");
-        record.kind = ClipboardItemKind::text;
-        record.textPreview = word;
-        StoredPasteboardPayload payload;
-        payload.items.append(StoredPasteboardItem{
-            {{PasteboardType::utf8PlainText, word.toUtf8()}, {PasteboardType::html, "<b>" + word.toUtf8() + "</b>"}}});
-        payload.plainTextFallback = word;
-        std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(m_platform,
-                                         {.item = record,
-                                          .loadPayload = [payload] { return payload; },
-                                          .asPlainText = asPlainText,
-                                          .enableDirectPaste = true,
-                                          .targetApplication = target,
-                                          .selfBundleID = QStringLiteral("com.tessarine.app")},
-                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
-        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
-        return outcome;
-    }
 };
 
 TEST_F(CachedTargetsPaste, AlternatingRichAndPlainPastesEachGiveTheFormAsked)
@@ -74,8 +50,9 @@ TEST_F(CachedTargetsPaste, AlternatingRichAndPlainPastesEachGiveTheFormAsked)
         SCOPED_TRACE(step.word);
         // Each paste right after the program has taken the one before: well within the time
         // it keeps the list of types.
-        EXPECT_EQ(pasteItem(QString::fromLatin1(step.word), step.asPlainText, *paster),
-                  PasteExecutionOutcome::pastedDirectly);
+        const QByteArray word(step.word);
+        const auto [record, payload] = richItem("<b>" + word + "</b>", word);
+        EXPECT_EQ(pasteItem(record, payload, step.asPlainText, *paster), PasteExecutionOutcome::pastedDirectly);
         expected.append(step.pasted);
         ASSERT_TRUE(waitFor([&] { return pastedLines().size() == expected.size(); }, 10000)) << typed().toStdString();
     }

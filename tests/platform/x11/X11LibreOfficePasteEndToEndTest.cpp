@@ -76,30 +76,6 @@ private:
 // "text", so the document shows which form each paste gave, or that it gave nothing.
 class LibreOfficePaste : public ProgramPasteFixture {
 protected:
-    std::optional<PasteExecutionOutcome> pasteItem(int number, bool asPlainText, const RunningApplication& target)
-    {
-        const QByteArray html = "<b>html" + QByteArray::number(number) + "</b>";
-        const QByteArray text = "text" + QByteArray::number(number);
-        ClipboardItemRecord record;
-        record.id = QStringLiteral("6F1D3E2A-0000-4000-8000-000000000004");
-        record.textPreview = QString::fromLatin1(text);
-        StoredPasteboardPayload payload;
-        payload.items.append(
-            StoredPasteboardItem{{{PasteboardType::utf8PlainText, text}, {PasteboardType::html, html}}});
-        payload.plainTextFallback = QString::fromLatin1(text);
-        std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(m_platform,
-                                         {.item = record,
-                                          .loadPayload = [payload] { return payload; },
-                                          .asPlainText = asPlainText,
-                                          .enableDirectPaste = true,
-                                          .targetApplication = target,
-                                          .selfBundleID = QStringLiteral("com.tessarine.app")},
-                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
-        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
-        return outcome;
-    }
-
     /// Posts a key chord with XTest, the modifier first.
     static void pressChord(KeySym modifier, KeySym key)
     {
@@ -119,13 +95,8 @@ TEST_F(LibreOfficePaste, AlternatingRichAndPlainPastesEachGiveTheFormAsked)
 {
     if (!QFile::exists(kWriter))
         SKIP_OR_FAIL_UNDER_CI("LibreOffice Writer is not installed (scripts/bootstrap installs it)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_folder.path());
+    QProcessEnvironment environment = programEnvironment();
     environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
-    for (const QString& name : environment.keys()) {
-        if (environment.value(name).isEmpty())
-            environment.remove(name);
-    }
     m_program.setProcessEnvironment(environment);
     // The launcher runs Writer as its child, and runs it again after the first start of a new
     // profile.
@@ -155,7 +126,9 @@ TEST_F(LibreOfficePaste, AlternatingRichAndPlainPastesEachGiveTheFormAsked)
     for (int number = 1; number <= 4; ++number) {
         SCOPED_TRACE(number);
         const bool asPlainText = number % 2 == 0;
-        EXPECT_EQ(pasteItem(number, asPlainText, *writer), PasteExecutionOutcome::pastedDirectly);
+        const QByteArray suffix = QByteArray::number(number);
+        const auto [record, payload] = richItem("<b>html" + suffix + "</b>", "text" + suffix);
+        EXPECT_EQ(pasteItem(record, payload, asPlainText, *writer), PasteExecutionOutcome::pastedDirectly);
         expected.append(QStringLiteral("%1%2").arg(asPlainText ? u"text" : u"html").arg(number));
         // The next item goes on the clipboard once Writer has asked for this one's contents.
         ASSERT_TRUE(waitFor([&] { return requests.count >= number; }, 20000));
