@@ -106,6 +106,12 @@ public:
 
     /// Clears, then writes `text` alone as plain text (no source marker).
     virtual bool writeString(const QString& text) = 0;
+
+    /// How long from now a program may still go by the types it was told the clipboard
+    /// offered before the last write, if they differ from what it offers now: some ask for
+    /// the list once and keep it for a while, across owners. A paste's keys wait that long,
+    /// or the program would ask for a type the clipboard no longer has, or miss a new one.
+    virtual int msUntilOldTypesForgotten() const { return 0; }
 };
 
 }  // namespace tessarine

@@ -133,6 +133,11 @@ struct PasteRun {
 
     static void postShortcut(const std::shared_ptr<PasteRun>& run)
     {
+        // A program that kept the previous contents' types would paste the wrong form.
+        if (const int wait = run->platform.pasteboard->msUntilOldTypesForgotten(); wait > 0) {
+            later(run, wait, &postShortcut);
+            return;
+        }
         // Another window may have come forward during the pause.
         if (run->target && !run->targetInFront()) {
             finish(run, PasteExecutionOutcome::copiedOnlyTargetNotActive);

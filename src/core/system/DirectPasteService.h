@@ -98,7 +98,8 @@ public:
     /// Writes the request's item to the clipboard, then calls `dismissPanelBeforePaste`, then,
     /// when direct paste is wanted and possible, activates `targetApplication` (unless it is
     /// this program), waits up to activationTimeoutMs until it is in front, waits pasteDelayMs
-    /// and posts the paste shortcut. A target that quit or did not come to the front gets no
+    /// (and as long as the pasteboard says programs may still go by the types it offered
+    /// before) and posts the paste shortcut. A target that quit or did not come to the front gets no
     /// shortcut, and neither does any other window: copiedOnlyTargetNotActive. Without a target
     /// the shortcut goes to the window in front. With a `loaderPool` the payload is read and
     /// what is written prepared there, so a large payload never holds up the event loop. A

@@ -167,4 +167,14 @@ int FakePasteboard::dataReads() const
     return m_dataReads;
 }
 
+int FakePasteboard::msUntilOldTypesForgotten() const
+{
+    return int(m_oldTypesKept.remainingTime());
+}
+
+void FakePasteboard::keepOldTypesFor(int ms)
+{
+    m_oldTypesKept = QDeadlineTimer(ms, Qt::PreciseTimer);
+}
+
 }  // namespace tessarine

@@ -2,6 +2,8 @@
 
 #include "core/platform/Pasteboard.h"
 
+#include <QDeadlineTimer>
+
 namespace tessarine {
 
 /// In-memory clipboard with test controls.
@@ -24,6 +26,7 @@ public:
     void clearContents() override;
     bool writeItems(const QList<PasteboardRepresentations>& items) override;
     bool writeString(const QString& text) override;
+    int msUntilOldTypesForgotten() const override;
 
     /// A copy made by another application: replaces the contents, advances the count.
     void simulateCopy(const QList<PasteboardRepresentations>& items);
@@ -43,6 +46,8 @@ public:
     bool finishLoad();
     /// What is on the clipboard now.
     const QList<PasteboardRepresentations>& items() const;
+    /// Says for `ms` from now that a program may still go by the types offered before.
+    void keepOldTypesFor(int ms);
     /// Number of data() calls so far, to see whether the contents were read at all.
     int dataReads() const;
 
@@ -58,6 +63,8 @@ private:
     std::function<void()> m_changeHandler;
     bool m_defersLoads = false;
     std::function<void()> m_waitingLoad;
+
+    QDeadlineTimer m_oldTypesKept{0};
 
     void advance();
 };

@@ -371,6 +371,13 @@ bool X11Pasteboard::takeRequest(const void* event)
     const bool primary = request->selection == XCB_ATOM_PRIMARY;
     if (request->selection != clipboard && !primary)
         return false;
+    static const xcb_atom_t targetsAtom = internAtom(toolkitConnection(), "TARGETS");
+    if (!primary && request->target == targetsAtom && m_clipboard.ownsClipboard()) {
+        // The toolkit answers it; what it answered may be kept for a while.
+        m_typesListed = QSet<QString>(m_offered.keyBegin(), m_offered.keyEnd());
+        m_typesListedKept = QDeadlineTimer(oldTypesKeptMs, Qt::PreciseTimer);
+        return false;
+    }
     const std::shared_ptr<const X11ServedContents>& served = primary ? m_primaryServed : m_served;
     if (!served || !served->targets.contains(request->target)
         || !(primary ? m_clipboard.ownsSelection() : m_clipboard.ownsClipboard()))
@@ -384,6 +391,13 @@ bool X11Pasteboard::takeRequest(const void* event)
     m_server->answer({request->requestor, request->selection, request->target, request->property, request->time},
                      served);
     return true;
+}
+
+int X11Pasteboard::msUntilOldTypesForgotten() const
+{
+    if (m_typesListedKept.hasExpired() || m_typesListed == QSet<QString>(m_offered.keyBegin(), m_offered.keyEnd()))
+        return 0;
+    return int(m_typesListedKept.remainingTime());
 }
 
 bool X11Pasteboard::copyToPrimary()

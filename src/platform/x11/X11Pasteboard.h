@@ -3,8 +3,10 @@
 #include "core/platform/Pasteboard.h"
 #include "platform/x11/X11ClipboardMapping.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -51,10 +53,19 @@ public:
     void clearContents() override;
     bool writeItems(const QList<PasteboardRepresentations>& items) override;
     bool writeString(const QString& text) override;
+    /// Until oldTypesKeptMs after a program last asked which types this program offered, if
+    /// they differ from those it offers now.
+    int msUntilOldTypesForgotten() const override;
     /// Sets PRIMARY to the text forms of the item this program last wrote to CLIPBOARD (to
     /// nothing when it has none), for the terminals that paste PRIMARY; answered like
     /// CLIPBOARD. False when CLIPBOARD is no longer this program's. Main thread.
     bool copyToPrimary();
+
+    /// How long a program may keep the list of types it asked an owner for: LibreOffice
+    /// keeps it up to two seconds of the wall clock whoever owns the clipboard by then, and
+    /// asks for its preferred type from the new owner without asking the list again. A
+    /// little more for its answer to reach it.
+    static constexpr int oldTypesKeptMs = 2200;
 
 private:
     struct Snapshot {
@@ -104,6 +115,10 @@ private:
     std::unique_ptr<X11SelectionServer> m_server;
     /// What this program last wrote to CLIPBOARD, as it answers it, by target name.
     QHash<QString, X11ClipboardMapping::ServedTarget> m_offered;
+    /// The names offered when a program last asked for the list of them (TARGETS), and
+    /// until when it may go by that list.
+    QSet<QString> m_typesListed;
+    QDeadlineTimer m_typesListedKept{0};
     std::shared_ptr<const X11ServedContents> m_served;
     std::shared_ptr<const X11ServedContents> m_primaryServed;
     QHash<QString, quint32> m_atoms;

@@ -337,6 +337,35 @@ TEST_F(DirectPaste, ActivatesTheTargetAndPostsOnceItIsInFront)
     EXPECT_EQ(frontAtPost, editor());
 }
 
+struct OldTypesCase {
+    const char* name;
+    std::optional<RunningApplication> target;
+};
+
+class DirectPasteOldTypes : public DirectPaste, public ::testing::WithParamInterface<OldTypesCase> {};
+
+// A program that still goes by the types the clipboard offered before the write would ask
+// the new contents for a type they lack, or miss the one they add.
+TEST_P(DirectPasteOldTypes, KeysWaitUntilProgramsForgetTheTypesOfferedBefore)
+{
+    fake.workspace().setFrontApplication(terminal());
+    fake.workspace().setFrontApplication(editor());
+    fake.pasteboard().keepOldTypesFor(300);
+    std::optional<int> keptAtPost;
+    fake.keys().setOnPost([&] { keptAtPost = fake.pasteboard().msUntilOldTypesForgotten(); });
+
+    const auto result = paste(textItem("hello"), richPayload(), true, false, true, GetParam().target);
+
+    EXPECT_EQ(result->outcome, PasteExecutionOutcome::pastedDirectly);
+    EXPECT_EQ(fake.keys().postCount(), 1);
+    EXPECT_EQ(keptAtPost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DirectPasteOldTypes,
+                         ::testing::Values(OldTypesCase{"toTheTarget", editor()},
+                                           OldTypesCase{"toTheFront", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DirectPaste, TargetThatQuitGetsNoPasteAndNeitherDoesAnyOtherWindow)
 {
     fake.workspace().setFrontApplication(editor());

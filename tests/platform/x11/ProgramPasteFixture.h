@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,20 @@ protected:
             << "the window manager still manages the ended program's windows";
     }
 
+    /// The environment for a program: no user configuration of the machine's user reaches it.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_folder.path());
+        // Earlier tests in this process put back variables they found unset as empty ones;
+        // gvim stalls at its start on an empty XDG folder list.
+        for (const QString& name : environment.keys()) {
+            if (environment.value(name).isEmpty())
+                environment.remove(name);
+        }
+        return environment;
+    }
+
     /// Starts `program`; its window in front and the file `m_typed` made once this returns.
     std::optional<RunningApplication> startProgram(const QString& program, const QStringList& arguments, int timeoutMs)
     {
@@ -75,15 +90,40 @@ protected:
         ClipboardItemRecord record;
         record.id = QStringLiteral("6F1D3E2A-0000-4000-8000-000000000002");
         record.textPreview = text;
+        return pasteItem(record, std::nullopt, false, target);
+    }
+
+    /// Pastes `record` with its stored `payload` (none: it has none), as stored or as plain text.
+    std::optional<PasteExecutionOutcome> pasteItem(const ClipboardItemRecord& record,
+                                                   const std::optional<StoredPasteboardPayload>& payload,
+                                                   bool asPlainText, const RunningApplication& target)
+    {
+        DirectPasteService::PasteRequest request{.item = record,
+                                                 .asPlainText = asPlainText,
+                                                 .enableDirectPaste = true,
+                                                 .targetApplication = target,
+                                                 .selfBundleID = QStringLiteral("com.tessarine.app")};
+        if (payload)
+            request.loadPayload = [payload] { return payload; };
         std::optional<PasteExecutionOutcome> outcome;
-        DirectPasteService::performPaste(m_platform,
-                                         {.item = record,
-                                          .enableDirectPaste = true,
-                                          .targetApplication = target,
-                                          .selfBundleID = QStringLiteral("com.tessarine.app")},
-                                         nullptr, [&](PasteExecutionOutcome o) { outcome = o; });
+        DirectPasteService::performPaste(m_platform, std::move(request), nullptr,
+                                         [&](PasteExecutionOutcome o) { outcome = o; });
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
         return outcome;
+    }
+
+    /// An item whose rich form is `html` and whose plain form is `text`.
+    static std::pair<ClipboardItemRecord, StoredPasteboardPayload> richItem(const QByteArray& html,
+                                                                            const QByteArray& text)
+    {
+        ClipboardItemRecord record;
+        record.id = QStringLiteral("6F1D3E2A-0000-4000-8000-000000000003");
+        record.textPreview = QString::fromUtf8(text);
+        StoredPasteboardPayload payload;
+        payload.items.append(
+            StoredPasteboardItem{{{PasteboardType::utf8PlainText, text}, {PasteboardType::html, html}}});
+        payload.plainTextFallback = QString::fromUtf8(text);
+        return {record, payload};
     }
 
     Platform m_platform;

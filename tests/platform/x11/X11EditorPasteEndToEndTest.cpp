@@ -28,16 +28,7 @@ protected:
     /// Starts the editor; its window in front and its buffer file written once it returns.
     std::optional<RunningApplication> startEditor(const QString& program, const QStringList& arguments)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // No user configuration of the machine's user reaches the editor.
-        environment.insert(QStringLiteral("HOME"), m_folder.path());
-        // Earlier tests in this process put back variables they found unset as empty ones;
-        // gvim stalls at its start on an empty XDG folder list.
-        for (const QString& name : environment.keys()) {
-            if (environment.value(name).isEmpty())
-                environment.remove(name);
-        }
-        m_program.setProcessEnvironment(environment);
+        m_program.setProcessEnvironment(programEnvironment());
         return startProgram(program, arguments, 30000);
     }
 };
