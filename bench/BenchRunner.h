@@ -41,12 +41,12 @@ private:
     }
 };
 
-/// Runs the event loop until the coordinator has written the captures handed to its writer
-/// thread and its views have followed them, as the program's own event loop would.
+/// Runs the event loop until the coordinator has written every capture, also one still built on
+/// the monitor's thread, and its views have followed them, as the program's own event loop would.
 template <typename Store>
 void awaitStoredCaptures(Store& store)
 {
-    while (store.isStoringCaptures())
+    while (store.isWritingHistory())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

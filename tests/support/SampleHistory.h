@@ -35,11 +35,12 @@ inline QByteArray pngBytes(int width, int height, const QColor& from, const QCol
     return bytes;
 }
 
-/// Runs the event loop until the coordinator has written every capture handed to its writer
-/// thread and its views have followed; false when that took longer than `timeoutMs`.
+/// Runs the event loop until every capture, also one still built on the monitor's thread (an
+/// image, a large text), is written and the views have followed; false when that took longer
+/// than `timeoutMs`.
 inline bool waitUntilCapturesStored(AppStore& store, int timeoutMs = 10000)
 {
-    return waitFor([&] { return !store.isStoringCaptures(); }, timeoutMs);
+    return waitFor([&] { return !store.monitor().isCaptureInFlight() && !store.isStoringCaptures(); }, timeoutMs);
 }
 
 /// Runs the event loop until every write queued for the history, a capture or a user's

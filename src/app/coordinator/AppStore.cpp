@@ -343,13 +343,12 @@ void AppStore::handleCapturedPackage(const ExtractedClipboardPackage& package)
 
 bool AppStore::isStoringCaptures() const
 {
-    // A capture still being built on the monitor's thread is on its way to the writer.
-    return m_monitor->isCaptureInFlight() || m_writer->isStoringCaptures();
+    return m_writer->isStoringCaptures();
 }
 
 bool AppStore::isWritingHistory() const
 {
-    return m_writer->isWriting();
+    return m_monitor->isCaptureInFlight() || m_writer->isWriting();
 }
 
 void AppStore::afterWrite(quint64 ticket, std::function<void()> then)

@@ -248,11 +248,12 @@ public:
     /// Whether the 1.5 s status timer runs: only while a timed pause counts down or one of
     /// the panels is shown, so that nothing wakes the program at rest.
     bool isStatusTimerRunning() const;
-    /// Whether captures still being built on the monitor's thread, or handed to the history's
-    /// writer thread, wait for their write or for the views to follow it.
+    /// Whether captures handed to the history's writer thread still wait for their write or
+    /// for the views to follow it.
     bool isStoringCaptures() const;
-    /// Whether any write to the history, a capture or a user operation, still waits for its
-    /// write or for the views to follow it.
+    /// Whether any write to the history, a capture (also one still being built on the
+    /// monitor's thread) or a user operation, still waits for its write or for the views to
+    /// follow it.
     bool isWritingHistory() const;
 
     /// Announces a change that no property carries (a replaced donation image).
