@@ -1529,7 +1529,7 @@ private:
             return;
         const ::Window root = DefaultRootWindow(display);
         // The answer goes to the root window, to those that listen for its changes (the
-        // toolkit's mask) or its children's (the one the window-manager specification names).
+        // toolkit's mask) or its children's (where window managers expect _NET_WM_PING to go).
         XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
         const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
